@@ -1,0 +1,11 @@
+# libFuzzer targets, one per tests/fuzz/fuzz_*.cpp, with ASan and UBSan.
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "LF_FUZZ needs clang (CXX=clang++)")
+endif()
+file(GLOB LF_FUZZERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_*.cpp)
+foreach(src ${LF_FUZZERS})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE lumenfold_core)
+endforeach()

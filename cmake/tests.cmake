@@ -1,0 +1,35 @@
+# GoogleTest suites through CTest, plus the end-to-end runs under Xvfb.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB LF_CORE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*.cpp)
+add_executable(core_tests ${LF_CORE_TESTS})
+target_compile_options(core_tests PRIVATE ${LF_WARNINGS})
+target_link_libraries(core_tests PRIVATE lumenfold_core GTest::gtest GTest::gtest_main)
+target_compile_definitions(core_tests PRIVATE LF_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+gtest_discover_tests(core_tests DISCOVERY_MODE PRE_TEST)
+
+if(LF_BUILD_APP)
+  file(GLOB LF_APP_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/app/*.cpp)
+  if(LF_APP_TESTS)
+    add_executable(app_tests ${LF_APP_TESTS})
+    target_compile_options(app_tests PRIVATE ${LF_WARNINGS})
+    target_link_libraries(app_tests PRIVATE lumenfold_app GTest::gtest GTest::gtest_main)
+    target_compile_definitions(app_tests PRIVATE
+      LF_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+      LF_FONT_DIR="${CMAKE_BINARY_DIR}/assets"
+      LF_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    add_dependencies(app_tests lumenfold_assets)
+    gtest_discover_tests(app_tests DISCOVERY_MODE PRE_TEST)
+  endif()
+
+  # Each script gets the program, the source tree and a scratch folder.
+  file(GLOB LF_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.sh)
+  foreach(script ${LF_E2E_TESTS})
+    get_filename_component(name ${script} NAME_WE)
+    add_test(NAME e2e.${name}
+             COMMAND bash ${script} $<TARGET_FILE:lumenfold> ${CMAKE_SOURCE_DIR}
+                     ${CMAKE_BINARY_DIR}/e2e/${name})
+    set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE)
+  endforeach()
+endif()

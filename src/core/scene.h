@@ -1,0 +1,133 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lf {
+
+enum ElemType : int32_t {
+    Source = 0, Mirror = 1, Lens = 2, Grating = 3, BeamSplitter = 4, Dichroic = 5,
+    Detector = 6, Aperture = 7, BeamBlock = 8, Polarizer = 9, WavePlate = 10,
+};
+
+// Sub-kinds live in their own namespaces because several share a name
+// (a flat spectrum and a flat mirror); the values convert to the int32 fields.
+namespace SourceKind { enum Value : int32_t { Point = 0, DiffuseArea = 1, Laser = 2, Collimated = 3 }; }
+namespace SpectrumKind {
+enum Value : int32_t { Single = 0, Lines = 1, Flat = 2, Sunlight = 3, Tungsten = 4, Deuterium = 5, Cfl = 6 };
+}
+namespace PolKind { enum Value : int32_t { Unpolarized = 0, Linear = 1, RightCircular = 2, LeftCircular = 3 }; }
+namespace MirrorShape {
+enum Value : int32_t { Flat = 0, Spherical = 1, Parabolic = 2, Hyperbolic = 3, CustomConic = 4 };
+}
+namespace LensShape {
+enum Value : int32_t { Biconvex = 0, Biconcave = 1, PlanoConvex = 2, PlanoConcave = 3, Meniscus = 4 };
+}
+namespace LensModel { enum Value : int32_t { Real = 0, Ideal = 1 }; }
+namespace LensAnchor { enum Value : int32_t { Centre = 0, FrontNodal = 1, RearNodal = 2 }; }
+
+// A reflective wavelength range of a dichroic, nm.
+struct Band {
+    double lo = 400, hi = 520;
+};
+
+// One record for every element kind; each field keeps its value when the kind
+// does not use it. Field names are the keys of the layout file.
+struct Element {
+    int32_t id = 0;
+    int32_t type = Mirror;
+    std::string name;
+    double x = 0, y = 0;
+    double angle = 0;
+    double size = 25.4;
+    bool locked = false;
+    double piston_um = 0;
+
+    // Source
+    int32_t srcKind = SourceKind::Point;
+    int32_t specKind = SpectrumKind::Single;
+    double wavelength = 550;
+    std::vector<double> lines;
+    double bbMin = 420, bbMax = 680;
+    int32_t bbSamples = 7;
+    double colorTemp = 2856;
+    double power_mW = 1;
+    int32_t rays = 21;
+    double spreadDeg = 20;
+    double divergence_mrad = 1;
+    int32_t polKind = PolKind::Unpolarized;
+    double polAngle = 0;
+    bool coherent = false;
+    double coherenceLen = 300;
+
+    // Mirror
+    int32_t mShape = MirrorShape::Flat;
+    bool concave = true;
+    double roc = 200;
+    double conic = -2;
+    double reflectivity = 0.97;
+
+    // Lens
+    int32_t lShape = LensShape::Biconvex;
+    double r1 = 100, r2 = 100;
+    double thickness = 5;
+    int32_t material = 0;
+    double nd = 1.5168, vd = 64.17;
+    int32_t lModel = LensModel::Real;
+    bool manualNodal = false;
+    double nodal1 = 0, nodal2 = 0;
+    int32_t anchor = LensAnchor::Centre;
+    double surfT = 0.995;
+
+    // Grating
+    double linesPerMm = 600;
+    bool gratingReflective = false;
+    int32_t maxOrder = 3;
+    std::array<double, 4> eff{0.15, 0.25, 0.08, 0.03};
+
+    // Beam splitter
+    double splitR = 0.5;
+    double splitLoss = 0;
+    bool cube = false;
+    bool polarizing = false;
+
+    // Dichroic
+    std::vector<Band> bands{Band{}};
+    double bandR = 0.98;
+    double passT = 0.95;
+
+    // Detector
+    int32_t pixels = 256;
+    bool showWindow = true;
+    double responsivity = 0.45;
+
+    // Aperture
+    double opening = 1;
+
+    // Polarizer, wave plate
+    double axisDeg = 0;
+    double polT = 0.9;
+    double extinction = 1e-4;
+    double retardWaves = 0.25;
+    double designWl = 632.8;
+};
+
+struct Scene {
+    int32_t boardWidth = 24;  // inches, X
+    int32_t boardDepth = 18;  // inches, Y
+    std::vector<Element> elements;
+    int32_t nextId = 1;
+
+    Element* add(Element e);
+    Element* find(int id);
+    const Element* find(int id) const;
+    void remove(int id);
+};
+
+const char* typeName(int32_t type);
+
+// Forces every field of e into its legal range.
+void sanitize(Element& e);
+
+}  // namespace lf

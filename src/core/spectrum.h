@@ -1,0 +1,21 @@
+#pragma once
+#include <vector>
+
+#include "core/scene.h"
+
+namespace lf {
+
+// The cells a continuous source is cut into, one traced wavelength per cell.
+struct SpectralCells {
+    std::vector<double> lo, hi, mid, weight;
+    std::vector<bool> breakAfter;
+    double total = 0;
+};
+
+bool continuousSpectrum(const Element& e);
+double spectralDensity(const Element& e, double wavelengthNm);
+SpectralCells spectralCells(const Scene* scene, const Element& source);
+void sourceSamples(const Element& source, std::vector<double>& wavelengths, std::vector<double>& weights);
+void wavelengthToRGB(double wavelengthNm, float* rgb);
+
+}  // namespace lf

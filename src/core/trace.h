@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "core/polarization.h"
+#include "core/scene.h"
+#include "core/vec2.h"
+
+namespace lf {
+
+struct TraceSettings {
+    int32_t maxInteractions = 40;
+    double dropThreshold = 0.001;
+    int32_t segmentLimit = 400000;
+    double beyondBoard = 150;  // mm
+};
+
+// A drawn straight run of a ray; power is 0..1 after the source's brightness scale.
+struct Segment {
+    Vec2 a, b;
+    float wavelength = 0;
+    float power = 0;
+};
+
+// A ray that reached a detector's sensitive face.
+struct DetHit {
+    double pos = 0;
+    double wavelength = 0;
+    double power = 0;
+    int32_t source = 0;
+    int32_t cell = -1;
+    uint64_t rayKey = 0;
+    double powerPerWeight = 0;
+    uint64_t pathKey = 0;
+    int32_t rayIndex = 0;
+    int32_t group = 0;
+    double opl = 0;
+    double oplSlope = 0;
+    Jones jones;
+};
+
+struct TraceResult {
+    std::vector<Segment> segments;
+    std::map<int, std::vector<DetHit>> hits;
+    double emitted = 0;
+    double onDetectors = 0;
+    double absorbed = 0;
+    double leftBench = 0;
+    int32_t sourceRays = 0;
+    bool limitReached = false;
+};
+
+TraceResult trace(const Scene& scene, const TraceSettings& settings);
+
+}  // namespace lf

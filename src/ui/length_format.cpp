@@ -1,0 +1,17 @@
+#include <cstdio>
+
+#include "app/app.h"
+
+std::string App::fmtLen(double mm) const {
+    char buf[48];
+    if (inches) std::snprintf(buf, sizeof buf, "%.3f in", mm / 25.4);
+    else std::snprintf(buf, sizeof buf, "%.2f mm", mm);
+    return buf;
+}
+
+std::string App::fmtLenD(double mm, int decimalsIn, int decimalsMm) const {
+    char buf[48];
+    if (inches) std::snprintf(buf, sizeof buf, "%.*f in", decimalsIn, mm / 25.4);
+    else std::snprintf(buf, sizeof buf, "%.*f mm", decimalsMm, mm);
+    return buf;
+}

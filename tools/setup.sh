@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what the build needs on a fresh Debian 12 machine and fetches the
+# Dear ImGui sources. Idempotent; prints nothing when everything is present.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${LF_BUILD_DIR:-$root/build}
+
+packages=(
+  build-essential cmake ninja-build pkg-config dpkg-dev
+  libglfw3-dev libgl-dev libgl1-mesa-dri
+  libgtest-dev libbenchmark-dev
+  fonts-roboto-unhinted
+  xvfb xauth xdotool x11-apps zenity
+  clang libclang-rt-14-dev
+)
+
+as_root() {
+  if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+"$root/tools/fetch-imgui.sh" "$build/third_party"
