@@ -21,5 +21,7 @@ add_library(imgui STATIC
   ${LF_IMGUI_DIR}/backends/imgui_impl_glfw.cpp
   ${LF_IMGUI_DIR}/backends/imgui_impl_opengl3.cpp)
 target_include_directories(imgui SYSTEM PUBLIC ${LF_IMGUI_DIR} ${LF_IMGUI_DIR}/backends)
-target_compile_definitions(imgui PUBLIC IMGUI_DEFINE_MATH_OPERATORS)
+# The test-engine hooks let the interface tests find widgets by label; they
+# stay idle unless a test attaches an ItemProbe to the context.
+target_compile_definitions(imgui PUBLIC IMGUI_DEFINE_MATH_OPERATORS IMGUI_ENABLE_TEST_ENGINE)
 target_link_libraries(imgui PUBLIC PkgConfig::GLFW3 OpenGL::GL ${CMAKE_DL_LIBS})
