@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+// Typed lengths ("1/4 in", "25 mm", "1 ft + 2 in") and power read-outs. No
+// toolkit dependence, so the parser can be fuzzed on its own.
+
+// Parses text into millimetres; defaultUnitMm is what a bare number means.
+// Leaves out unchanged and returns false when the text is not a length.
+bool parseLength(const char* text, double defaultUnitMm, double& out);
+
+// A power in mW as "1.500 W", "2.000 mW", "500.00 µW", "500.00 nW" or "0 mW".
+std::string fmtPower(double mW);
