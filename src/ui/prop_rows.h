@@ -1,0 +1,24 @@
+#pragma once
+#include <imgui.h>
+
+// Two-column property rows: the label on the left, the value widget from
+// x = gLabelW to the right edge, its id "##v" scoped under the label.
+
+// The label column only; the caller adds the widget, already set to fill the row.
+void rowLabel(const char* label, const char* tooltip = nullptr);
+
+bool propB(const char* label, bool* v, const char* tooltip = nullptr);
+bool propI(const char* label, int* v, int min, int max, const char* tooltip = nullptr);
+bool propD(const char* label, double* v, float speed, double min, double max, const char* format,
+           const char* tooltip = nullptr);
+// A fraction 0..1 shown and dragged as a percentage.
+bool propPct(const char* label, double* v, const char* tooltip = nullptr);
+
+// A read-only row: the label greyed, then the formatted text.
+void infoRow(const char* label, const char* fmt, ...) IM_FMTARGS(2);
+
+// A spaced, orange-titled separator.
+void section(const char* title);
+
+// A small square in the colour of a wavelength.
+void swatch(double wavelengthNm);
