@@ -1,0 +1,369 @@
+#include "core/detector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <utility>
+
+#include "core/interference.h"
+#include "core/polarization.h"
+#include "core/spectrum.h"
+
+namespace lf {
+namespace {
+
+constexpr int kSpectrumBins = 600;
+
+// Wavelength in hundredths of a nanometre, halves away from zero.
+long long hundredths(double nm) { return std::llround(nm * 100.0); }
+
+// Neighbours share source, wavelength and path and differ by one fan index.
+using NeighbourKey = std::tuple<int32_t, long long, uint64_t, long long>;
+
+NeighbourKey neighbourKey(const DetHit& h, long long rayIndex) {
+    long long wl = h.cell >= 0 ? h.cell : 100000 + hundredths(h.wavelength);
+    return {h.source, wl, h.pathKey, rayIndex};
+}
+
+// Hit positions by neighbour key; of equal keys the later hit wins.
+class NeighbourMap {
+public:
+    explicit NeighbourMap(const std::vector<DetHit>& hits) {
+        entries_.reserve(hits.size());
+        for (const DetHit& h : hits) entries_.push_back({neighbourKey(h, h.rayIndex), h.pos});
+        std::stable_sort(entries_.begin(), entries_.end(),
+                         [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    }
+
+    const double* find(const NeighbourKey& key) const {
+        auto after = std::upper_bound(entries_.begin(), entries_.end(), key,
+                                      [](const NeighbourKey& k, const Entry& e) { return k < e.first; });
+        if (after == entries_.begin() || std::prev(after)->first != key) return nullptr;
+        return &std::prev(after)->second;
+    }
+
+private:
+    using Entry = std::pair<NeighbourKey, double>;
+    std::vector<Entry> entries_;
+};
+
+// One sampled wavelength of a continuous-spectrum ray, spread later by the spectral fill.
+struct Sample {
+    int cell = 0;
+    double pos = 0;
+    double frac = 0;
+    double loOff = 0, hiOff = 0;
+};
+
+struct WlRow {
+    double wavelength = 0, power = 0, moment = 0;
+};
+
+// Books power spread over stretches of the sensor into the profiles and spectrum.
+class Booker {
+public:
+    Booker(DetStats& s, const SensorGrid& g) : s_(s), g_(g) {}
+
+    void deposit(double lo, double hi, double wl, double p) {
+        if (!(p > 0)) return;
+        float rgb[3];
+        wavelengthToRGB(wl, rgb);
+        int bin = spectrumBin(s_, wl);
+        double u0 = (std::min(lo, hi) + g_.size / 2) / g_.cellW;
+        double u1 = (std::max(lo, hi) + g_.size / 2) / g_.cellW;
+        if (u1 - u0 < 0.001) {
+            double i = std::floor(u0);
+            if (i >= 0 && i < g_.pixels) book(static_cast<int>(i), static_cast<float>(p), rgb, bin);
+            return;
+        }
+        double first = std::max(0.0, std::floor(u0));
+        double last = std::min(g_.pixels - 1.0, std::floor(u1));
+        if (!(first <= last)) return;
+        for (int i = static_cast<int>(first); i <= static_cast<int>(last); ++i) {
+            double overlap = std::min(i + 1.0, u1) - std::max(static_cast<double>(i), u0);
+            if (overlap <= 0) continue;
+            book(i, static_cast<float>(overlap * p / (u1 - u0)), rgb, bin);
+        }
+    }
+
+    // Spreads the light of wl0..wl1 between samples a and b, moving the image
+    // at most half a cell and at most 0.2 nm per step.
+    void fillBetween(const Element& source, const SpectralCells& cells, const Sample& a, const Sample& b,
+                     double wl0, double wl1) {
+        double midA = cells.mid[a.cell], midB = cells.mid[b.cell];
+        double d = midB != midA ? 1.0 / (midB - midA) : 0.0;
+        bool edge = b.cell == a.cell + 1 && cells.breakAfter[a.cell];
+        double span = wl1 - wl0;
+        double steps = std::ceil(std::max(std::fabs((b.pos - a.pos) * d) * span / (g_.cellW / 2), span / 0.2));
+        int n = steps >= 4000 ? 4000 : steps >= 1 ? static_cast<int>(steps) : 1;
+        double h = span / n;
+        for (int i = 0; i < n; ++i) {
+            double wl = wl0 + (i + 0.5) * h;
+            double w = (wl - midA) * d;
+            double T;
+            if (edge) {
+                T = wl < cells.hi[a.cell] ? a.frac : b.frac;
+            } else {
+                T = a.frac + (b.frac - a.frac) * w;
+                if (!(T > 0)) T = 0;
+            }
+            double P = T * spectralDensity(source, wl) * h / cells.total;
+            if (!(P > 0)) continue;
+            double x = a.pos + (b.pos - a.pos) * w;
+            deposit(x + (a.loOff + (b.loOff - a.loOff) * w), x + (a.hiOff + (b.hiOff - a.hiOff) * w), wl, P);
+        }
+    }
+
+private:
+    void book(int i, float q, const float* rgb, int bin) {
+        s_.profile[i] += q;
+        s_.profileR[i] += rgb[0] * q;
+        s_.profileG[i] += rgb[1] * q;
+        s_.profileB[i] += rgb[2] * q;
+        if (bin >= 0) s_.spectrum[bin] += q;
+    }
+
+    DetStats& s_;
+    const SensorGrid& g_;
+};
+
+// The spectrum axis covers every continuous source's band and every line, at least 20 nm.
+void setSpectrumAxis(DetStats& s, const Scene& scene, const std::vector<DetHit>& hits) {
+    double lo = 1e9, hi = -1e9;
+    for (const DetHit& h : hits) {
+        const Element* src = h.cell >= 0 ? scene.find(h.source) : nullptr;
+        lo = std::min(lo, src ? src->bbMin : h.wavelength);
+        hi = std::max(hi, src ? src->bbMax : h.wavelength);
+    }
+    if (hi - lo < 20) {
+        double mid = (lo + hi) / 2;
+        lo = mid - 10;
+        hi = mid + 10;
+    }
+    s.specMin = lo;
+    s.specMax = hi;
+    s.spectrum.assign(kSpectrumBins, 0.0f);
+}
+
+// Footprint of a ray: half-way to its fan neighbours on either side, one cell
+// wide when it has none.
+std::pair<double, double> footprint(const NeighbourMap& neighbours, const DetHit& h, double cellW) {
+    const double* prev = neighbours.find(neighbourKey(h, static_cast<long long>(h.rayIndex) - 1));
+    const double* next = neighbours.find(neighbourKey(h, static_cast<long long>(h.rayIndex) + 1));
+    if (!prev && !next) return {-cellW / 2, cellW / 2};
+    double a = prev ? (*prev - h.pos) / 2 : 0;
+    double b = next ? (*next - h.pos) / 2 : 0;
+    if (!prev) a = -b;
+    if (!next) b = -a;
+    return {std::min({0.0, a, b}), std::max({0.0, a, b})};
+}
+
+// Interpolates each continuous-spectrum ray between its sampled wavelengths.
+void spectralFill(Booker& booker, const Scene& scene, std::map<std::pair<int32_t, uint64_t>, std::vector<Sample>>& groups) {
+    std::map<int32_t, SpectralCells> cellCache;
+    for (auto& [key, samples] : groups) {
+        const Element* source = scene.find(key.first);
+        if (!source) continue;
+        auto cached = cellCache.find(key.first);
+        if (cached == cellCache.end()) cached = cellCache.emplace(key.first, spectralCells(&scene, *source)).first;
+        const SpectralCells& cells = cached->second;
+        if (!(cells.total > 0)) continue;
+
+        std::stable_sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.cell < b.cell; });
+        int count = static_cast<int>(cells.mid.size());
+        samples.erase(std::remove_if(samples.begin(), samples.end(),
+                                     [count](const Sample& s) { return s.cell < 0 || s.cell >= count; }),
+                      samples.end());
+
+        // Runs of consecutive cells.
+        size_t begin = 0;
+        for (size_t end = 1; end <= samples.size(); ++end) {
+            if (end < samples.size() && samples[end].cell == samples[end - 1].cell + 1) continue;
+            const Sample* run = samples.data() + begin;
+            size_t n = end - begin - 1;
+            begin = end;
+            if (n == 0) {
+                booker.fillBetween(*source, cells, run[0], run[0], cells.lo[run[0].cell], cells.hi[run[0].cell]);
+                continue;
+            }
+            booker.fillBetween(*source, cells, run[0], run[1], cells.lo[run[0].cell], cells.mid[run[0].cell]);
+            for (size_t j = 0; j < n; ++j) {
+                int k = run[j].cell;
+                if (cells.breakAfter[k]) {
+                    booker.fillBetween(*source, cells, run[j], run[j + 1], cells.mid[k], cells.hi[k]);
+                    booker.fillBetween(*source, cells, run[j], run[j + 1], cells.lo[k + 1], cells.mid[k + 1]);
+                } else {
+                    booker.fillBetween(*source, cells, run[j], run[j + 1], cells.mid[k], cells.mid[k + 1]);
+                }
+            }
+            booker.fillBetween(*source, cells, run[n - 1], run[n], cells.mid[run[n].cell], cells.hi[run[n].cell]);
+        }
+    }
+}
+
+// Clamped three-tap smoothing; it keeps the sum.
+void smooth(std::vector<float>& v) {
+    std::vector<float> old = v;
+    int n = static_cast<int>(v.size());
+    for (int i = 0; i < n; ++i)
+        v[i] = 0.25f * old[std::max(i - 1, 0)] + 0.5f * old[i] + 0.25f * old[std::min(i + 1, n - 1)];
+}
+
+void setPeakAndFwhm(DetStats& s, const SensorGrid& g) {
+    const std::vector<float>& p = s.profile;
+    int peak = static_cast<int>(std::max_element(p.begin(), p.end()) - p.begin());
+    s.peakIrradiance = p[peak] / g.cellW;
+    float half = p[peak] * 0.5f;
+    int left = peak, right = peak;
+    while (left > 0 && p[left - 1] >= half) --left;
+    while (right + 1 < g.pixels && p[right + 1] >= half) ++right;
+    s.fwhm = (right - left + 1) * g.cellW;
+}
+
+// Stokes parameters from the summed coherency A = <|Ex|^2>, B = <|Ey|^2>, X + iY = <Ex Ey*>.
+void setPolarization(DetStats& s, double A, double B, double X, double Y) {
+    constexpr double kDeg = 57.29577951308232;
+    double s0 = A + B;
+    if (!(s0 > 0)) return;
+    s.polValid = true;
+    s.s1 = (A - B) / s0;
+    s.s2 = 2 * X / s0;
+    s.s3 = -2 * Y / s0;
+    double p = std::sqrt(s.s1 * s.s1 + s.s2 * s.s2 + s.s3 * s.s3);
+    s.ellipseAngle = 0.5 * std::atan2(s.s2, s.s1) * kDeg;
+    if (p < 1) {
+        s.dop = p;
+        s.ellipticity = p > 1e-9 ? 0.5 * std::asin(std::clamp(s.s3 / p, -1.0, 1.0)) * kDeg : 0;
+    } else {
+        s.dop = 1;
+        s.ellipticity = 0.5 * std::asin(std::clamp(s.s3, -1.0, 1.0)) * kDeg;
+    }
+}
+
+// A wavelength scale along the sensor: a weighted straight-line fit of the
+// per-wavelength centroids that is well correlated and spans over three cells.
+void fitDispersion(DetStats& s, const SensorGrid& g) {
+    const std::vector<DetStats::PerWl>& rows = s.perWl;
+    if (rows.size() < 2) return;
+    double W = 0, mWl = 0, mX = 0;
+    for (const auto& r : rows) {
+        W += r.power;
+        mWl += r.power * r.wavelength;
+        mX += r.power * r.centroid;
+    }
+    if (!(W > 0)) return;
+    mWl /= W;
+    mX /= W;
+    double sWW = 0, sXX = 0, sWX = 0;
+    for (const auto& r : rows) {
+        double dW = r.wavelength - mWl, dX = r.centroid - mX;
+        sWW += r.power * dW * dW;
+        sXX += r.power * dX * dX;
+        sWX += r.power * dW * dX;
+    }
+    if (!(sWW > 0 && sXX > 0 && sWX * sWX / (sWW * sXX) > 0.9)) return;
+    double slope = sWX / sWW;
+    if (!((rows.back().wavelength - rows.front().wavelength) * std::fabs(slope) > 3 * g.cellW)) return;
+    s.dispValid = true;
+    s.dispMirrored = slope < 0;
+    s.wlLeft = (-g.size / 2 - mX) / slope + mWl;
+    s.wlRight = (g.size / 2 - mX) / slope + mWl;
+}
+
+}  // namespace
+
+DetStats analyzeDetector(const Scene& scene, const Element& detector, const std::vector<DetHit>& hits,
+                         bool interference) {
+    DetStats s;
+    SensorGrid grid;
+    grid.size = detector.size;
+    grid.pixels = std::clamp(detector.pixels, 8, 4096);
+    grid.cellW = grid.size / grid.pixels;
+    for (auto* profile : {&s.profile, &s.profileR, &s.profileG, &s.profileB}) profile->assign(grid.pixels, 0.0f);
+    s.rays = static_cast<int>(hits.size());
+    if (hits.empty()) return s;
+
+    setSpectrumAxis(s, scene, hits);
+    s.wlMin = 1e9;
+    s.wlMax = 0;
+    NeighbourMap neighbours(hits);
+    Booker booker(s, grid);
+
+    std::map<long long, WlRow> wlRows;
+    std::map<std::pair<int32_t, uint64_t>, std::vector<Sample>> sampleGroups;
+    std::vector<const DetHit*> coherentHits;
+    double sumP = 0, sumPS = 0, sumPS2 = 0;
+    double A = 0, B = 0, X = 0, Y = 0;
+    double incoherentPower = 0;
+    const Element* source = nullptr;
+    Coherency coherency;
+
+    for (const DetHit& h : hits) {
+        double p = h.power, pos = h.pos;
+        sumP += p;
+
+        // Polarization: accumulate p * J C J^H.
+        if (!source || source->id != h.source) {
+            source = scene.find(h.source);
+            if (source) coherency = sourceCoherency(*source);
+        }
+        if (source) {
+            cplx M[4];
+            mulJC(h.jones, coherency, M);
+            const cplx* J = h.jones.m;
+            cplx gxx = M[0] * std::conj(J[0]) + M[1] * std::conj(J[1]);
+            cplx gyy = M[2] * std::conj(J[2]) + M[3] * std::conj(J[3]);
+            cplx gxy = M[0] * std::conj(J[2]) + M[1] * std::conj(J[3]);
+            A += p * gxx.real();
+            B += p * gyy.real();
+            X += p * gxy.real();
+            Y += p * gxy.imag();
+        }
+
+        sumPS += p * pos;
+        sumPS2 += p * pos * pos;
+        s.wlMin = std::min(s.wlMin, h.wavelength);
+        s.wlMax = std::max(s.wlMax, h.wavelength);
+        WlRow& row = wlRows[hundredths(h.wavelength)];
+        row.wavelength = h.wavelength;
+        row.power += p;
+        row.moment += p * pos;
+
+        // Coherent light goes to the wave sum; a diffuse emitter never is.
+        if (source && interference && source->coherent && source->srcKind != SourceKind::DiffuseArea) {
+            coherentHits.push_back(&h);
+            continue;
+        }
+        auto [loOff, hiOff] = footprint(neighbours, h, grid.cellW);
+        if (h.cell >= 0 && source)
+            sampleGroups[{h.source, h.rayKey}].push_back({h.cell, pos, h.powerPerWeight, loOff, hiOff});
+        else
+            booker.deposit(pos + loOff, pos + hiOff, h.wavelength, p);
+        incoherentPower += p;
+    }
+    s.power = sumP;
+    s.powerIncoherent = sumP;
+
+    // Position statistics and the per-wavelength table.
+    if (s.power > 0) {
+        s.centroid = sumPS / s.power;
+        double variance = sumPS2 / s.power - s.centroid * s.centroid;
+        s.rmsWidth = variance > 0 ? std::sqrt(variance) : 0;
+    }
+    s.perWl.reserve(wlRows.size());
+    for (const auto& [key, row] : wlRows)
+        s.perWl.push_back({row.wavelength, row.power, row.power > 0 ? row.moment / row.power : row.moment});
+
+    spectralFill(booker, scene, sampleGroups);
+    for (auto* profile : {&s.profile, &s.profileR, &s.profileG, &s.profileB}) smooth(*profile);
+    if (!coherentHits.empty()) addCoherentHits(coherentHits, scene, grid, incoherentPower, s);
+
+    setPeakAndFwhm(s, grid);
+    setPolarization(s, A, B, X, Y);
+    fitDispersion(s, grid);
+    return s;
+}
+
+}  // namespace lf
