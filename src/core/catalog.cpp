@@ -1,0 +1,186 @@
+#include "core/catalog.h"
+
+#include <algorithm>
+
+namespace lf {
+
+const std::vector<Glass>& glassCatalog() {
+    // nd at 587.56 nm and Abbe number vd from the makers' datasheets; the last row keeps the element's own.
+    static const std::vector<Glass> catalog = {
+        {"N-BK7", 1.5168, 64.17},        {"Fused silica", 1.4585, 67.82}, {"N-SF11", 1.78472, 25.68},
+        {"N-SF10", 1.72828, 28.53},      {"N-LAK22", 1.65113, 55.89},     {"CaF2", 1.43384, 94.99},
+        {"PMMA (acrylic)", 1.4918, 57.4}, {"Polycarbonate", 1.5855, 29.9}, {"Custom", 1.5, 60},
+    };
+    return catalog;
+}
+
+double glassIndex(const Element& e, double wavelengthNm) {
+    // Two-term Cauchy fit n = A + B/λ² through nd at the d line and the F−C dispersion (nd − 1)/vd.
+    constexpr double kInvF2MinusInvC2 = 1.909653939522257e-6;  // 1/486.13² − 1/656.27²
+    constexpr double kD2 = 345226.75359999994;                  // 587.56²
+    const double B = (e.nd - 1) / std::max(1.0, e.vd) / kInvF2MinusInvC2;
+    const double A = e.nd - B / kD2;
+    const double lambda = std::max(wavelengthNm, 150.0);
+    return A + B / (lambda * lambda);
+}
+
+const std::vector<Preset>& presets() {
+    static const std::vector<Preset> table = {
+        {"Point", "Light sources"},
+        {"Diffuse area", "Light sources"},
+        {"Laser", "Light sources"},
+        {"Collimated", "Light sources"},
+        {"Flat", "Mirrors"},
+        {"Concave", "Mirrors"},
+        {"Convex", "Mirrors"},
+        {"Parabolic", "Mirrors"},
+        {"Hyperbolic", "Mirrors"},
+        {"Biconvex", "Lenses"},
+        {"Biconcave", "Lenses"},
+        {"Plano-convex", "Lenses"},
+        {"Plano-concave", "Lenses"},
+        {"Meniscus", "Lenses"},
+        {"Grating (T)", "Gratings & splitters"},
+        {"Grating (R)", "Gratings & splitters"},
+        {"Beam splitter", "Gratings & splitters"},
+        {"Dichroic", "Gratings & splitters"},
+        {"Detector", "Detection & stops"},
+        {"Aperture / slit", "Detection & stops"},
+        {"Beam block", "Detection & stops"},
+        {"Polarizer", "Polarization"},
+        {"\xCE\xBB/4 plate", "Polarization"},
+        {"\xCE\xBB/2 plate", "Polarization"},
+        {"PBS cube", "Polarization"},
+    };
+    return table;
+}
+
+namespace {
+
+Element source(int32_t kind, double size, int32_t rays) {
+    Element e;
+    e.type = Source;
+    e.srcKind = kind;
+    e.size = size;
+    e.rays = rays;
+    return e;
+}
+
+Element mirror(int32_t shape, bool concave) {
+    Element e;
+    e.mShape = shape;
+    e.concave = concave;
+    e.roc = 200;
+    return e;
+}
+
+Element lens(int32_t shape, double r1, double r2, double thickness) {
+    Element e;
+    e.type = Lens;
+    e.lShape = shape;
+    e.r1 = r1;
+    e.r2 = r2;
+    e.thickness = thickness;
+    return e;
+}
+
+Element ofType(int32_t type, double angle = 0) {
+    Element e;
+    e.type = type;
+    e.angle = angle;
+    return e;
+}
+
+Element buildPreset(int index) {
+    switch (index) {
+        case 0: {
+            Element e = source(SourceKind::Point, 5, 21);
+            e.spreadDeg = 20;
+            return e;
+        }
+        case 1: {
+            Element e = source(SourceKind::DiffuseArea, 10, 45);
+            e.spreadDeg = 40;
+            return e;
+        }
+        case 2: {
+            Element e = source(SourceKind::Laser, 2, 5);
+            e.wavelength = 632.8;
+            e.power_mW = 5;
+            e.coherent = true;
+            e.coherenceLen = 300;
+            e.polKind = PolKind::Linear;
+            e.polAngle = 0;
+            return e;
+        }
+        case 3: {
+            Element e = source(SourceKind::Collimated, 20, 15);
+            e.specKind = SpectrumKind::Flat;
+            e.divergence_mrad = 0;
+            return e;
+        }
+        case 4: return mirror(MirrorShape::Flat, true);
+        case 5: return mirror(MirrorShape::Spherical, true);
+        case 6: return mirror(MirrorShape::Spherical, false);
+        case 7: return mirror(MirrorShape::Parabolic, true);
+        case 8: {
+            Element e = mirror(MirrorShape::Hyperbolic, true);
+            e.conic = -2;
+            return e;
+        }
+        case 9: return lens(LensShape::Biconvex, 102.4, 102.4, 4);
+        case 10: return lens(LensShape::Biconcave, 104, 104, 2.5);
+        case 11: return lens(LensShape::PlanoConvex, 51.7, 100, 4);
+        case 12: return lens(LensShape::PlanoConcave, 51.7, 100, 2.5);
+        case 13: return lens(LensShape::Meniscus, 40, 90, 4);
+        case 14: return ofType(Grating);
+        case 15: {
+            Element e = ofType(Grating);
+            e.gratingReflective = true;
+            e.eff[0] = 0.1;
+            e.eff[1] = 0.3;
+            return e;
+        }
+        case 16: return ofType(BeamSplitter, 135);
+        case 17: return ofType(Dichroic, 135);
+        case 18: return ofType(Detector, 180);
+        case 19: {
+            Element e = ofType(Aperture);
+            e.opening = 5;
+            return e;
+        }
+        case 20: {
+            Element e = ofType(BeamBlock);
+            e.size = 20;
+            return e;
+        }
+        case 21: return ofType(Polarizer);
+        case 22: {
+            Element e = ofType(WavePlate);
+            e.axisDeg = 45;
+            return e;
+        }
+        case 23: {
+            Element e = ofType(WavePlate);
+            e.retardWaves = 0.5;
+            e.axisDeg = 22.5;
+            return e;
+        }
+        default: {
+            Element e = ofType(BeamSplitter, 135);
+            e.cube = true;
+            e.polarizing = true;
+            return e;
+        }
+    }
+}
+
+}  // namespace
+
+Element makePreset(int index) {
+    Element e = buildPreset(index);
+    sanitize(e);
+    return e;
+}
+
+}  // namespace lf

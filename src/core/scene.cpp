@@ -1,0 +1,191 @@
+#include "core/scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/catalog.h"
+#include "core/geometry.h"
+
+namespace lf {
+
+const char* typeName(int32_t type) {
+    switch (type) {
+        case Source: return "Source";
+        case Mirror: return "Mirror";
+        case Lens: return "Lens";
+        case Grating: return "Grating";
+        case BeamSplitter: return "Beam splitter";
+        case Dichroic: return "Dichroic";
+        case Detector: return "Detector";
+        case Aperture: return "Aperture";
+        case BeamBlock: return "Beam block";
+        case Polarizer: return "Polarizer";
+        case WavePlate: return "Wave plate";
+        default: return "Element";
+    }
+}
+
+Element* Scene::add(Element e) {
+    e.id = nextId;
+    // Ids only grow; a scene that has used them all keeps the last one rather than wrap.
+    if (nextId < std::numeric_limits<int32_t>::max()) ++nextId;
+    if (e.name.empty()) {
+        const std::string base = std::string(typeName(e.type)) + " ";
+        for (int n = 1;; ++n) {
+            std::string candidate = base + std::to_string(n);
+            const bool taken = std::any_of(elements.begin(), elements.end(),
+                                           [&](const Element& o) { return o.name == candidate; });
+            if (!taken) {
+                e.name = std::move(candidate);
+                break;
+            }
+        }
+    }
+    sanitize(e);
+    elements.push_back(std::move(e));
+    return &elements.back();
+}
+
+Element* Scene::find(int id) {
+    for (Element& e : elements)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
+const Element* Scene::find(int id) const {
+    for (const Element& e : elements)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
+void Scene::remove(int id) {
+    elements.erase(std::remove_if(elements.begin(), elements.end(), [id](const Element& e) { return e.id == id; }),
+                   elements.end());
+}
+
+namespace {
+
+// Clamping that also pulls NaN to the lower limit, so no field stays non-finite.
+double clampD(double v, double lo, double hi) {
+    if (!(v >= lo)) return lo;
+    return v > hi ? hi : v;
+}
+
+int32_t clampI(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+double finiteOr0(double v) { return std::isfinite(v) ? v : 0.0; }
+
+void sanitizeSource(Element& e) {
+    e.wavelength = clampD(e.wavelength, 200, 2000);
+    e.bbMin = clampD(e.bbMin, 180, 2000);
+    e.bbMax = clampD(e.bbMax, e.bbMin + 1, 2001);
+    e.colorTemp = clampD(e.colorTemp, 1000, 12000);
+    if (e.specKind < SpectrumKind::Single || e.specKind > SpectrumKind::Cfl) e.specKind = SpectrumKind::Single;
+    e.bbSamples = clampI(e.bbSamples, 2, 41);
+    e.power_mW = clampD(e.power_mW, 0, 1e9);
+    e.rays = clampI(e.rays, 1, 2001);
+    e.spreadDeg = clampD(e.spreadDeg, 0, 360);
+    e.divergence_mrad = clampD(e.divergence_mrad, 0, 500);
+    e.coherenceLen = clampD(e.coherenceLen, 1e-4, 1e7);
+    e.polAngle = clampD(e.polAngle, -360, 360);
+    if (e.polKind < PolKind::Unpolarized || e.polKind > PolKind::LeftCircular) e.polKind = PolKind::Unpolarized;
+    for (double& l : e.lines) l = clampD(l, 200, 2000);
+}
+
+void sanitizeMirror(Element& e, double h) {
+    e.reflectivity = clampD(e.reflectivity, 0, 1);
+    e.conic = clampD(e.conic, -50, 50);
+    if (e.mShape == MirrorShape::Hyperbolic && e.conic > -1.001) e.conic = -1.001;
+    double lower;
+    switch (e.mShape) {
+        case MirrorShape::Parabolic:
+        case MirrorShape::Hyperbolic: lower = 1; break;
+        case MirrorShape::CustomConic:
+            // A conic of vertex radius R reaches out to R/sqrt(1+k); 2 % margin keeps the rim on it.
+            lower = 1 + e.conic > 0 ? std::max(1.0, std::sqrt(1 + e.conic) * 1.02 * h) : 1.0;
+            break;
+        default: lower = std::max(1.0, 1.02 * h); break;
+    }
+    e.roc = clampD(e.roc, lower, 1e7);
+}
+
+void sanitizeLens(Element& e, double h) {
+    e.r1 = clampD(e.r1, 1.02 * h, 1e7);
+    e.r2 = clampD(e.r2, 1.02 * h, 1e7);
+    e.thickness = clampD(e.thickness, 0.1, 200);
+    e.nd = clampD(e.nd, 1.01, 4);
+    e.vd = clampD(e.vd, 5, 200);
+    e.surfT = clampD(e.surfT, 0, 1);
+    const auto& glasses = glassCatalog();
+    e.material = clampI(e.material, 0, int32_t(glasses.size()) - 1);
+    if (e.material != int32_t(glasses.size()) - 1) {
+        e.nd = glasses[size_t(e.material)].nd;
+        e.vd = glasses[size_t(e.material)].vd;
+    }
+    // Keep at least half a millimetre of glass at the rim (checked once, not iterated).
+    const LensInfo info = lensInfo(e, kDLineNm);
+    if (info.edgeThickness < 0.5) e.thickness = std::min(200.0, e.thickness + (0.5 - info.edgeThickness));
+}
+
+void sanitizeGrating(Element& e) {
+    e.linesPerMm = clampD(e.linesPerMm, 1, 5000);
+    e.maxOrder = clampI(e.maxOrder, 1, 3);
+    for (double& f : e.eff) f = clampD(f, 0, 1);
+    // Every order but zero exists on both sides.
+    const double sum = e.eff[0] + 2 * (e.eff[1] + e.eff[2] + e.eff[3]);
+    if (sum > 1)
+        for (double& f : e.eff) f /= sum;
+}
+
+}  // namespace
+
+void sanitize(Element& e) {
+    e.x = finiteOr0(e.x);
+    e.y = finiteOr0(e.y);
+    if (!std::isfinite(e.angle)) e.angle = 0;
+    e.angle = std::fmod(e.angle, 360.0);
+    if (e.angle > 180) e.angle -= 360;
+    if (e.angle <= -180) e.angle += 360;
+    e.size = clampD(e.size, 0.1, 500);
+    const double h = e.size / 2;
+    e.piston_um = clampD(finiteOr0(e.piston_um), -10000, 10000);
+
+    switch (e.type) {
+        case Source: sanitizeSource(e); break;
+        case Mirror: sanitizeMirror(e, h); break;
+        case Lens: sanitizeLens(e, h); break;
+        case Grating: sanitizeGrating(e); break;
+        case BeamSplitter:
+            e.splitR = clampD(e.splitR, 0, 1);
+            e.splitLoss = clampD(e.splitLoss, 0, 1 - e.splitR);
+            break;
+        case Dichroic:
+            e.bandR = clampD(e.bandR, 0, 1);
+            e.passT = clampD(e.passT, 0, 1);
+            for (Band& b : e.bands) {
+                b.lo = clampD(b.lo, 200, 2000);
+                b.hi = clampD(b.hi, 200, 2000);
+                if (b.lo > b.hi) std::swap(b.lo, b.hi);
+            }
+            break;
+        case Detector:
+            e.pixels = clampI(e.pixels, 8, 4096);
+            e.responsivity = clampD(e.responsivity, 0, 100);
+            break;
+        case Aperture: e.opening = clampD(e.opening, 0, e.size); break;
+        case Polarizer:
+            e.polT = clampD(e.polT, 0, 1);
+            e.extinction = clampD(e.extinction, 0, 1);
+            e.axisDeg = clampD(e.axisDeg, -360, 360);
+            break;
+        case WavePlate:
+            e.retardWaves = clampD(e.retardWaves, 0, 100);
+            e.designWl = clampD(e.designWl, 200, 2000);
+            e.axisDeg = clampD(e.axisDeg, -360, 360);
+            break;
+        default: break;
+    }
+}
+
+}  // namespace lf
