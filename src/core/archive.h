@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lf {
+
+// Number text of the layout format, the same whatever the process locale.
+std::string formatDouble(double v);  // as printf "%.10g" in the "C" locale
+// Lenient readers: leading white space skipped, no number gives 0. Integers
+// outside the int32 range saturate instead of overflowing.
+int32_t parseInt(const char* text);
+double parseDouble(const char* text);
+// Reads one integer at p; on success stores it, moves p past it and returns true.
+bool scanInt(const char*& p, int32_t& out);
+
+// One archive for both directions, so the element keys are listed once.
+struct Ar {
+    bool writing = true;
+    std::string out;                          // key lines, when writing
+    std::map<std::string, std::string> in;  // key -> value text, when reading
+
+    // The value text of a key being read, or null when the block lacks it.
+    const std::string* value(const char* key) const;
+    void line(const char* key, const std::string& valueText);
+
+    void io(const char* key, int32_t& v);
+    void io(const char* key, double& v);
+    void io(const char* key, bool& v);  // through a temporary int 0/1
+    void list(const char* key, std::vector<double>& v);
+};
+
+}  // namespace lf
