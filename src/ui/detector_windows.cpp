@@ -1,3 +1,204 @@
-#include "app/app.h"
+#include <algorithm>
+#include <cmath>
+#include <string>
 
-void App::drawDetectorWindows() {}
+#include "app/app.h"
+#include "core/polarization.h"
+#include "ui/detector_plots.h"
+#include "ui/length_field.h"
+#include "ui/length_text.h"
+#include "ui/prop_rows.h"
+
+namespace {
+
+// The brightest light any detector receives, for the shared brightness scale.
+struct Peaks {
+    double irradiance = 0;        // mW per mm
+    double colourIrradiance = 0;  // mW per mm, largest colour channel
+    double spectralDensity = 0;   // mW per nm
+};
+
+double largest(const std::vector<float>& v) {
+    return v.empty() ? 0.0 : double(*std::max_element(v.begin(), v.end()));
+}
+
+double spectralPeak(const lf::DetStats& st) {
+    const double binWidth = (st.specMax - st.specMin) / double(st.spectrum.size());
+    return binWidth > 0 ? largest(st.spectrum) / binWidth : 0.0;
+}
+
+Peaks globalPeaks(const lf::Scene& scene, const std::map<int, lf::DetStats>& stats) {
+    Peaks p;
+    for (const lf::Element& e : scene.elements) {
+        if (e.type != lf::Detector) continue;
+        const lf::DetStats& st = stats.at(e.id);
+        if (st.profile.empty()) continue;
+        const double cell = e.size / double(st.profile.size());
+        p.irradiance = std::max(p.irradiance, largest(st.profile) / cell);
+        const double colour = std::max({largest(st.profileR), largest(st.profileG), largest(st.profileB)});
+        p.colourIrradiance = std::max(p.colourIrradiance, colour / cell);
+        if (!st.spectrum.empty()) p.spectralDensity = std::max(p.spectralDensity, spectralPeak(st));
+    }
+    return p;
+}
+
+// Left and right ends of the sensor, the middle saying how the plots are scaled.
+void positionScale(const App& app, const lf::Element& e, const lf::DetStats& st, float w) {
+    std::string left = app.fmtLenD(-e.size / 2, 3, 1), right = app.fmtLenD(e.size / 2, 3, 1);
+    if (st.dispMirrored) std::swap(left, right);
+    if (left[0] != '-') left = "+" + left;
+    if (right[0] != '-') right = "+" + right;
+    const char* middle = st.dispMirrored ? (app.sharedDetectorScale ? "mirrored  -  shared scale" : "position (mirrored)")
+                                         : (app.sharedDetectorScale ? "shared scale" : "position on sensor");
+    ImGui::PushFont(app.fontSmall);
+    const float x0 = ImGui::GetCursorPosX();
+    ImGui::TextDisabled("%s", left.c_str());
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(x0 + 0.5f * (w - ImGui::CalcTextSize(middle).x));
+    ImGui::TextDisabled("%s", middle);
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(x0 + w - ImGui::CalcTextSize(right.c_str()).x);
+    ImGui::TextDisabled("%s", right.c_str());
+    ImGui::PopFont();
+}
+
+void spectrumSection(App& app, const lf::DetStats& st, const Peaks& peaks, float w) {
+    const float s = app.uiScale;
+    ImGui::Dummy(ImVec2(0, 2 * s));
+    ImGui::PushFont(app.fontSmall);
+    const float x0 = ImGui::GetCursorPosX();
+    ImGui::TextDisabled("Spectrum received (power per nm)");
+    ImGui::SameLine();
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, 0));
+    ImGui::SetCursorPosX(x0 + w - ImGui::CalcTextSize("Log").x - ImGui::GetFrameHeight() - 4 * s);
+    ImGui::Checkbox("Log##spec", &app.logSpectrum);
+    ImGui::PopStyleVar();
+    ImGui::PopFont();
+
+    double scale = spectralPeak(st);
+    if (app.sharedDetectorScale && peaks.spectralDensity > 0) scale = peaks.spectralDensity;
+    spectrumPlot(st, w, scale, app.logSpectrum, s);
+    wavelengthScale(st.specMin, st.specMax, w, app.fontSmall);
+}
+
+void perWavelengthTable(const App& app, const lf::DetStats& st) {
+    const lf::DetStats::PerWl& lo = st.perWl.front();
+    const lf::DetStats::PerWl& hi = st.perWl.back();
+    const double slope = std::fabs((hi.centroid - lo.centroid) / (hi.wavelength - lo.wavelength));  // mm per nm
+    if (slope > 1e-6) {
+        if (app.inches) infoRow("Dispersion", "%.5f in/nm  (%.0f nm/in)", slope / 25.4, 25.4 / slope);
+        else infoRow("Dispersion", "%.4f mm/nm  (%.1f nm/mm)", slope, 1 / slope);
+    }
+    if (!ImGui::TreeNodeEx("Per wavelength", ImGuiTreeNodeFlags_SpanAvailWidth)) return;
+    if (ImGui::BeginTable("pw", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchSame)) {
+        ImGui::TableSetupColumn("Wavelength");
+        ImGui::TableSetupColumn("Position");
+        ImGui::TableSetupColumn("Power");
+        ImGui::TableHeadersRow();
+        for (const lf::DetStats::PerWl& row : st.perWl) {
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            swatch(row.wavelength);
+            ImGui::SameLine();
+            ImGui::Text("%.1f nm", row.wavelength);
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(app.fmtLenD(row.centroid, 4, 3).c_str());
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(fmtPower(row.power).c_str());
+        }
+        ImGui::EndTable();
+    }
+    ImGui::TreePop();
+}
+
+void moreSection(App& app, const lf::Element& e, const lf::DetStats& st) {
+    if (!ImGui::TreeNodeEx("More", ImGuiTreeNodeFlags_SpanAvailWidth)) return;
+    ImGui::Checkbox("Same brightness scale as other detectors", &app.sharedDetectorScale);
+    if (st.coherent) infoRow("Without interference", "%s", fmtPower(st.powerIncoherent).c_str());
+    const double emitted = app.traceResult.emitted;
+    infoRow("Share of emitted", "%.2f %%", emitted > 0 ? 100 * st.power / emitted : 0.0);
+    if (e.responsivity > 0) {
+        const double microamps = e.responsivity * st.power * 1000;
+        if (microamps >= 1000) infoRow("Photocurrent", "%.3f mA", microamps / 1000);
+        else infoRow("Photocurrent", "%.3f µA", microamps);
+    }
+    infoRow("Peak irradiance", "%s / %s", fmtPower(st.peakIrradiance * (app.inches ? 25.4 : 1)).c_str(),
+            app.inches ? "in" : "mm");
+    infoRow("RMS width", "%s", app.fmtLenD(st.rmsWidth, 4, 3).c_str());
+    infoRow("Rays received", "%d", st.rays);
+    if (st.rays != 0) {
+        if (st.wlMax - st.wlMin < 0.05) infoRow("Wavelength", "%.1f nm", st.wlMin);
+        else infoRow("Wavelengths", "%.0f - %.0f nm", st.wlMin, st.wlMax);
+    }
+    if (st.polValid) {
+        infoRow("Stokes s1 s2 s3", "%+.2f  %+.2f  %+.2f", st.s1, st.s2, st.s3);
+        ImGui::TextDisabled("Polarization ellipse");
+        ImGui::SameLine(gLabelW);
+        polarizationEllipse(st, app.uiScale);
+    }
+    if (st.perWl.size() >= 2) perWavelengthTable(app, st);
+    ImGui::TreePop();
+}
+
+void detectorContents(App& app, const lf::Element& e, const lf::DetStats& st, const Peaks& peaks) {
+    const float s = app.uiScale;
+    gLabelW = 132 * s;
+    const float w = std::max(60.0f, ImGui::GetContentRegionAvail().x);
+    const double cell = st.profile.empty() ? 0.0 : e.size / double(st.profile.size());
+
+    float colMax = float(std::max({largest(st.profileR), largest(st.profileG), largest(st.profileB)}));
+    float profMax = float(largest(st.profile));
+    if (app.sharedDetectorScale && profMax > 0) {
+        colMax = float(peaks.colourIrradiance * cell);
+        profMax = float(peaks.irradiance * cell);
+    }
+
+    sensorPicture(st, w, colMax, s);
+    if (st.dispValid) {
+        const bool m = st.dispMirrored;
+        wavelengthScale(m ? st.wlRight : st.wlLeft, m ? st.wlLeft : st.wlRight, w, app.fontSmall);
+    } else {
+        ImGui::Dummy(ImVec2(w, 4));
+    }
+    profilePlot(st, w, profMax, s);
+    positionScale(app, e, st, w);
+    if (!st.spectrum.empty() && st.power > 0) spectrumSection(app, st, peaks, w);
+
+    ImGui::Separator();
+    infoRow("Power received", "%s", fmtPower(st.power).c_str());
+    infoRow("Centroid", "%s", app.fmtLenD(st.centroid, 4, 3).c_str());
+    infoRow("FWHM", "%s", app.fmtLenD(st.fwhm, 4, 3).c_str());
+    if (st.coherent && st.beams > 1) infoRow("Fringe visibility", "%.2f", st.visibility);
+    infoRow("Polarization", "%s", lf::describePolarization(st).c_str());
+    moreSection(app, e, st);
+}
+
+}  // namespace
+
+void App::drawDetectorWindows() {
+    gInches = inches;
+    for (const lf::Element& e : scene.elements)
+        if (e.type == lf::Detector) detStats.try_emplace(e.id);
+    const Peaks peaks = globalPeaks(scene, detStats);
+
+    const float s = uiScale;
+    const int cols = std::max(1, int((view.size.x - 14 * s) / (318 * s)));
+    int k = 0;
+    for (lf::Element& e : scene.elements) {
+        if (e.type != lf::Detector) continue;
+        const int index = k++;
+        if (!e.showWindow) continue;
+
+        // Windows tile from the canvas's corner, wrapping into cascaded rows.
+        const ImVec2 at = view.pos + ImVec2(14 * s + (index % cols) * 318 * s, 14 * s + (index / cols) * 36 * s);
+        ImGui::SetNextWindowPos(at, ImGuiCond_FirstUseEver, ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(310 * s, 420 * s), ImGuiCond_FirstUseEver);
+        // The part after ### keeps the window's place when the detector is renamed.
+        const std::string title = e.name + "###det" + std::to_string(e.id);
+        bool open = true;
+        if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse))
+            detectorContents(*this, e, detStats[e.id], peaks);
+        ImGui::End();
+        if (!open) e.showWindow = false;
+    }
+}

@@ -1,11 +1,131 @@
-#include "app/app.h"
+#include <algorithm>
+#include <cmath>
 
-void App::drawPalette() {
-    if (dock.begin("Elements")) ImGui::TextUnformatted("Elements");
-    ImGui::End();
+#include "app/app.h"
+#include "core/catalog.h"
+#include "core/geometry.h"
+#include "ui/element_draw.h"
+
+namespace {
+
+// Tile fills and borders by state.
+const ImU32 kArmedFill = IM_COL32(64, 50, 36, 255);
+const ImU32 kArmedBorder = IM_COL32(246, 116, 30, 255);
+const ImU32 kHoverFill = IM_COL32(52, 61, 76, 255);
+const ImU32 kHoverBorder = IM_COL32(110, 122, 142, 255);
+const ImU32 kTileFill = IM_COL32(38, 45, 56, 255);
+const ImU32 kTileBorder = IM_COL32(56, 65, 80, 255);
+const ImU32 kArmedLabel = IM_COL32(246, 116, 30, 255);
+const ImU32 kLabel = IM_COL32(226, 231, 238, 255);
+
+// The preset as its tile shows it: strong curvatures and short radii, so that
+// the shape reads at thumbnail size. Placed elements never get these.
+lf::Element thumbnailElement(int index) {
+    lf::Element e = lf::makePreset(index);
+    switch (e.type) {
+    case lf::Mirror:
+        if (e.mShape != lf::MirrorShape::Flat) e.roc = e.mShape == lf::MirrorShape::Spherical ? 20 : 15;
+        break;
+    case lf::Lens:
+        e.size = 25.4;
+        switch (e.lShape) {
+        case lf::LensShape::Biconvex: e.r1 = e.r2 = 24; e.thickness = 8; break;
+        case lf::LensShape::Biconcave: e.r1 = e.r2 = 22; e.thickness = 2.5; break;
+        case lf::LensShape::PlanoConvex: e.r1 = 17; e.thickness = 7; break;
+        case lf::LensShape::PlanoConcave: e.r1 = 17; e.thickness = 2.5; break;
+        case lf::LensShape::Meniscus: e.r1 = 15; e.r2 = 30; e.thickness = 4; break;
+        }
+        break;
+    case lf::Source:
+        if (e.srcKind == lf::SourceKind::Point) e.spreadDeg = 60;
+        if (e.srcKind == lf::SourceKind::Laser) e.size = 3;
+        break;
+    case lf::Detector:
+        e.angle = 180;
+        break;
+    }
+    lf::sanitize(e);
+    return e;
 }
 
-void App::drawSimulation() {
-    if (dock.begin("Bench & rays")) ImGui::TextUnformatted("Bench & rays");
+// A view that centres the element's box in the thumbnail area. Presets are
+// made at the origin, so the box middle lies along the axis from there.
+View thumbnailView(const lf::Element& e, ImVec2 pos, ImVec2 size, float s) {
+    double a0 = 0, a1 = 0, hl = 0;
+    lf::localBounds(e, a0, a1, hl);
+    const double mid = 0.5 * (a0 + a1);
+    const double halfAx = 0.5 * (a1 - a0);
+    // A point source's rays reach 11 mm whatever its size.
+    const bool point = e.type == lf::Source && e.srcKind == lf::SourceKind::Point;
+    const double reach = point ? 12.0 : std::max(hl, halfAx);
+    View v;
+    v.pos = pos;
+    v.size = size;
+    v.scale = (0.5 * std::min(size.x, size.y) - 5.0 * s) / reach;
+    v.center = mid * lf::dirFromDeg(e.angle);
+    return v;
+}
+
+}  // namespace
+
+void App::drawPalette() {
+    if (dock.begin("Elements")) {
+        const float s = uiScale;
+        const float avail = ImGui::GetContentRegionAvail().x;
+        const int cols = std::max(2, int((avail + 6 * s) / (72 * s)));
+        const float tw = std::floor((avail - (cols - 1) * 6 * s) / cols);
+        const float th = 66 * s;
+        const std::vector<lf::Preset>& list = lf::presets();
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+
+        int col = 0;
+        for (int i = 0; i < int(list.size()); ++i) {
+            if (i == 0 || list[i].group != list[i - 1].group) {
+                if (i > 0) ImGui::Dummy(ImVec2(0, 4 * s));
+                ImGui::PushFont(fontSmall);
+                ImGui::TextDisabled("%s", list[i].group.c_str());
+                ImGui::PopFont();
+                col = 0;
+            } else if (col > 0) {
+                ImGui::SameLine(0, 6 * s);
+            }
+
+            ImGui::PushID(i);
+            if (ImGui::InvisibleButton("p", ImVec2(tw, th))) {
+                tool = Tool::Select;
+                placingPreset = placingPreset == i ? -1 : i;
+            }
+            const bool hovered = ImGui::IsItemHovered();
+            const ImVec2 t0 = ImGui::GetItemRectMin();
+            const ImVec2 t1 = ImGui::GetItemRectMax();
+            const bool armed = placingPreset == i;
+
+            const ImU32 fill = armed ? kArmedFill : hovered ? kHoverFill : kTileFill;
+            const ImU32 border = armed ? kArmedBorder : hovered ? kHoverBorder : kTileBorder;
+            dl->AddRectFilled(t0, t1, fill, 5 * s);
+            dl->AddRect(t0, t1, border, 5 * s, 0, armed ? 1.6f : 1.0f);
+
+            ImGui::PushFont(fontSmall);
+            const float fs = ImGui::GetFontSize();
+            const lf::Element thumb = thumbnailElement(i);
+            const View v = thumbnailView(thumb, t0, ImVec2(tw, th - fs - 6 * s), s);
+            dl->PushClipRect(t0, t1, true);
+            drawElement(dl, v, thumb, DrawIcon);
+            const char* label = list[i].label.c_str();
+            const float lw = ImGui::CalcTextSize(label).x;
+            dl->AddText(ImVec2(t0.x + 0.5f * (tw - lw), t1.y - fs - 4 * s), armed ? kArmedLabel : kLabel, label);
+            dl->PopClipRect();
+            ImGui::PopFont();
+
+            if (hovered) {
+                ImGui::BeginTooltip();
+                ImGui::TextUnformatted(lf::describe(lf::makePreset(i)).c_str());
+                ImGui::TextDisabled("Click, then click on the bench to place.");
+                ImGui::EndTooltip();
+            }
+            ImGui::PopID();
+            col = (col + 1) % cols;
+        }
+    }
     ImGui::End();
 }

@@ -1,6 +1,119 @@
+#include <algorithm>
+
 #include "app/app.h"
+#include "core/geometry.h"
+#include "ui/length_field.h"
+#include "ui/length_text.h"
+#include "ui/prop_rows.h"
+
+namespace {
+
+// Stacked power bar: what left the bench shows as the background.
+const ImU32 kBarLeftBench = IM_COL32(70, 80, 96, 255);
+const ImU32 kBarAbsorbed = IM_COL32(120, 70, 60, 255);
+const ImU32 kBarOnDetectors = IM_COL32(246, 116, 30, 255);
+
+double share(double amount, double emitted) { return emitted > 0 ? 100 * amount / emitted : 0; }
+
+void powerRow(const char* label, double amount, double emitted) {
+    infoRow(label, "%s  (%.1f %%)", fmtPower(amount).c_str(), share(amount, emitted));
+}
+
+void powerBar(const lf::TraceResult& r, float s) {
+    const ImVec2 o = ImGui::GetCursorScreenPos() + ImVec2(0, 4);
+    const float w = ImGui::GetContentRegionAvail().x;
+    const float h = 10 * s;
+    auto widthOf = [&](double amount) { return float(std::clamp(amount / r.emitted, 0.0, 1.0)) * w; };
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(o, o + ImVec2(w, h), kBarLeftBench, 3);
+    dl->AddRectFilled(o, o + ImVec2(widthOf(r.onDetectors + r.absorbed), h), kBarAbsorbed, 3);
+    dl->AddRectFilled(o, o + ImVec2(widthOf(r.onDetectors), h), kBarOnDetectors, 3);
+    ImGui::Dummy(ImVec2(w, h + 8));
+}
+
+}  // namespace
 
 void App::drawReadouts() {
-    if (dock.begin("Readouts")) ImGui::TextUnformatted("Readouts");
+    if (dock.begin("Readouts")) {
+        gLabelW = 138 * uiScale;
+        if (ImGui::BeginTabBar("rt")) {
+            const lf::TraceResult& r = traceResult;
+            if (ImGui::BeginTabItem("Power")) {
+                infoRow("Emitted", "%s", fmtPower(r.emitted).c_str());
+                powerRow("On detectors", r.onDetectors, r.emitted);
+                powerRow("Absorbed / lost", r.absorbed, r.emitted);
+                powerRow("Leaves the bench", r.leftBench, r.emitted);
+                if (r.emitted > 0) powerBar(r, uiScale);
+                ImGui::Separator();
+                infoRow("Source rays", "%d", r.sourceRays);
+                infoRow("Ray segments", "%d%s", int(r.segments.size()), r.limitReached ? "  (limit reached)" : "");
+                infoRow("Elements", "%d", int(scene.elements.size()));
+                ImGui::EndTabItem();
+            }
+
+            if (ImGui::BeginTabItem("Detectors")) {
+                const ImGuiTableFlags flags =
+                    ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_SizingStretchProp;
+                if (ImGui::BeginTable("dt", 4, flags)) {
+                    ImGui::TableSetupColumn("Detector", ImGuiTableColumnFlags_WidthStretch, 3.0f);
+                    ImGui::TableSetupColumn("Power", ImGuiTableColumnFlags_WidthStretch, 2.0f);
+                    ImGui::TableSetupColumn("Spot RMS", ImGuiTableColumnFlags_WidthStretch, 2.0f);
+                    ImGui::TableSetupColumn("Window", ImGuiTableColumnFlags_WidthStretch, 1.2f);
+                    ImGui::TableHeadersRow();
+                    for (lf::Element& e : scene.elements) {
+                        if (e.type != lf::Detector) continue;
+                        const lf::DetStats& st = detStats[e.id];
+                        ImGui::PushID(e.id);
+                        ImGui::TableNextRow();
+                        ImGui::TableNextColumn();
+                        if (ImGui::Selectable(e.name.c_str(), e.id == selectedId)) selectedId = e.id;
+                        ImGui::TableNextColumn();
+                        ImGui::TextUnformatted(fmtPower(st.power).c_str());
+                        ImGui::TableNextColumn();
+                        ImGui::TextUnformatted(fmtLenD(st.rmsWidth, 4, 3).c_str());
+                        ImGui::TableNextColumn();
+                        ImGui::Checkbox("##w", &e.showWindow);
+                        ImGui::PopID();
+                    }
+                    ImGui::EndTable();
+                }
+                ImGui::EndTabItem();
+            }
+
+            if (ImGui::BeginTabItem("Elements")) {
+                const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV |
+                                              ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_ScrollY;
+                if (ImGui::BeginTable("et", 4, flags)) {
+                    ImGui::TableSetupScrollFreeze(0, 1);
+                    ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch, 3.2f);
+                    ImGui::TableSetupColumn(inches ? "X (in)" : "X (mm)", ImGuiTableColumnFlags_WidthStretch, 1.5f);
+                    ImGui::TableSetupColumn(inches ? "Y (in)" : "Y (mm)", ImGuiTableColumnFlags_WidthStretch, 1.5f);
+                    ImGui::TableSetupColumn("Angle", ImGuiTableColumnFlags_WidthStretch, 1.4f);
+                    ImGui::TableHeadersRow();
+                    for (const lf::Element& e : scene.elements) {
+                        ImGui::PushID(e.id);
+                        ImGui::TableNextRow();
+                        ImGui::TableNextColumn();
+                        if (ImGui::Selectable(e.name.c_str(), e.id == selectedId, ImGuiSelectableFlags_SpanAllColumns))
+                            selectedId = e.id;
+                        if (ImGui::IsItemHovered(ImGuiHoveredFlags_DelayNormal))
+                            ImGui::SetTooltip("%s", lf::describe(e).c_str());
+                        ImGui::TableNextColumn();
+                        if (inches) ImGui::Text("%.3f", e.x / 25.4);
+                        else ImGui::Text("%.1f", e.x);
+                        ImGui::TableNextColumn();
+                        if (inches) ImGui::Text("%.3f", e.y / 25.4);
+                        else ImGui::Text("%.1f", e.y);
+                        ImGui::TableNextColumn();
+                        ImGui::Text("%.1f°", e.angle);
+                        ImGui::PopID();
+                    }
+                    ImGui::EndTable();
+                }
+                ImGui::EndTabItem();
+            }
+            ImGui::EndTabBar();
+        }
+    }
     ImGui::End();
 }

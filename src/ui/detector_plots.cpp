@@ -1,0 +1,184 @@
+#include "ui/detector_plots.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/spectrum.h"
+
+namespace {
+
+const ImU32 kPictureBg = IM_COL32(4, 5, 7, 255);
+const ImU32 kPlotFrame = IM_COL32(70, 80, 96, 255);
+const ImU32 kPlotBg = IM_COL32(26, 31, 39, 255);
+const ImU32 kGrid = IM_COL32(255, 255, 255, 12);
+const ImU32 kTick = IM_COL32(150, 160, 176, 255);
+const ImU32 kScaleLabel = IM_COL32(140, 150, 166, 255);
+const ImU32 kCurve = IM_COL32(246, 116, 30, 255);
+const ImU32 kCurveFill = IM_COL32(246, 116, 30, 60);
+const ImU32 kSpectrumOutline = IM_COL32(236, 240, 246, 210);
+const ImU32 kEllipseCross = IM_COL32(255, 255, 255, 25);
+
+const float kPictureHeight = 44;
+const float kProfileHeight = 60;
+const float kSpectrumHeight = 64;
+
+// Largest value of v over the cells of a span.
+float spanMax(const std::vector<float>& v, CellSpan span) {
+    float m = 0;
+    for (int i = span.first; i <= span.last; ++i) m = std::max(m, v[i]);
+    return m;
+}
+
+// A plot's background with grid lines at the quarters.
+void plotBackground(ImDrawList* dl, ImVec2 p0, ImVec2 p1) {
+    dl->AddRectFilled(p0, p1, kPlotBg, 3);
+    const float w = p1.x - p0.x;
+    for (float f : {0.25f, 0.5f, 0.75f})
+        dl->AddLine(ImVec2(p0.x + f * w, p0.y), ImVec2(p0.x + f * w, p1.y), kGrid, 1);
+}
+
+}  // namespace
+
+CellSpan columnCells(int column, float w, int cells) {
+    const int a = std::min(cells - 1, int(double(column) / w * cells));
+    const int b = int(double(column + 1) / w * cells);
+    return {a, b < cells ? std::max(a, b - 1) : cells - 1};
+}
+
+float spectrumHeight(double k, double scale, bool logAxis) {
+    if (k <= 0) return 0;
+    if (!logAxis) return float(std::min(k / scale, 1.0));
+    const double h = 1 + std::log10(k / scale) / 4;
+    return h > 0 ? float(h) : 0.0f;
+}
+
+void sensorPicture(const lf::DetStats& st, float w, float colMax, float s) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 p0 = ImGui::GetCursorScreenPos();
+    const ImVec2 p1 = p0 + ImVec2(w, kPictureHeight * s);
+    dl->AddRectFilled(p0, p1, kPictureBg, 3);
+    const int n = int(st.profileR.size());
+    const int columns = int(w);
+    if (colMax > 0 && n > 0) {
+        for (int c = 0; c < columns; ++c) {
+            // Mirrored light is turned round so that wavelength grows to the right.
+            const CellSpan span = columnCells(st.dispMirrored ? columns - 1 - c : c, w, n);
+            const float r = spanMax(st.profileR, span), g = spanMax(st.profileG, span),
+                        b = spanMax(st.profileB, span);
+            if (r + g + b <= 0) continue;
+            // The gamma lifts faint light into view.
+            const ImU32 col = ImGui::ColorConvertFloat4ToU32(ImVec4(std::pow(std::min(1.0f, r / colMax), 0.55f),
+                                                                    std::pow(std::min(1.0f, g / colMax), 0.55f),
+                                                                    std::pow(std::min(1.0f, b / colMax), 0.55f), 1));
+            dl->AddRectFilled(ImVec2(p0.x + c, p0.y + 2), ImVec2(p0.x + c + 1, p1.y - 2), col);
+        }
+    }
+    dl->AddRect(p0, p1, kPlotFrame, 3, 0, 1);
+    ImGui::Dummy(ImVec2(w, kPictureHeight * s));
+}
+
+void profilePlot(const lf::DetStats& st, float w, float profMax, float s) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float h = kProfileHeight * s;
+    const ImVec2 p0 = ImGui::GetCursorScreenPos();
+    const ImVec2 p1 = p0 + ImVec2(w, h);
+    plotBackground(dl, p0, p1);
+    const int n = int(st.profile.size());
+    const int columns = int(w);
+    if (profMax > 0 && n > 0) {
+        ImVec2 prev;
+        for (int c = 0; c < columns; ++c) {
+            const float j = spanMax(st.profile, columnCells(st.dispMirrored ? columns - 1 - c : c, w, n));
+            const ImVec2 pt(p0.x + c + 0.5f, p1.y - 3 - (h - 8) * j / profMax);
+            if (j > 0) dl->AddRectFilled(ImVec2(p0.x + c, pt.y), ImVec2(p0.x + c + 1, p1.y - 2), kCurveFill);
+            if (c > 0) dl->AddLine(prev, pt, kCurve, 1.4f);
+            prev = pt;
+        }
+    } else {
+        const char* text = "No light reaches this detector";
+        const ImVec2 ts = ImGui::CalcTextSize(text);
+        dl->AddText(p0 + ImVec2(0.5f * (w - ts.x), 0.5f * (h - ts.y)), kScaleLabel, text);
+    }
+    dl->AddRect(p0, p1, kPlotFrame, 3, 0, 1);
+    ImGui::Dummy(ImVec2(w, h + 1));
+}
+
+void spectrumPlot(const lf::DetStats& st, float w, double scale, bool logAxis, float s) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float h = kSpectrumHeight * s;
+    const ImVec2 p0 = ImGui::GetCursorScreenPos();
+    const ImVec2 p1 = p0 + ImVec2(w, h);
+    plotBackground(dl, p0, p1);
+    const int bins = int(st.spectrum.size());
+    const double binWidth = (st.specMax - st.specMin) / bins;
+    const int columns = int(w);
+    if (scale > 0 && binWidth > 0) {
+        ImVec2 prev;
+        for (int i = 0; i < columns; ++i) {
+            const double k = spanMax(st.spectrum, columnCells(i, w, bins)) / binWidth;
+            const float height = spectrumHeight(k, scale, logAxis);
+            float rgb[3];
+            lf::wavelengthToRGB(st.specMin + (st.specMax - st.specMin) * (i + 0.5) / w, rgb);
+            const ImVec2 top(p0.x + i + 0.5f, p1.y - 2 - (h - 6) * height);
+            if (height > 0)
+                dl->AddRectFilled(ImVec2(p0.x + i, top.y), ImVec2(p0.x + i + 1, p1.y - 2),
+                                  ImGui::ColorConvertFloat4ToU32(ImVec4(rgb[0], rgb[1], rgb[2], 0.55f)));
+            if (i > 0) dl->AddLine(prev, top, kSpectrumOutline, 1.2f);
+            prev = top;
+        }
+    }
+    dl->AddRect(p0, p1, kPlotFrame, 3, 0, 1);
+    ImGui::Dummy(ImVec2(w, h));
+}
+
+void wavelengthScale(double a, double b, float w, ImFont* font) {
+    ImGui::PushFont(font);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 p0 = ImGui::GetCursorScreenPos();
+    const double span = b - a;
+    if (span > 0) {
+        const double step = span > 600 ? 200 : span > 300 ? 100 : span > 120 ? 50 : span > 50 ? 20 : span > 20 ? 10 : 5;
+        bool first = true;
+        float prevRight = 0;
+        for (long k = long(std::ceil(a / step)); k * step <= b; ++k) {
+            const double t = k * step;
+            const float x = p0.x + float((t - a) / span * w);
+            dl->AddLine(ImVec2(x, p0.y), ImVec2(x, p0.y + 4), kTick, 1);
+            char label[32];
+            std::snprintf(label, sizeof label, (k + 1) * step > b ? "%.0f nm" : "%.0f", t);
+            const float tw = ImGui::CalcTextSize(label).x;
+            const float left = std::max(p0.x, std::min(x - 0.5f * tw, p0.x + w - tw));
+            if (first || left > prevRight + 6) {
+                dl->AddText(ImVec2(left, p0.y + 4), kScaleLabel, label);
+                prevRight = left + tw;
+                first = false;
+            }
+        }
+    }
+    ImGui::Dummy(ImVec2(w, ImGui::GetFontSize() + 6));
+    ImGui::PopFont();
+}
+
+void polarizationEllipse(const lf::DetStats& st, float s) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float r = 22 * s;
+    const ImVec2 c = ImGui::GetCursorScreenPos() + ImVec2(r + 2, r + 2);
+    dl->AddCircleFilled(c, r, kPlotBg, 32);
+    dl->AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x + r, c.y), kEllipseCross, 1);
+    dl->AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y + r), kEllipseCross, 1);
+    // The unpolarized share shows as a faint ring.
+    if (st.dop < 0.999) dl->AddCircle(c, 0.9f * r, IM_COL32(150, 160, 176, int((1 - st.dop) * 150)), 32, 1);
+    if (st.dop > 0.02) {
+        const double psi = st.ellipseAngle * M_PI / 180, chi = st.ellipticity * M_PI / 180;
+        ImVec2 pts[48];
+        for (int k = 0; k < 48; ++k) {
+            const double t = 2 * M_PI * k / 48;
+            const double u = std::cos(chi) * std::cos(t), v = std::sin(chi) * std::sin(t);
+            const double x = std::cos(psi) * u - std::sin(psi) * v, y = std::sin(psi) * u + std::cos(psi) * v;
+            pts[k] = c + ImVec2(float(0.9 * r * x), float(-0.9 * r * y));
+        }
+        dl->AddPolyline(pts, 48, IM_COL32(246, 116, 30, int(st.dop * 175 + 80)), ImDrawFlags_Closed, 1.8f);
+    }
+    ImGui::Dummy(ImVec2(2 * r + 4, 2 * r + 4));
+}
