@@ -1,0 +1,83 @@
+#include "ui/prop_rows.h"
+
+#include <cfloat>
+#include <cstdarg>
+
+#include "core/spectrum.h"
+#include "ui/length_field.h"
+
+namespace {
+
+constexpr ImU32 kSectionColour = IM_COL32(246, 116, 30, 255);
+
+}  // namespace
+
+void rowLabel(const char* label, const char* tooltip) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(label);
+    if (tooltip && ImGui::IsItemHovered(ImGuiHoveredFlags_DelayNormal)) ImGui::SetTooltip("%s", tooltip);
+    ImGui::SameLine(gLabelW);
+    ImGui::SetNextItemWidth(-FLT_MIN);
+}
+
+bool propB(const char* label, bool* v, const char* tooltip) {
+    rowLabel(label, tooltip);
+    ImGui::PushID(label);
+    bool changed = ImGui::Checkbox("##v", v);
+    ImGui::PopID();
+    return changed;
+}
+
+bool propI(const char* label, int* v, int min, int max, const char* tooltip) {
+    rowLabel(label, tooltip);
+    ImGui::PushID(label);
+    bool changed = ImGui::DragInt("##v", v, 0.25f, min, max, "%d", ImGuiSliderFlags_AlwaysClamp);
+    ImGui::PopID();
+    return changed;
+}
+
+bool propD(const char* label, double* v, float speed, double min, double max, const char* format,
+           const char* tooltip) {
+    rowLabel(label, tooltip);
+    ImGui::PushID(label);
+    bool changed =
+        ImGui::DragScalar("##v", ImGuiDataType_Double, v, speed, &min, &max, format, ImGuiSliderFlags_AlwaysClamp);
+    ImGui::PopID();
+    return changed;
+}
+
+bool propPct(const char* label, double* v, const char* tooltip) {
+    rowLabel(label, tooltip);
+    ImGui::PushID(label);
+    double pct = 100 * *v;
+    const double lo = 0, hi = 100;
+    bool changed = ImGui::DragScalar("##v", ImGuiDataType_Double, &pct, 0.2f, &lo, &hi, "%.1f %%",
+                                     ImGuiSliderFlags_AlwaysClamp);
+    if (changed) *v = pct / 100;
+    ImGui::PopID();
+    return changed;
+}
+
+void infoRow(const char* label, const char* fmt, ...) {
+    ImGui::TextDisabled("%s", label);
+    ImGui::SameLine(gLabelW);
+    va_list args;
+    va_start(args, fmt);
+    ImGui::TextV(fmt, args);
+    va_end(args);
+}
+
+void section(const char* title) {
+    ImGui::Dummy(ImVec2(0, 4));
+    ImGui::PushStyleColor(ImGuiCol_Text, kSectionColour);
+    ImGui::SeparatorText(title);
+    ImGui::PopStyleColor();
+}
+
+void swatch(double wavelengthNm) {
+    float rgb[3];
+    lf::wavelengthToRGB(wavelengthNm, rgb);
+    float side = 0.6f * ImGui::GetFrameHeight();
+    ImGui::ColorButton("##sw", ImVec4(rgb[0], rgb[1], rgb[2], 1), ImGuiColorEditFlags_NoTooltip | ImGuiColorEditFlags_NoBorder,
+                       ImVec2(side, side));
+}
