@@ -1,0 +1,69 @@
+#include "core/ray.h"
+
+#include <cmath>
+
+namespace lf {
+
+Interaction::Interaction(const Ray& parent, Vec2 hitPoint, double oplAtHit, int32_t elementId, Vec2 u, Vec2 v,
+                         std::vector<Ray>& stack, TraceResult& result)
+    : parent_(parent), hit_(hitPoint), opl_(oplAtHit), elementId_(elementId), u_(u), v_(v), stack_(stack),
+      result_(result) {}
+
+void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, const Jones& J, double pathAdded,
+                        double newIndex, int32_t lastElement) {
+    if (!(power > 0)) return;
+
+    // The element acts after everything before it: J' = J M.
+    const Jones& M = parent_.jones;
+    Jones Jp;
+    Jp.m[0] = J.m[0] * M.m[0] + J.m[1] * M.m[2];
+    Jp.m[1] = J.m[0] * M.m[1] + J.m[1] * M.m[3];
+    Jp.m[2] = J.m[2] * M.m[0] + J.m[3] * M.m[2];
+    Jp.m[3] = J.m[2] * M.m[1] + J.m[3] * M.m[3];
+    const double T = traceJCJ(Jp, parent_.coherency, Jp).real();
+    if (!(T > 1e-14)) return;
+
+    stack_.push_back(parent_);
+    Ray& c = stack_.back();
+    const uint64_t e = uint64_t(int64_t(elementId_)) * 64 + uint64_t(int64_t(branch)) + 8;
+    c.rayKey = mixKey(c.rayKey, e, 0x9e3779b97f4a7c15ULL);
+    c.pathKey = mixKey(c.pathKey, e, 0x9e3779b97f4a7c15ULL);
+    c.pos = pos;
+    Vec2 d = u_ * dirLocal.x + v_ * dirLocal.y;
+    const double len = length(d);
+    c.dir = len > 0 ? Vec2{d.x / len, d.y / len} : Vec2{1, 0};
+    c.power = power * T;
+    const double norm = std::sqrt(T);
+    for (int i = 0; i < 4; ++i) c.jones.m[i] = Jp.m[i] / norm;
+    c.opl = opl_ + pathAdded;
+    if (newIndex > 0) c.index = newIndex;
+    c.interactions = parent_.interactions + 1;
+    c.lastElement = lastElement;
+    childPower_ += c.power;
+}
+
+void Interaction::detect(double posAcross, double dirAcross) {
+    DetHit h;
+    h.pos = posAcross;
+    h.wavelength = parent_.wavelength;
+    h.power = parent_.power;
+    h.source = parent_.source;
+    h.cell = parent_.cell;
+    h.rayKey = parent_.rayKey;
+    h.powerPerWeight = parent_.power / parent_.weight;
+    h.pathKey = parent_.pathKey;
+    h.rayIndex = parent_.rayIndex;
+    h.group = parent_.group;
+    h.opl = opl_;
+    h.oplSlope = parent_.index * dirAcross;
+    h.jones = parent_.jones;
+    result_.hits[elementId_].push_back(h);
+    result_.onDetectors += parent_.power;
+    detected_ = true;
+}
+
+void Interaction::drawSegment(Vec2 a, Vec2 b, double power) {
+    appendSegment(result_, a, b, parent_.wavelength, power, parent_.brightness);
+}
+
+}  // namespace lf

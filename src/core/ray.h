@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "core/polarization.h"
+#include "core/trace.h"
+#include "core/vec2.h"
+
+namespace lf {
+
+// One pending ray of a trace.
+struct Ray {
+    Vec2 pos;
+    Vec2 dir;
+    double wavelength = 0;
+    double power = 0;
+    double startPower = 0;
+    float brightness = 1;
+    int32_t interactions = 0;
+    int32_t lastElement = -1;
+    int32_t source = 0;
+    int32_t cell = -1;
+    double weight = 1;
+    uint64_t rayKey = 0, pathKey = 0;
+    int32_t rayIndex = 0, group = 0;
+    double index = 1;
+    double opl = 0;
+    Jones jones;
+    Coherency coherency;
+};
+
+// Mixes a step into a path key (wrap-around 64-bit arithmetic).
+inline uint64_t mixKey(uint64_t k, uint64_t e, uint64_t c) {
+    return (k ^ (k * 64 + (k >> 2) + e + c)) * 0xbf58476d1ce4e5b9ULL;
+}
+
+// Appends a drawn run with the ray's display power (its power on the
+// source's brightness scale, capped at 1).
+inline void appendSegment(TraceResult& r, Vec2 a, Vec2 b, double wavelength, double power, float brightness) {
+    const double shown = power * brightness;
+    r.segments.push_back({a, b, float(wavelength), float(shown < 1 ? shown : 1)});
+}
+
+// The outlet of one ray meeting one element: creates the children under the
+// spawn rule (path keys, Jones normalisation, power), records detector hits
+// and extra segments, and sums what it handed on.
+class Interaction {
+public:
+    Interaction(const Ray& parent, Vec2 hitPoint, double oplAtHit, int32_t elementId, Vec2 u, Vec2 v,
+                std::vector<Ray>& stack, TraceResult& result);
+
+    const Ray& parent() const { return parent_; }
+    Vec2 hitPoint() const { return hit_; }
+
+    // A child starting at pos, heading along dirLocal (element frame).
+    // newIndex <= 0 keeps the parent's medium.
+    void spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, const Jones& J, double pathAdded = 0,
+               double newIndex = 0, int32_t lastElement = -1);
+    // The parent ends on a detector's sensitive face.
+    void detect(double posAcross, double dirAcross);
+    // An extra drawn run, such as the jump through an ideal lens.
+    void drawSegment(Vec2 a, Vec2 b, double power);
+
+    double childPower() const { return childPower_; }
+    bool detected() const { return detected_; }
+
+private:
+    const Ray& parent_;
+    Vec2 hit_;
+    double opl_;
+    int32_t elementId_;
+    Vec2 u_, v_;
+    std::vector<Ray>& stack_;
+    TraceResult& result_;
+    double childPower_ = 0;
+    bool detected_ = false;
+};
+
+}  // namespace lf

@@ -1,0 +1,329 @@
+#include "core/surfaces.h"
+
+#include <cmath>
+
+#include "core/catalog.h"
+#include "core/geometry.h"
+
+namespace lf {
+
+namespace {
+
+constexpr double kMinT = 1e-7;
+
+Jones diag(cplx a, cplx b) {
+    Jones J;
+    J.m[0] = a;
+    J.m[3] = b;
+    return J;
+}
+
+const Jones kIdentity;
+const Jones kMirrorJones = diag(1, -1);
+
+// Within one element a candidate replaces the best so far only when strictly nearer.
+void keepNearer(bool found, double t, int kind, Vec2 local, Vec2 normal, Hit& best, bool& any) {
+    if (found && (!any || t < best.t)) {
+        best.t = t;
+        best.kind = kind;
+        best.local = local;
+        best.normal = normal;
+        any = true;
+    }
+}
+
+bool meetRealLens(const Surface& s, Vec2 p, Vec2 d, Hit& hit) {
+    bool any = false;
+    double t = 0;
+    Vec2 at, n;
+    bool found = conicHit(s.c1, 0, s.z1, 0, s.h, p, d, t, at, n);
+    keepNearer(found, t, kLensFront, at, n, hit, any);
+    found = conicHit(s.c2, 0, s.z2, 0, s.h, p, d, t, at, n);
+    keepNearer(found, t, kLensRear, at, n, hit, any);
+    // The rim joins the two surfaces between e1 and e2.
+    if (std::fabs(d.y) > 1e-12) {
+        for (double y : {-s.h, s.h}) {
+            const double tr = (y - p.y) / d.y;
+            const double u = p.x + tr * d.x;
+            keepNearer(tr > kMinT && s.e1 <= u && u <= s.e2, tr, kLensRim, Vec2{u, y}, Vec2{-1, 0}, hit, any);
+        }
+    }
+    return any;
+}
+
+bool meetIdealLens(const Surface& s, Vec2 p, Vec2 d, double wavelength, Hit& hit) {
+    if (std::fabs(d.x) < 1e-12) return false;
+    const LensInfo li = lensInfo(*s.element, wavelength);
+    const double entry = d.x > 0 ? li.frontNodal : li.rearNodal;
+    const double t = (entry - p.x) / d.x;
+    const double y = p.y + t * d.y;
+    if (!(t > kMinT && std::fabs(y) <= s.h)) return false;
+    hit.t = t;
+    hit.kind = kIdealPlane;
+    hit.local = {entry, y};
+    hit.entry = entry;
+    hit.exit = d.x > 0 ? li.rearNodal : li.frontNodal;
+    hit.efl = li.efl;
+    return true;
+}
+
+bool meetFlat(double hMin, double hMax, Vec2 p, Vec2 d, Hit& hit) {
+    if (!conicHit(0, 0, 0, hMin, hMax, p, d, hit.t, hit.local, hit.normal)) return false;
+    hit.kind = kFlatFace;
+    return true;
+}
+
+void interactMirror(const Element& e, const Hit& hit, Interaction& io) {
+    const Vec2 N = hit.normal;
+    const double dn = dot(hit.d, N);
+    if (dn <= 0) return;  // the back of the substrate
+    io.spawn(io.hitPoint(), hit.d - 2 * dn * N, io.parent().power * e.reflectivity, 0, kMirrorJones);
+}
+
+void interactRealLens(const Element& e, const Hit& hit, Interaction& io) {
+    const Ray& ray = io.parent();
+    const double ng = glassIndex(e, ray.wavelength);
+    // N points out of the glass on both surfaces.
+    Vec2 N = hit.kind == kLensRear ? -hit.normal : hit.normal;
+    double cosTheta = dot(hit.d, N);
+    double eta, newIndex;
+    if (cosTheta < 0) {
+        eta = 1 / ng;
+        newIndex = ng;
+    } else {
+        N = -N;
+        cosTheta = -cosTheta;
+        eta = ng;
+        newIndex = 1;
+    }
+    const double q = 1 - eta * eta * (1 - cosTheta * cosTheta);
+    if (q < 0) {
+        // Total internal reflection
+        io.spawn(io.hitPoint(), hit.d - 2 * cosTheta * N, ray.power, 1, kMirrorJones);
+        return;
+    }
+    const Vec2 dir = eta * hit.d + (-eta * cosTheta - std::sqrt(q)) * N;
+    io.spawn(io.hitPoint(), dir, ray.power * e.surfT, 0, kIdentity, 0, newIndex);
+}
+
+void interactIdealLens(const Surface& s, const Hit& hit, Interaction& io) {
+    const Element& e = *s.element;
+    const double y = hit.local.y;
+    const double sigma = hit.d.x > 0 ? 1 : -1;
+    double path = std::fabs(hit.exit - hit.entry);
+    double slope = hit.d.y / std::fabs(hit.d.x);
+    if (std::isfinite(hit.efl)) {
+        slope -= y / hit.efl;
+        path -= y * y / (2 * hit.efl);
+    }
+    const Vec2 X = s.origin + hit.exit * s.u + y * s.v;
+    const double power = io.parent().power * e.surfT * e.surfT;
+    io.drawSegment(io.hitPoint(), X, power);
+    io.spawn(X, Vec2{sigma, slope}, power, 0, kIdentity, path, 0, e.id);
+}
+
+void interactGrating(const Element& e, const Hit& hit, Interaction& io) {
+    const Ray& ray = io.parent();
+    if (e.gratingReflective && hit.d.x > 0) return;  // met from behind
+    const double s = hit.d.x >= 0 ? 1 : -1;
+    const double y = hit.local.y;
+    for (int m = -e.maxOrder; m <= e.maxOrder; ++m) {
+        const double eps = e.eff[std::abs(m)];
+        if (eps <= 0) continue;
+        // Grating equation: m wavelengths per groove crossed.
+        const double sigma = m * ray.wavelength * 1e-6 * e.linesPerMm;
+        const double tau = hit.d.y + sigma;
+        if (std::fabs(tau) >= 1) continue;
+        const double c = std::sqrt(1 - tau * tau);
+        const Vec2 dir = e.gratingReflective ? Vec2{-s * c, tau} : Vec2{s * c, tau};
+        io.spawn(io.hitPoint(), dir, ray.power * eps, m, e.gratingReflective ? kMirrorJones : kIdentity,
+                 sigma * y);
+    }
+}
+
+void interactSplitter(const Element& e, const Hit& hit, Interaction& io) {
+    const double P = io.parent().power;
+    const double s = hit.d.x >= 0 ? 1 : -1;
+    const Vec2 reflected{-hit.d.x, hit.d.y};
+    if (e.polarizing) {
+        // p passes, s reflects; unpolarized light splits through the Jones rule.
+        io.spawn(io.hitPoint(), reflected, P, 1, diag(0, s));
+        io.spawn(io.hitPoint(), hit.d, P, 0, diag(1, 0));
+        return;
+    }
+    // Reflections from the two sides are opposite in phase.
+    io.spawn(io.hitPoint(), reflected, P * e.splitR, 1, diag(-s, s));
+    const double T = 1 - e.splitR - e.splitLoss;
+    io.spawn(io.hitPoint(), hit.d, P * (T > 0 ? T : 0), 0, kIdentity);
+}
+
+void interactDichroic(const Element& e, const Hit& hit, Interaction& io) {
+    const double P = io.parent().power;
+    const double lambda = io.parent().wavelength;
+    const double s = hit.d.x >= 0 ? 1 : -1;
+    bool inBand = false;
+    for (const Band& b : e.bands) inBand = inBand || (b.lo <= lambda && lambda <= b.hi);
+    const double R = inBand ? e.bandR : (1 - e.passT) / 2;
+    const double T = inBand ? (1 - e.bandR) / 2 : e.passT;
+    io.spawn(io.hitPoint(), Vec2{-hit.d.x, hit.d.y}, P * R, 1, diag(-s, s));
+    io.spawn(io.hitPoint(), hit.d, P * T, 0, kIdentity);
+}
+
+// The axis as seen by a ray crossing the element against its own axis is mirrored.
+double axisSeen(const Element& e, const Hit& hit) { return hit.d.x >= 0 ? e.axisDeg : 180 - e.axisDeg; }
+
+void interactPolarizer(const Element& e, const Hit& hit, Interaction& io) {
+    const Jones J = axisMatrix(axisSeen(e, hit), std::sqrt(e.polT), std::sqrt(e.polT * e.extinction));
+    io.spawn(io.hitPoint(), hit.d, io.parent().power, 0, J, 0, 0, e.id);
+}
+
+void interactWavePlate(const Element& e, const Hit& hit, Interaction& io) {
+    // A zero-order plate: the retardance scales with 1/wavelength.
+    const double delta = 2 * M_PI * e.retardWaves * e.designWl / io.parent().wavelength;
+    const Jones J = axisMatrix(axisSeen(e, hit), 1, cplx(std::cos(delta), std::sin(delta)));
+    io.spawn(io.hitPoint(), hit.d, io.parent().power, 0, J, 0, 0, e.id);
+}
+
+}  // namespace
+
+Surface makeSurface(const Element& e) {
+    Surface s;
+    s.element = &e;
+    s.origin = elementOrigin(e);
+    s.u = dirFromDeg(e.angle);
+    s.v = {-s.u.y, s.u.x};
+    s.h = e.size / 2;
+    if (e.type == Mirror) {
+        s.c1 = mirrorCurvature(e, s.k);
+    } else if (e.type == Lens) {
+        lensCurvatures(e, s.c1, s.c2);
+        s.z1 = -e.thickness / 2;
+        s.z2 = e.thickness / 2;
+        s.e1 = s.z1 + conicSag(s.c1, 0, s.h);
+        s.e2 = s.z2 + conicSag(s.c2, 0, s.h);
+    }
+    return s;
+}
+
+bool conicHit(double c, double k, double z0, double hMin, double hMax, Vec2 p, Vec2 d, double& t, Vec2& hit,
+              Vec2& normal) {
+    const double K = 1 + k;
+    const double x0 = p.x - z0;
+    const double A = c * (K * (d.x * d.x) + d.y * d.y);
+    const double B = 2 * (c * p.y * d.y - d.x + K * c * x0 * d.x);
+    const double C = c * (p.y * p.y) - 2 * x0 + K * c * (x0 * x0);
+
+    // Valid roots lie ahead, within the aperture band, on the branch through the vertex.
+    auto valid = [&](double tc) {
+        if (!(tc > kMinT)) return false;
+        const double y = std::fabs(p.y + tc * d.y);
+        if (!(hMin <= y && y <= hMax)) return false;
+        return 1 - K * c * (x0 + tc * d.x) >= -1e-9;
+    };
+
+    double tHit;
+    if (std::fabs(A) < 1e-14) {
+        if (std::fabs(B) < 1e-14) return false;
+        tHit = -C / B;
+        if (!valid(tHit)) return false;
+    } else {
+        const double disc = B * B - 4 * A * C;
+        if (disc < 0) return false;
+        const double q = -0.5 * (B + (B >= 0 ? 1 : -1) * std::sqrt(disc));
+        const double ta = q / A;
+        const double tb = q == 0 ? ta : C / q;
+        const double tNear = ta < tb ? ta : tb;
+        const double tFar = ta < tb ? tb : ta;
+        if (valid(tNear)) {
+            tHit = tNear;
+        } else if (valid(tFar)) {
+            tHit = tFar;
+        } else {
+            return false;
+        }
+    }
+
+    t = tHit;
+    const double x = x0 + tHit * d.x;
+    const double y = p.y + tHit * d.y;
+    hit = {z0 + x, y};
+    const Vec2 g{2 * K * c * x - 2, 2 * c * y};
+    const double len = length(g);
+    normal = len > 0 ? Vec2{g.x / len, g.y / len} : Vec2{1, 0};
+    return true;
+}
+
+bool meetSurface(const Surface& s, Vec2 pos, Vec2 dir, double wavelength, Hit& hit) {
+    const Element& e = *s.element;
+    const Vec2 rel = pos - s.origin;
+    const Vec2 p{dot(rel, s.u), dot(rel, s.v)};
+    const Vec2 d{dot(dir, s.u), dot(dir, s.v)};
+    bool met = false;
+    switch (e.type) {
+        case Mirror:
+            met = conicHit(s.c1, s.k, 0, 0, s.h, p, d, hit.t, hit.local, hit.normal);
+            hit.kind = kMirrorFace;
+            break;
+        case Lens:
+            met = e.lModel == LensModel::Ideal ? meetIdealLens(s, p, d, wavelength, hit) : meetRealLens(s, p, d, hit);
+            break;
+        case Aperture:
+            // Only the blocking part between the opening and the outer edge.
+            met = meetFlat(e.opening / 2, s.h, p, d, hit);
+            break;
+        case Grating:
+        case BeamSplitter:
+        case Dichroic:
+        case Detector:
+        case BeamBlock:
+        case Polarizer:
+        case WavePlate:
+            met = meetFlat(0, s.h, p, d, hit);
+            break;
+        default:  // sources and unknown kinds are never met
+            break;
+    }
+    if (met) hit.d = d;
+    return met;
+}
+
+bool nearestHit(const std::vector<Surface>& surfaces, const Ray& ray, Hit& hit) {
+    bool any = false;
+    Hit candidate;
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        const Surface& s = surfaces[i];
+        if (s.element->id == ray.lastElement) continue;
+        if (!meetSurface(s, ray.pos, ray.dir, ray.wavelength, candidate)) continue;
+        if (!any || candidate.t < hit.t) {
+            hit = candidate;
+            hit.surface = int(i);
+            any = true;
+        }
+    }
+    return any;
+}
+
+void interact(const Surface& s, const Hit& hit, Interaction& io) {
+    const Element& e = *s.element;
+    switch (e.type) {
+        case Mirror: interactMirror(e, hit, io); break;
+        case Lens:
+            if (hit.kind == kIdealPlane) {
+                interactIdealLens(s, hit, io);
+            } else if (hit.kind != kLensRim) {
+                interactRealLens(e, hit, io);
+            }
+            break;
+        case Grating: interactGrating(e, hit, io); break;
+        case BeamSplitter: interactSplitter(e, hit, io); break;
+        case Dichroic: interactDichroic(e, hit, io); break;
+        case Detector:
+            if (hit.d.x < 0) io.detect(hit.local.y, hit.d.y);  // the sensitive face looks along +u
+            break;
+        case Polarizer: interactPolarizer(e, hit, io); break;
+        case WavePlate: interactWavePlate(e, hit, io); break;
+        default: break;  // apertures and beam blocks absorb; a lens rim too
+    }
+}
+
+}  // namespace lf
