@@ -26,22 +26,50 @@ const char* typeName(int32_t type) {
     }
 }
 
-Element* Scene::add(Element e) {
-    e.id = nextId;
-    // Ids only grow; a scene that has used them all keeps the last one rather than wrap.
-    if (nextId < std::numeric_limits<int32_t>::max()) ++nextId;
-    if (e.name.empty()) {
-        const std::string base = std::string(typeName(e.type)) + " ";
-        for (int n = 1;; ++n) {
-            std::string candidate = base + std::to_string(n);
-            const bool taken = std::any_of(elements.begin(), elements.end(),
-                                           [&](const Element& o) { return o.name == candidate; });
-            if (!taken) {
-                e.name = std::move(candidate);
+namespace {
+
+// The first of "<kind> 1", "<kind> 2", ... that no element is named. One pass
+// over the scene, so loading thousands of unnamed elements stays linear each.
+std::string firstFreeName(const std::vector<Element>& elements, int32_t type) {
+    const std::string base = std::string(typeName(type)) + " ";
+    std::vector<bool> taken(elements.size() + 2, false);
+    for (const Element& o : elements) {
+        if (o.name.size() <= base.size() || o.name.size() > base.size() + 9) continue;
+        if (o.name.compare(0, base.size(), base) != 0 || o.name[base.size()] == '0') continue;
+        size_t n = 0;
+        bool digits = true;
+        for (size_t i = base.size(); i < o.name.size(); ++i) {
+            if (o.name[i] < '0' || o.name[i] > '9') {
+                digits = false;
                 break;
             }
+            n = n * 10 + size_t(o.name[i] - '0');
         }
+        if (digits && n < taken.size()) taken[n] = true;
     }
+    size_t n = 1;
+    while (taken[n]) ++n;
+    return base + std::to_string(n);
+}
+
+// Once nextId has reached the int32 limit, the lowest id no element holds.
+int32_t lowestFreeId(const std::vector<Element>& elements) {
+    std::vector<bool> taken(elements.size() + 2, false);
+    for (const Element& o : elements)
+        if (o.id > 0 && size_t(o.id) < taken.size()) taken[size_t(o.id)] = true;
+    size_t id = 1;
+    while (taken[id]) ++id;
+    return int32_t(id);
+}
+
+}  // namespace
+
+Element* Scene::add(Element e) {
+    // Ids only grow; a scene that has used them all up (only a hostile file can
+    // do that) reuses free ones rather than overflow or repeat one.
+    if (nextId < std::numeric_limits<int32_t>::max()) e.id = nextId++;
+    else e.id = lowestFreeId(elements);
+    if (e.name.empty()) e.name = firstFreeName(elements, e.type);
     sanitize(e);
     elements.push_back(std::move(e));
     return &elements.back();
@@ -70,6 +98,20 @@ namespace {
 double clampD(double v, double lo, double hi) {
     if (!(v >= lo)) return lo;
     return v > hi ? hi : v;
+}
+
+// A limit computed from other fields moves with their ten-digit rounding in a
+// saved file. A value sitting on such a limit must not be pushed again when the
+// file is read back, or undo and the change check would see a new scene.
+constexpr double kRoundingSlack = 1e-9;
+
+double clampAboveDerived(double v, double lo, double hi) {
+    return v >= lo * (1 - kRoundingSlack) && v <= hi ? v : clampD(v, lo, hi);
+}
+
+// For shares, whose limits lie within 0..1, the slack is absolute.
+double clampBelowDerived(double v, double lo, double hi) {
+    return v >= lo && v <= hi + kRoundingSlack ? v : clampD(v, lo, hi);
 }
 
 int32_t clampI(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -107,12 +149,12 @@ void sanitizeMirror(Element& e, double h) {
             break;
         default: lower = std::max(1.0, 1.02 * h); break;
     }
-    e.roc = clampD(e.roc, lower, 1e7);
+    e.roc = clampAboveDerived(e.roc, lower, 1e7);
 }
 
 void sanitizeLens(Element& e, double h) {
-    e.r1 = clampD(e.r1, 1.02 * h, 1e7);
-    e.r2 = clampD(e.r2, 1.02 * h, 1e7);
+    e.r1 = clampAboveDerived(e.r1, 1.02 * h, 1e7);
+    e.r2 = clampAboveDerived(e.r2, 1.02 * h, 1e7);
     e.thickness = clampD(e.thickness, 0.1, 200);
     e.nd = clampD(e.nd, 1.01, 4);
     e.vd = clampD(e.vd, 5, 200);
@@ -125,7 +167,8 @@ void sanitizeLens(Element& e, double h) {
     }
     // Keep at least half a millimetre of glass at the rim (checked once, not iterated).
     const LensInfo info = lensInfo(e, kDLineNm);
-    if (info.edgeThickness < 0.5) e.thickness = std::min(200.0, e.thickness + (0.5 - info.edgeThickness));
+    // The 10 nm allowance absorbs how far a saved file's rounding moves the edge.
+    if (info.edgeThickness < 0.5 - 1e-5) e.thickness = std::min(200.0, e.thickness + (0.5 - info.edgeThickness));
 }
 
 void sanitizeGrating(Element& e) {
@@ -133,8 +176,10 @@ void sanitizeGrating(Element& e) {
     e.maxOrder = clampI(e.maxOrder, 1, 3);
     for (double& f : e.eff) f = clampD(f, 0, 1);
     // Every order but zero exists on both sides.
+    // The margin covers the ten-digit rounding of a saved file, which must not
+    // trigger a second rescale on reload.
     const double sum = e.eff[0] + 2 * (e.eff[1] + e.eff[2] + e.eff[3]);
-    if (sum > 1)
+    if (sum > 1 + 1e-9)
         for (double& f : e.eff) f /= sum;
 }
 
@@ -158,7 +203,7 @@ void sanitize(Element& e) {
         case Grating: sanitizeGrating(e); break;
         case BeamSplitter:
             e.splitR = clampD(e.splitR, 0, 1);
-            e.splitLoss = clampD(e.splitLoss, 0, 1 - e.splitR);
+            e.splitLoss = clampBelowDerived(e.splitLoss, 0, 1 - e.splitR);
             break;
         case Dichroic:
             e.bandR = clampD(e.bandR, 0, 1);
