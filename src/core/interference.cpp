@@ -252,6 +252,8 @@ private:
 }  // namespace
 
 int spectrumBin(const DetStats& stats, double wavelengthNm) {
+    // The axis is closed at the top: the longest line sits exactly on specMax.
+    if (wavelengthNm == stats.specMax) return 599;
     double bin = std::floor((wavelengthNm - stats.specMin) / (stats.specMax - stats.specMin) * 600);
     return bin >= 0 && bin < 600 ? static_cast<int>(bin) : -1;
 }
