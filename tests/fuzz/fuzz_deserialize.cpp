@@ -1,0 +1,17 @@
+// Any bytes given to the layout reader: no crash, no undefined behaviour, and a
+// scene that loads must write text that reads back to the same text.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "core/layout_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    lf::Scene scene;
+    if (!lf::deserialize(text, scene)) return 0;
+    const std::string once = lf::serialize(scene);
+    lf::Scene again;
+    if (!lf::deserialize(once, again) || lf::serialize(again) != once) std::abort();
+    return 0;
+}
