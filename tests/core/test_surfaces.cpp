@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/catalog.h"
+#include "core/geometry.h"
+#include "core/surfaces.h"
+
+using namespace lf;
+
+namespace {
+
+// One ray meeting one element: what came out and what was booked.
+struct Outcome {
+    bool met = false;
+    Hit hit;
+    std::vector<Ray> children;
+    TraceResult result;
+    double childPower = 0;
+    bool detected = false;
+};
+
+Ray rayAt(Vec2 pos, Vec2 dir, double wavelength = 550, double power = 1) {
+    Ray r;
+    r.pos = pos;
+    const double len = length(dir);
+    r.dir = {dir.x / len, dir.y / len};
+    r.wavelength = wavelength;
+    r.power = r.startPower = power;
+    return r;
+}
+
+Ray polarized(Ray r, int32_t kind, double angle = 0) {
+    Element src;
+    src.type = Source;
+    src.polKind = kind;
+    src.polAngle = angle;
+    r.coherency = sourceCoherency(src);
+    return r;
+}
+
+Outcome meetOnce(const Element& e, const Ray& ray) {
+    Outcome o;
+    const std::vector<Surface> surfaces{makeSurface(e)};
+    o.met = nearestHit(surfaces, ray, o.hit);
+    if (!o.met) return o;
+    const Surface& s = surfaces[0];
+    Interaction io(ray, ray.pos + o.hit.t * ray.dir, ray.opl + ray.index * o.hit.t, e.id, s.u, s.v, o.children,
+                   o.result);
+    interact(s, o.hit, io);
+    o.childPower = io.childPower();
+    o.detected = io.detected();
+    return o;
+}
+
+Element element(int32_t type, double angle = 0) {
+    Element e;
+    e.type = type;
+    e.id = 9;
+    e.x = 100;
+    e.y = 100;
+    e.angle = angle;
+    sanitize(e);
+    return e;
+}
+
+// |a - b| for local directions.
+double gap(Vec2 a, Vec2 b) { return length(a - b); }
+
+}  // namespace
+
+TEST(ConicHit, Cases) {
+    struct Case {
+        const char* name;
+        double c, k, z0, hMin, hMax;
+        Vec2 p, d;
+        bool met;
+        double t;
+        Vec2 normal;
+    } cases[] = {
+        {"plane ahead", 0, 0, 0, 0, 5, {-10, 0}, {1, 0}, true, 10, {-1, 0}},
+        {"plane from behind", 0, 0, 0, 0, 5, {10, 1}, {-1, 0}, true, 10, {-1, 0}},
+        {"plane behind the ray", 0, 0, 0, 0, 5, {10, 0}, {1, 0}, false, 0, {}},
+        {"parallel to the plane", 0, 0, 0, 0, 5, {-1, 0}, {0, 1}, false, 0, {}},
+        {"outside the half-width", 0, 0, 0, 0, 5, {-10, 6}, {1, 0}, false, 0, {}},
+        {"inside the opening", 0, 0, 0, 2, 5, {-10, 1}, {1, 0}, false, 0, {}},
+        {"on the blocking part", 0, 0, 0, 2, 5, {-10, 3}, {1, 0}, true, 10, {-1, 0}},
+        {"shifted vertex", 0, 0, 2.5, 0, 5, {-10, 0}, {1, 0}, true, 12.5, {-1, 0}},
+        {"sphere at its vertex", 0.01, 0, 0, 0, 20, {50, 0}, {-1, 0}, true, 50, {-1, 0}},
+        // The near root lies on the far branch (x = 200), so the vertex branch wins.
+        {"sphere far branch skipped", 0.01, 0, 0, 0, 20, {300, 0}, {-1, 0}, true, 300, {-1, 0}},
+        {"sphere off axis", 0.01, 0, 0, 0, 20, {50, 10}, {-1, 0}, true, 50 - (100 - std::sqrt(9900.0)),
+         {-std::sqrt(9900.0) / 100, 0.1}},
+        {"parabola off axis", 0.01, -1, 0, 0, 20, {50, 10}, {-1, 0}, true, 50 - 0.5,
+         {-1 / std::sqrt(1.01), 0.1 / std::sqrt(1.01)}},
+        {"ray missing the sphere", 0.01, 0, 0, 0, 200, {50, 150}, {-1, 0}, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double t = -1;
+        Vec2 hit, normal;
+        ASSERT_EQ(conicHit(c.c, c.k, c.z0, c.hMin, c.hMax, c.p, c.d, t, hit, normal), c.met);
+        if (!c.met) continue;
+        EXPECT_NEAR(t, c.t, 1e-9);
+        EXPECT_NEAR(hit.x, c.p.x + t * c.d.x, 1e-9);
+        EXPECT_NEAR(hit.y, c.p.y + t * c.d.y, 1e-9);
+        EXPECT_NEAR(gap(normal, c.normal), 0, 1e-9);
+    }
+}
+
+TEST(Surfaces, MirrorFrontReflectsBackAbsorbs) {
+    Element m = element(Mirror);
+    m.reflectivity = 0.8;
+    const Outcome front = meetOnce(m, rayAt({150, 101}, {-1, 0}));
+    ASSERT_TRUE(front.met);
+    ASSERT_EQ(front.children.size(), 1u);
+    EXPECT_NEAR(front.children[0].power, 0.8, 1e-15);
+    EXPECT_NEAR(gap(front.children[0].dir, {1, 0}), 0, 1e-15);
+    EXPECT_NEAR(gap(front.children[0].pos, {100, 101}), 0, 1e-12);
+    EXPECT_EQ(front.children[0].jones.m[3], cplx(-1));
+
+    const Outcome back = meetOnce(m, rayAt({50, 101}, {1, 0}));
+    ASSERT_TRUE(back.met);
+    EXPECT_TRUE(back.children.empty());
+    EXPECT_EQ(back.childPower, 0);
+}
+
+TEST(Surfaces, ConcaveMirrorFocusesAtHalfTheRadius) {
+    struct Case {
+        int32_t shape;
+        double height, tolerance;
+    } cases[] = {
+        {MirrorShape::Spherical, 0.5, 1e-3}, {MirrorShape::Spherical, 2, 0.02},  // spherical aberration h^2/4R
+        {MirrorShape::Parabolic, 2, 1e-9},   {MirrorShape::Parabolic, 10, 1e-9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("shape " + std::to_string(c.shape) + " height " + std::to_string(c.height));
+        Element m = element(Mirror);
+        m.mShape = c.shape;
+        m.roc = 200;
+        sanitize(m);
+        const Outcome o = meetOnce(m, rayAt({400, 100 + c.height}, {-1, 0}));
+        ASSERT_EQ(o.children.size(), 1u);
+        const Ray& r = o.children[0];
+        // Where the reflected ray crosses the axis, measured from the vertex.
+        const double t = (100 - r.pos.y) / r.dir.y;
+        EXPECT_NEAR(r.pos.x + t * r.dir.x - 100, 100, c.tolerance);
+    }
+}
+
+TEST(Surfaces, RefractionAndTotalInternalReflection) {
+    // A flat-backed lens: the rear face is the plane u = +t/2.
+    Element lens = element(Lens);
+    lens.lShape = LensShape::PlanoConvex;
+    lens.surfT = 0.99;
+    sanitize(lens);
+    const double n = glassIndex(lens, kDLineNm);
+    const double critical = std::asin(1 / n) * 180 / M_PI;
+    EXPECT_NEAR(critical, 41.25, 0.05);
+
+    const double rear = 100 + lens.thickness / 2;
+    for (double incidence : {0.0, 20.0, 41.0, 41.5, 60.0}) {
+        SCOPED_TRACE("incidence " + std::to_string(incidence));
+        const double a = incidence * M_PI / 180;
+        Ray ray = rayAt({rear - 0.1, 100 - 0.1 * std::tan(a)}, {std::cos(a), std::sin(a)}, kDLineNm);
+        ray.index = n;
+        const Outcome o = meetOnce(lens, ray);
+        ASSERT_TRUE(o.met);
+        EXPECT_EQ(o.hit.kind, kLensRear);
+        ASSERT_EQ(o.children.size(), 1u);
+        const Ray& c = o.children[0];
+        if (incidence < critical) {
+            // Snell: n sin(i) = sin(r), into air.
+            EXPECT_NEAR(c.dir.y, n * std::sin(a), 1e-12);
+            EXPECT_GT(c.dir.x, 0);
+            EXPECT_EQ(c.index, 1);
+            EXPECT_NEAR(c.power, 0.99, 1e-14);
+        } else {
+            EXPECT_NEAR(gap(c.dir, {-std::cos(a), std::sin(a)}), 0, 1e-12);
+            EXPECT_EQ(c.index, n);
+            EXPECT_NEAR(c.power, 1, 1e-14);
+            const uint64_t e = uint64_t(9) * 64 + 1 + 8;  // branch 1
+            EXPECT_EQ(c.pathKey, mixKey(0, e, 0x9e3779b97f4a7c15ULL));
+        }
+    }
+}
+
+TEST(Surfaces, LensRimAbsorbs) {
+    Element lens = element(Lens);  // biconvex, size 25.4
+    const Outcome o = meetOnce(lens, rayAt({100, 150}, {0, -1}));
+    ASSERT_TRUE(o.met);
+    EXPECT_EQ(o.hit.kind, kLensRim);
+    EXPECT_TRUE(o.children.empty());
+}
+
+TEST(Surfaces, IdealLensBendsByHeightOverFocalLength) {
+    Element lens = element(Lens);
+    lens.lModel = LensModel::Ideal;
+    solveLensForFocal(lens, 100);
+    const LensInfo li = lensInfo(lens, 550);
+    const Outcome o = meetOnce(lens, rayAt({0, 105}, {1, 0}));
+    ASSERT_TRUE(o.met);
+    EXPECT_EQ(o.hit.kind, kIdealPlane);
+    ASSERT_EQ(o.children.size(), 1u);
+    const Ray& c = o.children[0];
+    EXPECT_NEAR(c.dir.y / c.dir.x, -5 / li.efl, 1e-12);
+    EXPECT_NEAR(c.pos.x, 100 + li.rearNodal, 1e-12);
+    EXPECT_NEAR(c.pos.y, 105, 1e-12);
+    const double hitOpl = 100 + li.frontNodal;
+    EXPECT_NEAR(c.opl - hitOpl, li.rearNodal - li.frontNodal - 25 / (2 * li.efl), 1e-12);
+    EXPECT_EQ(c.lastElement, lens.id);
+    EXPECT_NEAR(c.power, lens.surfT * lens.surfT, 1e-15);
+    ASSERT_EQ(o.result.segments.size(), 1u);  // the jump between the nodal planes
+}
+
+TEST(Surfaces, GratingOrdersFollowTheGratingEquation) {
+    struct Case {
+        bool reflective;
+        double wavelength;
+        std::vector<int> orders;
+    } cases[] = {
+        {false, 550, {-3, -2, -1, 0, 1, 2, 3}},
+        {false, 700, {-2, -1, 0, 1, 2}},  // tau = 1.26 for order 3
+        {true, 550, {-3, -2, -1, 0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.reflective ? "reflective " : "transmissive ") + std::to_string(c.wavelength));
+        Element g = element(Grating);
+        g.gratingReflective = c.reflective;
+        const Outcome o = meetOnce(g, rayAt({150, 102}, {-1, 0}, c.wavelength));
+        ASSERT_EQ(o.children.size(), c.orders.size());
+        for (size_t i = 0; i < c.orders.size(); ++i) {
+            const int m = c.orders[i];
+            const Ray& r = o.children[i];
+            const double sigma = m * c.wavelength * 1e-6 * 600;
+            // Incoming along -u: dv = 0, so sin(out) = m lambda g across the grating.
+            const Vec2 local{std::sqrt(1 - sigma * sigma) * (c.reflective ? 1 : -1), sigma};
+            EXPECT_NEAR(gap(r.dir, local), 0, 1e-12) << "order " << m;
+            EXPECT_NEAR(r.power, g.eff[std::abs(m)], 1e-15) << "order " << m;
+            EXPECT_NEAR(r.opl, 50 + sigma * 2, 1e-12) << "order " << m;  // m waves per groove crossed
+        }
+    }
+    Element back = element(Grating);
+    back.gratingReflective = true;
+    EXPECT_TRUE(meetOnce(back, rayAt({50, 100}, {1, 0})).children.empty());
+}
+
+TEST(Surfaces, PolarizingSplitterSeparatesPAndS) {
+    struct Case {
+        const char* name;
+        int32_t kind;
+        double angle, reflected, transmitted;
+    } cases[] = {
+        {"unpolarized", PolKind::Unpolarized, 0, 0.5, 0.5},
+        {"p", PolKind::Linear, 0, 0, 1},
+        {"s", PolKind::Linear, 90, 1, 0},
+        {"45 degrees", PolKind::Linear, 45, 0.5, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Element pbs = element(BeamSplitter, 135);
+        pbs.polarizing = true;
+        pbs.cube = true;
+        const Outcome o = meetOnce(pbs, polarized(rayAt({0, 100}, {1, 0}), c.kind, c.angle));
+        double r = 0, t = 0;
+        for (const Ray& child : o.children) (child.dir.y > 0.5 ? r : t) += child.power;
+        EXPECT_NEAR(r, c.reflected, 1e-14);
+        EXPECT_NEAR(t, c.transmitted, 1e-14);
+        EXPECT_NEAR(o.childPower, 1, 1e-14);  // nothing absorbed
+    }
+}
+
+TEST(Surfaces, SplitterAndDichroicShares) {
+    Element plate = element(BeamSplitter, 135);
+    plate.splitR = 0.3;
+    plate.splitLoss = 0.1;
+    const Outcome o = meetOnce(plate, rayAt({0, 100}, {1, 0}));
+    ASSERT_EQ(o.children.size(), 2u);
+    EXPECT_NEAR(o.children[0].power, 0.3, 1e-15);
+    EXPECT_NEAR(gap(o.children[0].dir, {0, 1}), 0, 1e-12);
+    EXPECT_NEAR(o.children[1].power, 0.6, 1e-15);
+
+    Element dichroic = element(Dichroic, 135);
+    for (double wl : {450.0, 600.0}) {
+        const bool inBand = wl < 520;
+        const Outcome d = meetOnce(dichroic, rayAt({0, 100}, {1, 0}, wl));
+        ASSERT_EQ(d.children.size(), 2u) << wl;
+        EXPECT_NEAR(d.children[0].power, inBand ? 0.98 : 0.025, 1e-15) << wl;
+        EXPECT_NEAR(d.children[1].power, inBand ? 0.01 : 0.95, 1e-15) << wl;
+    }
+}
+
+TEST(Surfaces, MalusLawThroughAPolarizer) {
+    for (double axis : {0.0, 30.0, 45.0, 60.0, 90.0}) {
+        SCOPED_TRACE("axis " + std::to_string(axis));
+        Element pol = element(Polarizer);
+        pol.axisDeg = axis;
+        const Outcome o = meetOnce(pol, polarized(rayAt({0, 100}, {1, 0}), PolKind::Linear, 0));
+        const double c = std::cos(axis * M_PI / 180), s = std::sin(axis * M_PI / 180);
+        // Along the axis polT, across it polT * extinction.
+        const double want = 0.9 * (c * c + 1e-4 * s * s);
+        ASSERT_EQ(o.children.size(), 1u);
+        EXPECT_NEAR(o.children[0].power, want, 1e-14);
+        EXPECT_EQ(o.children[0].lastElement, pol.id);
+    }
+}
+
+TEST(Surfaces, HalfWavePlateTurnsHorizontalTo45Degrees) {
+    Element hwp = element(WavePlate);
+    hwp.retardWaves = 0.5;
+    hwp.axisDeg = 22.5;
+    hwp.designWl = 632.8;
+    const Ray in = polarized(rayAt({0, 100}, {1, 0}, 632.8), PolKind::Linear, 0);
+    const Outcome o = meetOnce(hwp, in);
+    ASSERT_EQ(o.children.size(), 1u);
+    const Ray& r = o.children[0];
+    EXPECT_NEAR(r.power, 1, 1e-14);
+    // A polarizer at 45 degrees now passes everything, one at -45 nothing.
+    for (double axis : {45.0, -45.0}) {
+        const Jones P = axisMatrix(axis, 1, 0);
+        Jones J;
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j)
+                J.m[i * 2 + j] = P.m[i * 2] * r.jones.m[j] + P.m[i * 2 + 1] * r.jones.m[2 + j];
+        EXPECT_NEAR(traceJCJ(J, r.coherency, J).real(), axis > 0 ? 1 : 0, 1e-14) << "axis " << axis;
+    }
+}
+
+TEST(Surfaces, DetectorRecordsOnlyOnItsFace) {
+    Element det = element(Detector, 180);
+    const Outcome front = meetOnce(det, rayAt({0, 103}, {1, 0.01}));
+    ASSERT_TRUE(front.detected);
+    const std::vector<DetHit>& hits = front.result.hits.at(det.id);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].pos, -(103 + 0.01 * 100 - 100), 1e-9);  // +v points down when facing -x
+    EXPECT_EQ(front.result.onDetectors, 1);
+
+    const Outcome back = meetOnce(det, rayAt({200, 103}, {-1, 0}));
+    EXPECT_TRUE(back.met);
+    EXPECT_FALSE(back.detected);
+    EXPECT_TRUE(back.result.hits.empty());
+}
+
+TEST(Surfaces, EqualDistanceGoesToTheEarlierElement) {
+    Element a = element(BeamBlock), b = element(Mirror);
+    a.id = 1;
+    b.id = 2;
+    const std::vector<Surface> surfaces{makeSurface(a), makeSurface(b)};
+    Hit hit;
+    ASSERT_TRUE(nearestHit(surfaces, rayAt({50, 100}, {1, 0}), hit));
+    EXPECT_EQ(hit.surface, 0);
+    // The last element met is skipped.
+    Ray again = rayAt({50, 100}, {1, 0});
+    again.lastElement = 1;
+    ASSERT_TRUE(nearestHit(surfaces, again, hit));
+    EXPECT_EQ(hit.surface, 1);
+}

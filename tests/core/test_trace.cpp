@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "core/catalog.h"
+#include "core/examples.h"
+#include "core/geometry.h"
+#include "core/ray.h"
+#include "core/trace.h"
+
+using namespace lf;
+
+namespace {
+
+constexpr int kPointPreset = 0, kLaserPreset = 2, kBiconvexPreset = 9, kDetectorPreset = 18;
+
+Element at(Element e, double x, double y, double angle) {
+    e.x = x;
+    e.y = y;
+    e.angle = angle;
+    return e;
+}
+
+Element source(int32_t kind, int rays) {
+    Element e;
+    e.type = Source;
+    e.srcKind = kind;
+    e.rays = rays;
+    return at(e, 100, 200, 0);
+}
+
+Scene bench(std::initializer_list<Element> elements) {
+    Scene s;
+    for (const Element& e : elements) s.add(e);
+    return s;
+}
+
+double balance(const TraceResult& r) { return r.onDetectors + r.absorbed + r.leftBench; }
+
+// Relative gap between what was emitted and where it went.
+double imbalance(const TraceResult& r) {
+    return r.emitted > 0 ? std::fabs(balance(r) - r.emitted) / r.emitted : std::fabs(balance(r));
+}
+
+bool sameJones(const Jones& a, const Jones& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
+
+void expectIdentical(const TraceResult& a, const TraceResult& b) {
+    ASSERT_EQ(a.segments.size(), b.segments.size());
+    for (size_t i = 0; i < a.segments.size(); ++i) {
+        const Segment &p = a.segments[i], &q = b.segments[i];
+        ASSERT_TRUE(p.a.x == q.a.x && p.a.y == q.a.y && p.b.x == q.b.x && p.b.y == q.b.y &&
+                    p.wavelength == q.wavelength && p.power == q.power)
+            << "segment " << i;
+    }
+    ASSERT_EQ(a.hits.size(), b.hits.size());
+    for (const auto& [id, list] : a.hits) {
+        const auto& other = b.hits.at(id);
+        ASSERT_EQ(list.size(), other.size()) << "detector " << id;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const DetHit &p = list[i], &q = other[i];
+            EXPECT_TRUE(p.pos == q.pos && p.wavelength == q.wavelength && p.power == q.power &&
+                        p.source == q.source && p.cell == q.cell && p.rayKey == q.rayKey &&
+                        p.powerPerWeight == q.powerPerWeight && p.pathKey == q.pathKey &&
+                        p.rayIndex == q.rayIndex && p.group == q.group && p.opl == q.opl &&
+                        p.oplSlope == q.oplSlope && sameJones(p.jones, q.jones))
+                << "detector " << id << " hit " << i;
+        }
+    }
+    EXPECT_EQ(a.emitted, b.emitted);
+    EXPECT_EQ(a.onDetectors, b.onDetectors);
+    EXPECT_EQ(a.absorbed, b.absorbed);
+    EXPECT_EQ(a.leftBench, b.leftBench);
+    EXPECT_EQ(a.sourceRays, b.sourceRays);
+    EXPECT_EQ(a.limitReached, b.limitReached);
+}
+
+// A bench of presets scattered over the board, a source among them.
+Scene randomBench(std::mt19937& rng) {
+    std::uniform_int_distribution<int> presetRow(0, int(presets().size()) - 1), count(1, 10);
+    std::uniform_real_distribution<double> x(0, 24 * 25.4), y(0, 18 * 25.4), angle(-180, 180);
+    Scene s;
+    s.add(at(makePreset(std::uniform_int_distribution<int>(0, 3)(rng)), x(rng), y(rng), angle(rng)));
+    for (int i = count(rng); i > 0; --i) s.add(at(makePreset(presetRow(rng)), x(rng), y(rng), angle(rng)));
+    return s;
+}
+
+}  // namespace
+
+TEST(Trace, EmptySceneGivesNothing) {
+    const TraceResult r = trace(Scene{}, TraceSettings{});
+    EXPECT_TRUE(r.segments.empty());
+    EXPECT_TRUE(r.hits.empty());
+    EXPECT_EQ(r.sourceRays, 0);
+    EXPECT_EQ(r.emitted + r.onDetectors + r.absorbed + r.leftBench, 0);
+    EXPECT_FALSE(r.limitReached);
+}
+
+TEST(Trace, EmissionOfEachSourceKind) {
+    struct Case {
+        const char* name;
+        Element src;
+        int rays;
+        double emitted;
+    };
+    Element lines = source(SourceKind::Point, 21);
+    lines.specKind = SpectrumKind::Lines;
+    lines.lines = {450, 550, 650};
+    Element silent = source(SourceKind::Point, 21);
+    silent.power_mW = 0;
+    Element all = source(SourceKind::Point, 8);
+    all.spreadDeg = 360;
+    const Case cases[] = {
+        {"point", source(SourceKind::Point, 21), 21, 1},
+        {"point all round", all, 8, 1},
+        {"three lines", lines, 63, 1},
+        {"no power", silent, 0, 0},
+        {"diffuse of 3", source(SourceKind::DiffuseArea, 3), 2, 1},
+        {"diffuse of 16", source(SourceKind::DiffuseArea, 16), 16, 1},
+        {"laser of 1", source(SourceKind::Laser, 1), 1, 1},
+        {"collimated of 1", source(SourceKind::Collimated, 1), 1, 1},
+        {"collimated of 5", source(SourceKind::Collimated, 5), 5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TraceResult r = trace(bench({c.src}), TraceSettings{});
+        EXPECT_EQ(r.sourceRays, c.rays);
+        EXPECT_EQ(r.segments.size(), size_t(c.rays));  // nothing in the way: one run each to the world box
+        EXPECT_EQ(r.emitted, c.emitted);
+        EXPECT_NEAR(r.leftBench, c.emitted, 1e-12);
+    }
+}
+
+TEST(Trace, PrototypeDirectionsAndWeights) {
+    // Diffuse of 3: two emitters, one ray each along the axis.
+    const TraceResult diffuse = trace(bench({source(SourceKind::DiffuseArea, 3)}), TraceSettings{});
+    for (const Segment& s : diffuse.segments) EXPECT_NEAR(s.a.y, s.b.y, 1e-12);
+    EXPECT_NEAR(std::fabs(diffuse.segments[0].a.y - diffuse.segments[1].a.y), 25.4 / 2, 1e-12);
+
+    // A single laser ray: on the axis with the full power, drawn at full brightness.
+    const TraceResult laser = trace(bench({source(SourceKind::Laser, 1)}), TraceSettings{});
+    ASSERT_EQ(laser.segments.size(), 1u);
+    EXPECT_EQ(laser.segments[0].a.y, 200);
+    EXPECT_EQ(laser.segments[0].b.y, 200);
+    EXPECT_EQ(laser.segments[0].power, 1);
+
+    // A point fan spans the spread symmetrically; the world box lies 150 mm beyond the board.
+    const TraceResult point = trace(bench({source(SourceKind::Point, 21)}), TraceSettings{});
+    const Segment &first = point.segments.front(), &last = point.segments.back();
+    EXPECT_NEAR(std::atan2(first.b.y - first.a.y, first.b.x - first.a.x) * 180 / M_PI, 10, 1e-9);
+    EXPECT_NEAR(std::atan2(last.b.y - last.a.y, last.b.x - last.a.x) * 180 / M_PI, -10, 1e-9);
+    EXPECT_NEAR(point.segments[10].b.x, 24 * 25.4 + 150, 1e-9);
+}
+
+TEST(Trace, LimitsEndRayTrees) {
+    const Scene s = makeExample(4);
+    TraceSettings few;
+    few.segmentLimit = 10;
+    const TraceResult limited = trace(s, few);
+    EXPECT_EQ(limited.segments.size(), 10u);
+    EXPECT_TRUE(limited.limitReached);
+
+    // With no interactions allowed every ray stops at its first element and its children are absorbed.
+    TraceSettings none;
+    none.maxInteractions = 0;
+    const TraceResult first = trace(s, none);
+    EXPECT_EQ(first.segments.size(), size_t(first.sourceRays));
+    EXPECT_EQ(first.onDetectors, 0);
+    EXPECT_NEAR(first.absorbed, first.emitted, 1e-12);
+
+    // A drop threshold above 1 drops every ray unseen.
+    TraceSettings drop;
+    drop.dropThreshold = 1.5;
+    const TraceResult dropped = trace(s, drop);
+    EXPECT_TRUE(dropped.segments.empty());
+    EXPECT_NEAR(dropped.absorbed, dropped.emitted, 1e-12);
+}
+
+TEST(Trace, EveryDetectorHasAnEntry) {
+    Element det = at(makePreset(kDetectorPreset), 500, 50, 0);
+    const TraceResult r = trace(bench({source(SourceKind::Point, 21), det, det}), TraceSettings{});
+    ASSERT_EQ(r.hits.size(), 2u);
+    for (const auto& [id, list] : r.hits) EXPECT_TRUE(list.empty()) << "detector " << id;
+}
+
+TEST(Trace, PathKeysTellBeamsAndRaysApart) {
+    Element lens = at(makePreset(kBiconvexPreset), 200, 200, 0);
+    solveLensForFocal(lens, 100);
+    Element det = at(makePreset(kDetectorPreset), 400, 200, 180);
+    Element src = at(makePreset(kPointPreset), 100, 200, 0);
+    src.spreadDeg = 5;
+    const TraceResult r = trace(bench({src, lens, det}), TraceSettings{});
+    const auto& hits = r.hits.at(3);
+    ASSERT_EQ(hits.size(), 21u);
+    for (size_t i = 1; i < hits.size(); ++i) {
+        EXPECT_EQ(hits[i].pathKey, hits[0].pathKey) << "hit " << i;
+        EXPECT_NE(hits[i].rayKey, hits[0].rayKey) << "hit " << i;
+    }
+
+    // Keys of a ray straight from source 1 (fan index 0, group 0) into its detector.
+    src.rays = 1;
+    const TraceResult direct = trace(bench({src, det}), TraceSettings{});
+    ASSERT_EQ(direct.hits.at(2).size(), 1u);
+    const DetHit& h = direct.hits.at(2)[0];
+    EXPECT_EQ(h.rayKey, (1 ^ (64 + 0 + 0 + 0x9e3779b97f4a7c16ULL)) * 0xbf58476d1ce4e5b9ULL);
+    EXPECT_EQ(h.pathKey, (7919 ^ (7919 * 64 + 7919 / 4 + 0 + 0x9e3779b97f4a7c16ULL)) * 0xbf58476d1ce4e5b9ULL);
+}
+
+TEST(Trace, DetectorHitsCarryPathAndPolarization) {
+    // One laser ray 200 mm in front of a detector.
+    Element laser = at(makePreset(kLaserPreset), 100, 200, 0);
+    laser.rays = 1;
+    Element det = at(makePreset(kDetectorPreset), 300, 200, 180);
+    const TraceResult r = trace(bench({laser, det}), TraceSettings{});
+    const DetHit& h = r.hits.at(2).at(0);
+    EXPECT_NEAR(h.opl, 200, 1e-12);
+    EXPECT_NEAR(h.oplSlope, 0, 1e-15);
+    EXPECT_EQ(h.power, 5);
+    EXPECT_EQ(h.powerPerWeight, 5);
+    EXPECT_EQ(h.cell, -1);
+    EXPECT_TRUE(sameJones(h.jones, Jones{}));
+    EXPECT_EQ(r.onDetectors, 5);
+}
+
+TEST(Trace, PowerIsConserved) {
+    double worst = 0;
+    std::string worstCase;
+    auto check = [&](const Scene& s, const std::string& name) {
+        const TraceResult r = trace(s, TraceSettings{});
+        if (r.limitReached) return;
+        const double gap = imbalance(r);
+        if (gap > worst) {
+            worst = gap;
+            worstCase = name;
+        }
+    };
+    for (int i = 0; i < exampleCount(); ++i) check(makeExample(i), "example " + std::to_string(i));
+    std::mt19937 rng(20261215);
+    for (int i = 0; i < 400; ++i) check(randomBench(rng), "random bench " + std::to_string(i));
+    EXPECT_LE(worst, 1e-9) << "worst: " << worstCase;
+}
+
+TEST(Trace, SameBenchTracesIdentically) {
+    std::mt19937 rng(7);
+    for (int i = 0; i < exampleCount() + 20; ++i) {
+        SCOPED_TRACE("bench " + std::to_string(i));
+        const Scene s = i < exampleCount() ? makeExample(i) : randomBench(rng);
+        expectIdentical(trace(s, TraceSettings{}), trace(s, TraceSettings{}));
+    }
+}
+
+TEST(Trace, SolvedLensFocusesACollimatedBeam) {
+    Element beam = source(SourceKind::Collimated, 11);
+    beam.size = 4;
+    beam.divergence_mrad = 0;
+    beam.wavelength = kDLineNm;
+    Element lens = at(makePreset(kBiconvexPreset), 200, 200, 0);
+    solveLensForFocal(lens, 100);
+    const LensInfo li = lensInfo(lens, kDLineNm);
+    // The rear focal point lies efl behind the rear principal plane.
+    Element det = at(makePreset(kDetectorPreset), 200 + li.rearPrincipal + li.efl, 200, 180);
+    const TraceResult r = trace(bench({beam, lens, det}), TraceSettings{});
+    const auto& hits = r.hits.at(3);
+    ASSERT_EQ(hits.size(), 11u);
+    for (const DetHit& h : hits) EXPECT_NEAR(h.pos, 0, 2e-3) << "ray " << h.rayIndex;  // 2 mm high rays
+}
