@@ -13,6 +13,8 @@
 #include "ui/snap_result.h"
 #include "ui/view.h"
 
+struct CanvasInput;
+
 enum class Tool { Select = 0, Measure = 1 };
 enum class SnapGrid { Off = 0, QuarterInch = 1, HalfInch = 2, Holes = 3 };
 enum class DragMode { None = 0, Move = 1, Rotate = 2, Pan = 3 };
@@ -125,6 +127,9 @@ public:
     // Bench canvas (canvas_*.cpp)
     void drawCanvas();
     void fitView();
+    void canvasMouse(const CanvasInput& in);
+    void measureClick(const CanvasInput& in);
+    void drawMeasure(const CanvasInput& in);
 
     // Snapping (ui/snap.cpp)
     lf::Vec2 snapPoint(lf::Vec2 p, bool free) const;
