@@ -100,6 +100,8 @@ public:
 
     // Frame and whole-scene entry points (app_frame.cpp)
     void frame();
+    void layoutDock();
+    void retraceIfStale();
     void setScene(const lf::Scene& s);
     void newScene();
     void loadExample(int i);
@@ -121,8 +123,15 @@ public:
     // Menus, shortcuts, dialogs, status bar (app_menus.cpp, app_dialogs.cpp)
     void handleShortcuts();
     void drawMenuBar();
+    void drawFileMenu();
+    void drawEditMenu();
+    void drawAddMenu();
+    void drawViewMenu();
     void drawStatusBar();
     void drawDialogs();
+    void drawFileDialog(bool open, bool focusPath);
+    void drawHelpWindow();
+    void drawAboutWindow();
 
     // Bench canvas (canvas_*.cpp)
     void drawCanvas();

@@ -1,3 +1,236 @@
 #include "app/dock_layout.h"
 
-bool DockLayout::begin(const char* name, ImGuiWindowFlags flags) { return ImGui::Begin(name, nullptr, flags); }
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* const kHostName = "##DockSpace";
+const char* const kTabStripName = "##DockTabs";
+const char* const kTabNames[2] = {"Bench & rays", "Readouts"};
+
+// Panels sit side by side and never move; they stay behind floating windows.
+const ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                     ImGuiWindowFlags_NoBringToFrontOnFocus;
+
+// A splitter can be grabbed this many pixels (at scale 1) either side of its line.
+const float kGrabMargin = 4;
+// No area may be dragged smaller than this many pixels (at scale 1).
+const float kMinArea = 60;
+
+float clampRatio(float r) { return std::isfinite(r) ? std::clamp(r, 0.05f, 0.95f) : 0.5f; }
+
+// Whether the mouse is over the layout itself rather than a floating window,
+// popup or menu: only the layout's windows stay behind when focused.
+bool overLayout() {
+    const ImGuiWindow* w = GImGui->HoveredWindow;
+    return !w || (w->RootWindow->Flags & ImGuiWindowFlags_NoBringToFrontOnFocus) != 0;
+}
+
+}  // namespace
+
+// The layout's entry in the toolkit's settings file.
+struct DockSettings {
+    static void* open(ImGuiContext*, ImGuiSettingsHandler* h, const char*) { return h->UserData; }
+
+    static void line(ImGuiContext*, ImGuiSettingsHandler*, void* entry, const char* text) {
+        auto* dock = static_cast<DockLayout*>(entry);
+        float f = 0;
+        int i = 0;
+        if (std::sscanf(text, "Left=%f", &f) == 1) dock->ratios.left = clampRatio(f);
+        else if (std::sscanf(text, "Right=%f", &f) == 1) dock->ratios.right = clampRatio(f);
+        else if (std::sscanf(text, "Lower=%f", &f) == 1) dock->ratios.lower = clampRatio(f);
+        else if (std::sscanf(text, "Tab=%d", &i) == 1) dock->activeTab = i == 1 ? 1 : 0;
+        dock->hasLayout = true;
+        dock->selectTab = true;
+    }
+
+    static void write(ImGuiContext*, ImGuiSettingsHandler* h, ImGuiTextBuffer* out) {
+        const auto* dock = static_cast<const DockLayout*>(h->UserData);
+        if (!dock->hasLayout) return;
+        out->appendf("[LumenfoldDock][Main]\nLeft=%.4f\nRight=%.4f\nLower=%.4f\nTab=%d\n\n", dock->ratios.left,
+                     dock->ratios.right, dock->ratios.lower, dock->activeTab);
+    }
+};
+
+DockLayout::Ratios DockLayout::defaultRatios(float workWidth, float uiScale) {
+    const float w = workWidth > 600 ? workWidth : 600;
+    Ratios r;
+    r.left = std::min(262 * uiScale / w, 0.30f);
+    r.right = std::min(370 * uiScale / (w - 262 * uiScale), 0.45f);
+    r.lower = 0.30f;
+    return r;
+}
+
+void DockLayout::installSettings(ImGuiContext* ctx) {
+    ImGuiContext* prev = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(ctx);
+    ImGuiSettingsHandler handler;
+    handler.TypeName = "LumenfoldDock";
+    handler.TypeHash = ImHashStr("LumenfoldDock");
+    handler.ReadOpenFn = DockSettings::open;
+    handler.ReadLineFn = DockSettings::line;
+    handler.WriteAllFn = DockSettings::write;
+    handler.UserData = this;
+    ImGui::AddSettingsHandler(&handler);
+    ImGui::SetCurrentContext(prev);
+}
+
+void DockLayout::buildDefault(float uiScale) {
+    ratios = defaultRatios(ImGui::GetMainViewport()->WorkSize.x, uiScale);
+    activeTab = 0;
+    selectTab = true;
+    hasLayout = true;
+    ImGui::MarkIniSettingsDirty();
+}
+
+void DockLayout::computeRects(float uiScale) {
+    // The menu bar and the status bar of this frame are already subtracted.
+    const ImRect work = static_cast<ImGuiViewportP*>(ImGui::GetMainViewport())->GetBuildWorkRect();
+    const float gap = std::round(style.separatorSize);
+    const float minArea = kMinArea * uiScale;
+    const float w = std::max(work.GetWidth(), 3 * minArea + 2 * gap);
+    const float h = std::max(work.GetHeight(), 2 * minArea + gap);
+    const float x0 = work.Min.x, y0 = work.Min.y, x1 = x0 + w, y1 = y0 + h;
+
+    const float leftW = std::clamp(std::round(w * ratios.left), minArea, w - 2 * minArea - 2 * gap);
+    const float rest = w - leftW - gap;
+    const float rightW = std::clamp(std::round(rest * ratios.right), minArea, rest - minArea - gap);
+    const float lowerH = std::clamp(std::round(h * ratios.lower), minArea, h - minArea - gap);
+
+    rects[int(Area::Left)] = ImRect(x0, y0, x0 + leftW, y1);
+    rects[int(Area::Centre)] = ImRect(x0 + leftW + gap, y0, x1 - rightW - gap, y1);
+    rects[int(Area::Upper)] = ImRect(x1 - rightW, y0, x1, y1 - lowerH - gap);
+    rects[int(Area::Lower)] = ImRect(x1 - rightW, y1 - lowerH, x1, y1);
+    work_ = ImRect(x0, y0, x1, y1);
+}
+
+void DockLayout::splitter(const char* id, const ImRect& line, bool vertical, float& ratio, float origin,
+                          float span, bool fromEnd, float uiScale) {
+    ImGuiContext& g = *GImGui;
+    const ImGuiID sid = ImGui::GetID(id);
+    ImRect grab = line;
+    const float m = kGrabMargin * uiScale;
+    if (vertical) grab.Expand(ImVec2(m, 0));
+    else grab.Expand(ImVec2(0, m));
+
+    const bool hovered = g.ActiveId == 0 && overLayout() && ImGui::IsMouseHoveringRect(grab.Min, grab.Max, false);
+    if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) ImGui::SetActiveID(sid, ImGui::GetCurrentWindow());
+    const bool active = g.ActiveId == sid;
+    if (active) {
+        if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+            const float mouse = vertical ? g.IO.MousePos.x : g.IO.MousePos.y;
+            const float size = fromEnd ? origin + span - mouse : mouse - origin;
+            ratio = clampRatio(size / span);
+            ImGui::MarkIniSettingsDirty();
+        } else {
+            ImGui::ClearActiveID();
+        }
+    }
+    if (hovered || active)
+        ImGui::SetMouseCursor(vertical ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
+
+    const ImGuiCol col = active ? ImGuiCol_SeparatorActive : hovered ? ImGuiCol_SeparatorHovered : ImGuiCol_Separator;
+    ImGui::GetWindowDrawList()->AddRectFilled(line.Min, line.Max, ImGui::GetColorU32(col));
+}
+
+void DockLayout::draw(float uiScale) {
+    computeRects(uiScale);
+    const ImRect& left = rects[int(Area::Left)];
+    const ImRect& centre = rects[int(Area::Centre)];
+    const ImRect& upper = rects[int(Area::Upper)];
+    const ImRect& lower = rects[int(Area::Lower)];
+
+    // Background host: the empty colour shows only in the splitter gaps.
+    ImGui::SetNextWindowPos(work_.Min);
+    ImGui::SetNextWindowSize(work_.GetSize());
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, style.emptyBg);
+    ImGui::Begin(kHostName, nullptr,
+                 kPanelFlags | ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoNavFocus |
+                     ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(3);
+    splitter("##split_left", ImRect(left.Max.x, work_.Min.y, centre.Min.x, work_.Max.y), true, ratios.left,
+             work_.Min.x, work_.GetWidth(), false, uiScale);
+    splitter("##split_right", ImRect(centre.Max.x, work_.Min.y, upper.Min.x, work_.Max.y), true, ratios.right,
+             centre.Min.x, work_.Max.x - centre.Min.x, true, uiScale);
+    splitter("##split_lower", ImRect(upper.Min.x, upper.Max.y, upper.Max.x, lower.Min.y), false, ratios.lower,
+             work_.Min.y, work_.GetHeight(), true, uiScale);
+    ImGui::End();
+
+    drawTabStrip(uiScale);
+}
+
+void DockLayout::drawTabStrip(float uiScale) {
+    const ImRect& lower = rects[int(Area::Lower)];
+    const float pad = 4 * uiScale;
+    tabStripHeight = ImGui::GetFrameHeight() + pad;
+    ImGui::SetNextWindowPos(lower.Min);
+    ImGui::SetNextWindowSize(ImVec2(lower.GetWidth(), tabStripHeight));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(ImGui::GetStyle().WindowPadding.x * 0.5f, pad));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::GetColorU32(ImGuiCol_TitleBg));
+    ImGui::Begin(kTabStripName, nullptr, kPanelFlags | ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoNavFocus);
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(3);
+
+    const ImGuiWindow* nav = GImGui->NavWindow;
+    const bool focused = nav && std::strcmp(nav->RootWindow->Name, kTabNames[activeTab]) == 0;
+    if (ImGui::BeginTabBar("##tabs", ImGuiTabBarFlags_NoTooltip)) {
+        for (int i = 0; i < 2; ++i) {
+            const ImGuiTabItemFlags f = selectTab && i == activeTab ? ImGuiTabItemFlags_SetSelected : 0;
+            if (!ImGui::BeginTabItem(kTabNames[i], nullptr, f | ImGuiTabItemFlags_NoReorder)) continue;
+            if (activeTab != i) ImGui::MarkIniSettingsDirty();
+            activeTab = i;
+            const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+            ImGui::GetWindowDrawList()->AddRectFilled(
+                a, ImVec2(b.x, a.y + std::round(style.tabOverlineSize)),
+                focused ? style.tabOverline : style.tabOverlineDimmed);
+            ImGui::EndTabItem();
+        }
+        ImGui::EndTabBar();
+    }
+    selectTab = false;
+    ImGui::End();
+}
+
+DockLayout::Area DockLayout::areaOf(const char* name) {
+    if (std::strcmp(name, "Elements") == 0) return Area::Left;
+    if (std::strcmp(name, "Bench") == 0) return Area::Centre;
+    if (std::strcmp(name, "Properties") == 0) return Area::Upper;
+    if (std::strcmp(name, kTabNames[0]) == 0 || std::strcmp(name, kTabNames[1]) == 0) return Area::Lower;
+    return Area::None;
+}
+
+bool DockLayout::begin(const char* name, ImGuiWindowFlags flags) {
+    const Area area = areaOf(name);
+    if (area == Area::None) return ImGui::Begin(name, nullptr, flags);
+
+    ImRect r = rects[int(area)];
+    flags |= kPanelFlags;
+    if (area == Area::Centre) flags |= ImGuiWindowFlags_NoTitleBar;
+    if (area == Area::Lower) {
+        r.Min.y += tabStripHeight;
+        flags |= ImGuiWindowFlags_NoTitleBar;
+    }
+    const bool hidden = area == Area::Lower && std::strcmp(name, kTabNames[activeTab]) != 0;
+
+    ImGui::SetNextWindowPos(r.Min);
+    ImGui::SetNextWindowSize(r.GetSize());
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+    // A zero alpha at Begin hides the window for the frame: nothing drawn, no
+    // input, items skipped, while Begin and End still pair up.
+    if (hidden) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 0);
+    const bool open = ImGui::Begin(name, nullptr, flags);
+    ImGui::PopStyleVar(hidden ? 2 : 1);
+    return open && !hidden;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <imgui.h>
+#include <imgui_internal.h>
 
 // The main window's fixed layout of panels: "Elements" on the left, "Bench" in
 // the centre, "Properties" above the tabbed "Bench & rays" / "Readouts" on the
@@ -7,5 +8,60 @@
 // ImGui::Begin and always call ImGui::End() afterwards.
 class DockLayout {
 public:
+    // Where the splitters sit, as fractions: the left column of the work
+    // width, the right column of what is left of it, and the lower right area
+    // of the right column's height.
+    struct Ratios {
+        float left = 0.2f;
+        float right = 0.3f;
+        float lower = 0.3f;
+    };
+
+    // Colours and sizes the toolkit's own style has no field for.
+    struct Style {
+        float separatorSize = 2;
+        float tabOverlineSize = 2;
+        ImU32 emptyBg = IM_COL32(22, 26, 33, 255);
+        ImU32 tabOverline = IM_COL32(246, 116, 30, 255);
+        ImU32 tabOverlineDimmed = IM_COL32(246, 116, 30, 140);
+    };
+
+    Ratios ratios;
+    Style style;
+    int activeTab = 0;  // 0 "Bench & rays", 1 "Readouts"
+
+    // The split of the default layout for a work area this wide.
+    static Ratios defaultRatios(float workWidth, float uiScale);
+
+    // Registers the layout with the toolkit's settings file; call once per
+    // context, before its first frame. The layout must outlive the context.
+    void installSettings(ImGuiContext* ctx);
+
+    // True until a default layout was built or one was read from the settings.
+    bool needsDefault() const { return !hasLayout; }
+    void buildDefault(float uiScale);
+
+    // Draws the background, the splitters and the tab strip; once per frame,
+    // before any panel.
+    void draw(float uiScale);
+
+    // A hidden tab's panel returns false and draws nothing; End() is still due.
     bool begin(const char* name, ImGuiWindowFlags flags = 0);
+
+private:
+    enum class Area { Left, Centre, Upper, Lower, None };
+
+    bool hasLayout = false;
+    bool selectTab = false;  // make activeTab the tab bar's selection next frame
+    ImRect work_;
+    ImRect rects[4];
+    float tabStripHeight = 0;
+
+    static Area areaOf(const char* name);
+    void computeRects(float uiScale);
+    void splitter(const char* id, const ImRect& line, bool vertical, float& ratio, float origin, float span,
+                  bool fromEnd, float uiScale);
+    void drawTabStrip(float uiScale);
+
+    friend struct DockSettings;
 };

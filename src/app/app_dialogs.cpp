@@ -1,0 +1,145 @@
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "app/app.h"
+
+namespace {
+
+const ImVec4 kAccent(246 / 255.0f, 116 / 255.0f, 30 / 255.0f, 1.0f);
+
+struct HelpRow {
+    const char* key;
+    const char* text;
+};
+
+const HelpRow kHelp[] = {
+    {"Place an element", "Click it in the Elements panel, then click on the bench"},
+    {"Move", "Drag the element anywhere on its body (snaps to the chosen grid; hold Alt to bypass). Hold Shift to "
+             "move along X or Y only"},
+    {"Fine adjust", "Properties > Fine axial offset: micrometre / nanometre moves along the element's axis, e.g. to "
+                    "walk interference fringes"},
+    {"Rotate", "Select it, then drag one of its corner dots (1\u00b0 steps; Shift 15\u00b0; Alt free), or press R / "
+               "Shift+R"},
+    {"Reset orientation", "Right-click the element > Reset orientation > 0\u00b0 / 90\u00b0 / 180\u00b0 / 270\u00b0"},
+    {"Exact position", "Type X, Y and angle in Properties (Ctrl+click a field to type)"},
+    {"Place by measurement", "Properties > Place by measurement: distance from another element"},
+    {"Measure", "M, then click a start point and an end point; a third click clears. Snaps to corners, edges, "
+                "vertices, nodal and focal points (Alt: free)"},
+    {"Typing lengths", "Double-click a length field and type, with or without a unit: 25 mm, 1.5 in, 1/4 in, 2.5 cm"},
+    {"Pan", "Drag empty space, or drag with the right / middle button"},
+    {"Zoom", "Mouse wheel; F fits the breadboard"},
+    {"Nudge", "Arrow keys (one snap step)"},
+    {"Context menu", "Right-click an element"},
+    {"Duplicate / delete", "Ctrl+D  /  Del"},
+    {"Undo / redo", "Ctrl+Z  /  Ctrl+Y"},
+    {"New / open / save", "Ctrl+N  /  Ctrl+O  /  Ctrl+S  (Ctrl+Shift+S: save as)"},
+    {"Cancel", "Esc"},
+};
+
+const char* const kAboutSummary = "A 2-D planner for optical breadboards with geometric ray tracing.";
+const char* const kAboutModel =
+    "The model is geometric and two-dimensional: rays, Snell refraction with glass dispersion, conic mirrors, the "
+    "grating equation and power bookkeeping. Rays carry their optical path length and a Jones matrix, so light from "
+    "coherent sources interferes at detectors and polarizers, wave plates and polarizing splitters act on it. It "
+    "does not model diffraction (slit patterns, spot sizes) or out-of-plane effects. Detector irradiance is per unit "
+    "length of sensor in the plane of the bench.";
+
+void centreNextWindowOnAppearing() {
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+}
+
+}  // namespace
+
+void App::drawDialogs() {
+    const bool requested = pendingDialog != FileDialog::None;
+    if (requested) {
+        if (!filePath.empty()) {
+            std::strncpy(pathBuffer, filePath.c_str(), sizeof pathBuffer - 1);
+            pathBuffer[sizeof pathBuffer - 1] = '\0';
+        }
+        ImGui::OpenPopup(pendingDialog == FileDialog::Open ? "Open layout" : "Save layout");
+    }
+    drawFileDialog(true, requested);
+    drawFileDialog(false, requested);
+    pendingDialog = FileDialog::None;
+
+    if (showHelp) drawHelpWindow();
+    if (showAbout) drawAboutWindow();
+}
+
+void App::drawFileDialog(bool open, bool focusPath) {
+    ImGui::SetNextWindowSize(ImVec2(460 * uiScale, 0));
+    centreNextWindowOnAppearing();
+    if (!ImGui::BeginPopupModal(open ? "Open layout" : "Save layout", nullptr, ImGuiWindowFlags_NoResize)) return;
+
+    ImGui::TextDisabled(open ? "Layout file to open" : "Save the bench layout as");
+    ImGui::SetNextItemWidth(-1);
+    if (focusPath) ImGui::SetKeyboardFocusHere();
+    bool commit = ImGui::InputText("##path", pathBuffer, sizeof pathBuffer, ImGuiInputTextFlags_EnterReturnsTrue);
+    ImGui::TextDisabled("Relative paths are taken from the folder the program was started in.");
+    ImGui::Dummy(ImVec2(0, 4 * uiScale));
+
+    const float buttonW = 110 * uiScale;
+    ImGui::SetCursorPosX(ImGui::GetWindowWidth() - 2 * buttonW - 18 * uiScale);
+    commit |= ImGui::Button(open ? "Open" : "Save", ImVec2(buttonW, 0));
+    ImGui::SameLine();
+    const bool cancel = ImGui::Button("Cancel", ImVec2(buttonW, 0)) || ImGui::IsKeyPressed(ImGuiKey_Escape, false);
+
+    if (cancel) {
+        ImGui::CloseCurrentPopup();
+    } else if (commit && pathBuffer[0] != '\0') {
+        if (open) openFromPath(pathBuffer);
+        else saveToPath(pathBuffer);
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+void App::drawHelpWindow() {
+    ImGui::SetNextWindowSize(ImVec2(520 * uiScale, 0), ImGuiCond_Appearing);
+    centreNextWindowOnAppearing();
+    if (ImGui::Begin("Controls and shortcuts", &showHelp, ImGuiWindowFlags_NoCollapse)) {
+        if (ImGui::BeginTable("help", 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) {
+            ImGui::TableSetupColumn("a", ImGuiTableColumnFlags_WidthStretch, 1.0f);
+            ImGui::TableSetupColumn("b", ImGuiTableColumnFlags_WidthStretch, 2.6f);
+            for (const HelpRow& row : kHelp) {
+                ImGui::TableNextRow();
+                ImGui::TableNextColumn();
+                ImGui::PushStyleColor(ImGuiCol_Text, kAccent);
+                ImGui::TextWrapped("%s", row.key);
+                ImGui::PopStyleColor();
+                ImGui::TableNextColumn();
+                ImGui::TextWrapped("%s", row.text);
+            }
+            ImGui::EndTable();
+        }
+    }
+    ImGui::End();
+}
+
+void App::drawAboutWindow() {
+    ImGui::SetNextWindowSize(ImVec2(460 * uiScale, 0), ImGuiCond_Appearing);
+    centreNextWindowOnAppearing();
+    if (ImGui::Begin("About Lumenfold", &showAbout, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
+        if (logo.texture && logo.width > 0) {
+            const float avail = ImGui::GetContentRegionAvail().x;
+            const float w = std::min(360 * uiScale, avail);
+            const float h = w * float(logo.height) / float(logo.width);
+            ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail - w) / 2);
+            ImGui::Image(reinterpret_cast<ImTextureID>(uintptr_t(logo.texture)), ImVec2(w, h));
+            ImGui::Dummy(ImVec2(0, 4 * uiScale));
+        }
+        ImGui::PushFont(fontLarge);
+        ImGui::TextColored(kAccent, "Lumenfold");
+        ImGui::PopFont();
+        ImGui::SameLine();
+        ImGui::TextDisabled("%s  by Corvane LLC", "version 1.1");
+        ImGui::TextWrapped("%s", kAboutSummary);
+        ImGui::Dummy(ImVec2(0, 4 * uiScale));
+        ImGui::TextWrapped("%s", kAboutModel);
+    }
+    ImGui::End();
+}

@@ -1,0 +1,145 @@
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cstdint>
+
+#include "app/app.h"
+#include "core/catalog.h"
+#include "core/examples.h"
+#include "core/geometry.h"
+
+namespace {
+
+const ImVec4 kAccent(246 / 255.0f, 116 / 255.0f, 30 / 255.0f, 1.0f);
+const char* const kMaker = "Corvane LLC";
+const char* const kStatusHint =
+    "Wheel: zoom   -   Drag empty space or right-drag: pan   -   Drag an element to move it (Shift: X or Y only); "
+    "drag a corner dot of the selected element to rotate; right-click for more";
+
+ImTextureID textureOf(const App::Image& img) { return reinterpret_cast<ImTextureID>(uintptr_t(img.texture)); }
+
+// Disabled text whose right edge sits `margin` pixels from the window's right edge.
+void rightAlignedDisabled(const std::string& text, float margin) {
+    ImGui::SetCursorPosX(ImGui::GetWindowWidth() - ImGui::CalcTextSize(text.c_str()).x - margin);
+    ImGui::TextDisabled("%s", text.c_str());
+}
+
+}  // namespace
+
+void App::drawMenuBar() {
+    if (!ImGui::BeginMainMenuBar()) return;
+
+    if (iconSmall.texture) {
+        const float frameH = ImGui::GetFrameHeight();
+        const float s = frameH - 4 * uiScale;
+        ImGui::SetCursorPosY((frameH - s) / 2);
+        ImGui::Image(textureOf(iconSmall), ImVec2(s, s));
+        ImGui::SameLine(0, 6 * uiScale);
+        ImGui::SetCursorPosY(0);
+    }
+    ImGui::TextColored(kAccent, "LUMENFOLD");
+    ImGui::SameLine(0, 18 * uiScale);
+
+    drawFileMenu();
+    drawEditMenu();
+    drawAddMenu();
+    drawViewMenu();
+    if (ImGui::BeginMenu("Help")) {
+        if (ImGui::MenuItem("Controls and shortcuts")) showHelp = true;
+        if (ImGui::MenuItem("About Lumenfold")) showAbout = true;
+        ImGui::EndMenu();
+    }
+
+    rightAlignedDisabled(filePath.empty() ? kMaker : filePath + "   |   " + kMaker, 16 * uiScale);
+    ImGui::EndMainMenuBar();
+}
+
+void App::drawFileMenu() {
+    if (!ImGui::BeginMenu("File")) return;
+    if (ImGui::MenuItem("New bench", "Ctrl+N")) newScene();
+    if (ImGui::MenuItem("Open...", "Ctrl+O")) requestOpen();
+    if (ImGui::MenuItem("Save", "Ctrl+S")) requestSave(false);
+    if (ImGui::MenuItem("Save as...", "Ctrl+Shift+S")) requestSave(true);
+    ImGui::Separator();
+    if (ImGui::BeginMenu("Examples")) {
+        for (int i = 0; i < lf::exampleCount(); ++i)
+            if (ImGui::MenuItem(lf::exampleName(i))) loadExample(i);
+        ImGui::EndMenu();
+    }
+    ImGui::Separator();
+    if (ImGui::MenuItem("Quit")) quitRequested = true;
+    ImGui::EndMenu();
+}
+
+void App::drawEditMenu() {
+    if (!ImGui::BeginMenu("Edit")) return;
+    const bool selected = scene.find(selectedId) != nullptr;
+    if (ImGui::MenuItem("Undo", "Ctrl+Z", false, undoIndex > 0)) doUndo();
+    if (ImGui::MenuItem("Redo", "Ctrl+Y", false, undoIndex + 1 < int(undoStack.size()))) doRedo();
+    ImGui::Separator();
+    if (ImGui::MenuItem("Duplicate", "Ctrl+D", false, selected)) duplicateSelected();
+    if (ImGui::MenuItem("Delete", "Del", false, selected)) deleteSelected();
+    ImGui::Separator();
+    if (ImGui::MenuItem("Remove all elements", nullptr, false, !scene.elements.empty())) removeAllElements();
+    ImGui::EndMenu();
+}
+
+void App::drawAddMenu() {
+    if (!ImGui::BeginMenu("Add")) return;
+    const std::vector<lf::Preset>& list = lf::presets();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i == 0 || list[i].group != list[i - 1].group) {
+            if (i > 0) ImGui::Separator();
+            ImGui::TextDisabled("%s", list[i].group.c_str());
+        }
+        ImGui::PushID(int(i));
+        if (ImGui::MenuItem(lf::describe(lf::makePreset(int(i))).c_str())) {
+            placingPreset = int(i);
+            tool = Tool::Select;
+        }
+        ImGui::PopID();
+    }
+    ImGui::EndMenu();
+}
+
+void App::drawViewMenu() {
+    if (!ImGui::BeginMenu("View")) return;
+    if (ImGui::MenuItem("Fit breadboard", "F")) fitPending = true;
+    ImGui::Separator();
+    ImGui::MenuItem("Rays", nullptr, &showRays);
+    ImGui::MenuItem("Element labels", nullptr, &showLabels);
+    ImGui::MenuItem("Breadboard holes", nullptr, &showHoles);
+    ImGui::MenuItem("Logo on the bench", nullptr, &showLogo);
+    ImGui::Separator();
+    if (ImGui::MenuItem("Inches", nullptr, inches)) inches = true;
+    if (ImGui::MenuItem("Millimetres", nullptr, !inches)) inches = false;
+    ImGui::Separator();
+    if (ImGui::MenuItem("Open all detector windows"))
+        for (lf::Element& e : scene.elements) e.showWindow = true;
+    ImGui::MenuItem("Same brightness scale for all detectors", nullptr, &sharedDetectorScale);
+    if (ImGui::MenuItem("Reset window layout")) resetLayout = true;
+    ImGui::EndMenu();
+}
+
+void App::drawStatusBar() {
+    const ImGuiWindowFlags flags =
+        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_MenuBar;
+    ImGui::PushFont(fontSmall);
+    if (ImGui::BeginViewportSideBar("##status", ImGui::GetMainViewport(), ImGuiDir_Down, ImGui::GetFrameHeight(),
+                                    flags)) {
+        if (ImGui::BeginMenuBar()) {
+            if (!cursorText.empty()) ImGui::TextUnformatted(cursorText.c_str());
+            else ImGui::TextDisabled("%s", kStatusHint);
+
+            std::string right;
+            if (const lf::Element* e = scene.find(selectedId))
+                right = e->name + "   " + fmtLen(e->x) + ", " + fmtLen(e->y) + "   |   ";
+            right += status;
+            ImGui::SameLine();
+            rightAlignedDisabled(right, 14 * uiScale);
+            ImGui::EndMenuBar();
+        }
+    }
+    ImGui::End();
+    ImGui::PopFont();
+}

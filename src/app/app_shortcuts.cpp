@@ -1,0 +1,70 @@
+#include <imgui.h>
+
+#include "app/app.h"
+
+namespace {
+
+bool pressed(ImGuiKey key) { return ImGui::IsKeyPressed(key, false); }
+bool pressedRepeat(ImGuiKey key) { return ImGui::IsKeyPressed(key, true); }
+
+// One arrow-key nudge, mm: the grid step, or 1/16 in without a grid.
+double nudgeStep(SnapGrid grid) {
+    switch (grid) {
+    case SnapGrid::QuarterInch: return 6.35;
+    case SnapGrid::HalfInch: return 12.7;
+    case SnapGrid::Holes: return 25.4;
+    case SnapGrid::Off: break;
+    }
+    return 1.5875;
+}
+
+}  // namespace
+
+void App::handleShortcuts() {
+    const ImGuiIO& io = ImGui::GetIO();
+    // Keys belong to the text field or the open popup, menu or dialog.
+    if (io.WantTextInput || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
+        return;
+
+    if (io.KeyCtrl || io.KeySuper) {
+        if (pressed(ImGuiKey_Z)) {
+            if (io.KeyShift) doRedo();
+            else doUndo();
+        }
+        if (pressed(ImGuiKey_Y)) doRedo();
+        if (pressed(ImGuiKey_D)) duplicateSelected();
+        if (pressed(ImGuiKey_N)) newScene();
+        if (pressed(ImGuiKey_O)) requestOpen();
+        if (pressed(ImGuiKey_S)) requestSave(io.KeyShift);
+        return;
+    }
+
+    if (pressed(ImGuiKey_Delete) || pressed(ImGuiKey_Backspace)) deleteSelected();
+    if (pressed(ImGuiKey_F)) fitPending = true;
+    if (pressed(ImGuiKey_V)) {
+        tool = Tool::Select;
+        placingPreset = -1;
+    }
+    if (pressed(ImGuiKey_M)) {
+        tool = Tool::Measure;
+        placingPreset = -1;
+    }
+    if (pressed(ImGuiKey_Escape)) {
+        if (placingPreset >= 0) placingPreset = -1;
+        else if (measureState != 0) measureState = 0;
+        else if (tool == Tool::Measure) tool = Tool::Select;
+        else selectedId = 0;
+    }
+
+    lf::Element* e = scene.find(selectedId);
+    if (!e || e->locked) return;
+    if (pressedRepeat(ImGuiKey_R)) {
+        e->angle += io.KeyShift ? -15 : 15;
+        lf::sanitize(*e);
+    }
+    const double step = nudgeStep(snapGrid);
+    if (pressedRepeat(ImGuiKey_LeftArrow)) e->x -= step;
+    if (pressedRepeat(ImGuiKey_RightArrow)) e->x += step;
+    if (pressedRepeat(ImGuiKey_UpArrow)) e->y += step;
+    if (pressedRepeat(ImGuiKey_DownArrow)) e->y -= step;
+}

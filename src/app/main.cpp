@@ -1,0 +1,118 @@
+#include <imgui.h>
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_opengl3.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/app.h"
+#include "app/check_files.h"
+#include "app/rgba_image.h"
+#include "app/startup_paths.h"
+#include "app/version.h"
+#include "core/layout_file.h"
+
+namespace {
+
+void glfwError(int code, const char* description) { std::fprintf(stderr, "GLFW error %d: %s\n", code, description); }
+
+void setWindowIcon(GLFWwindow* window, const std::string& path) {
+    RgbaImage icon;
+    if (!readRgbaImage(path, icon)) return;
+    GLFWimage image{icon.width, icon.height, icon.pixels.data()};
+    glfwSetWindowIcon(window, 1, &image);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Folders and the command line
+    const StartupPaths paths = resolveStartupPaths(argc > 0 ? argv[0] : nullptr, LF_ASSETS_FALLBACK, LF_FONTS_FALLBACK);
+    // The toolkit keeps a pointer to these characters until it shuts down.
+    static const std::string iniPath = paths.iniPath;
+    const CommandLine cl = parseCommandLine(argc, argv);
+    if (cl.action == CommandLine::Action::Version) {
+        std::printf("Lumenfold %s\n", kLumenfoldVersion);
+        return 0;
+    }
+    if (cl.action == CommandLine::Action::CheckFiles) return checkFiles(paths, stdout);
+
+    // Window and OpenGL context
+    glfwSetErrorCallback(glfwError);
+    if (!glfwInit()) {
+        std::fprintf(stderr, "Could not initialise the window system.\n");
+        return 1;
+    }
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_SAMPLES, 4);
+    const std::string title = std::string("Lumenfold ") + kLumenfoldVersion + " - Corvane LLC";
+    GLFWwindow* window = glfwCreateWindow(1520, 920, title.c_str(), nullptr, nullptr);
+    if (!window) {
+        std::fprintf(stderr, "Could not create an OpenGL 3.3 window. Check the graphics driver.\n");
+        glfwTerminate();
+        return 1;
+    }
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+    float scaleX = 1.0f, scaleY = 1.0f;
+    glfwGetWindowContentScale(window, &scaleX, &scaleY);
+    const float uiScale = std::max(1.0f, scaleX);
+
+    // Toolkit, icon and the application
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    setWindowIcon(window, paths.assetsDir + "/icon.rgba");
+    io.IniFilename = iniPath.c_str();
+    App app;
+    app.init(paths.fontsDir, uiScale);
+    if (!cl.layoutFile.empty()) {
+        lf::Scene scene;
+        std::string error;
+        if (lf::loadScene(scene, cl.layoutFile, &error)) {
+            app.setScene(scene);
+            app.filePath = cl.layoutFile;
+        } else {
+            std::fprintf(stderr, "%s\n", error.c_str());
+        }
+    }
+    ImGui_ImplGlfw_InitForOpenGL(window, true);
+    ImGui_ImplOpenGL3_Init("#version 330");
+    app.loadBrand(paths.assetsDir);
+
+    // Main loop
+    while (!glfwWindowShouldClose(window) && !app.quitRequested) {
+        glfwPollEvents();
+        if (glfwGetWindowAttrib(window, GLFW_ICONIFIED)) {
+            glfwWaitEventsTimeout(0.1);
+            continue;
+        }
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplGlfw_NewFrame();
+        ImGui::NewFrame();
+        app.frame();
+        ImGui::Render();
+        int fbWidth = 0, fbHeight = 0;
+        glfwGetFramebufferSize(window, &fbWidth, &fbHeight);
+        glViewport(0, 0, fbWidth, fbHeight);
+        glClearColor(0.082f, 0.098f, 0.125f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        glfwSwapBuffers(window);
+        app.runNativeDialogs();
+    }
+
+    // Shutdown; destroying the context writes the layout settings file
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+// Where the program, its assets and its settings live, worked out once at start-up.
+struct StartupPaths {
+    std::string exeDir;
+    std::string assetsDir;
+    std::string fontsDir;
+    std::string settingsDir;  // empty when no settings folder could be made
+    std::string iniPath;
+};
+
+// The running program's folder, from /proc/self/exe or else from argv[0].
+std::string programFolder(const char* argv0);
+
+// Looks for the assets beside the program, in ../Resources/assets and in
+// ../share/lumenfold/assets; keeps the given fallbacks when none has them.
+void findAssets(const std::string& exeDir, std::string& assetsDir, std::string& fontsDir);
+
+// XDG_CONFIG_HOME/lumenfold or HOME/.config/lumenfold, created when missing;
+// empty when neither is set or the folder cannot be made.
+std::string settingsFolder();
+
+StartupPaths resolveStartupPaths(const char* argv0, const std::string& assetsFallback,
+                                 const std::string& fontsFallback);
+
+struct CommandLine {
+    enum class Action { Run, Version, CheckFiles };
+    Action action = Action::Run;
+    std::string layoutFile;  // empty: start with example 0
+};
+
+CommandLine parseCommandLine(int argc, const char* const* argv);

@@ -1,0 +1,3 @@
+#pragma once
+
+inline constexpr const char* kLumenfoldVersion = "1.1";
