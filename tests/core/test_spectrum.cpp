@@ -1,0 +1,185 @@
+#include "core/spectrum.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+namespace lf {
+namespace {
+
+Element source(int32_t specKind, double bbMin = 420, double bbMax = 680, int32_t samples = 7) {
+    Element e;
+    e.type = Source;
+    e.specKind = specKind;
+    e.bbMin = bbMin;
+    e.bbMax = bbMax;
+    e.bbSamples = samples;
+    return e;
+}
+
+Element dichroic(std::vector<Band> bands) {
+    Element e;
+    e.type = Dichroic;
+    e.bands = std::move(bands);
+    return e;
+}
+
+// Black-body radiance written out independently of the code under test.
+double planck(double nm, double kelvin) { return std::pow(1000 / nm, 5) / std::expm1(1.4388e7 / (nm * kelvin)); }
+
+TEST(Spectrum, ContinuousKinds) {
+    for (int32_t kind = -1; kind <= 7; ++kind)
+        EXPECT_EQ(continuousSpectrum(source(kind)), kind > 1) << "specKind " << kind;
+}
+
+TEST(Spectrum, Densities) {
+    const double sunAt500 = planck(500, 5778);
+    const struct {
+        const char* what;
+        int32_t kind;
+        double nm, density, tolerance;
+    } cases[] = {
+        {"flat", SpectrumKind::Flat, 300, 1, 0},
+        {"single", SpectrumKind::Single, 900, 1, 0},
+        {"unknown kind", 17, 900, 1, 0},
+        {"sunlight below 295 nm", SpectrumKind::Sunlight, 290, 0, 0},
+        {"sunlight in the ultraviolet ramp", SpectrumKind::Sunlight, 350, planck(350, 5778) / sunAt500 * 55 / 105, 1e-9},
+        {"sunlight at 500 nm", SpectrumKind::Sunlight, 500, 1, 1e-9},
+        {"sunlight at the sodium line", SpectrumKind::Sunlight, 589.3, 0.4 * planck(589.3, 5778) / sunAt500, 1e-9},
+        {"tungsten at 700 nm", SpectrumKind::Tungsten, 700, 1, 1e-12},
+        {"tungsten at 500 nm", SpectrumKind::Tungsten, 500, planck(500, 2856) / planck(700, 2856), 1e-9},
+        {"deuterium below the table", SpectrumKind::Deuterium, 100, 0.5, 1e-12},
+        {"deuterium between points", SpectrumKind::Deuterium, 275, 0.585, 1e-12},
+        {"deuterium above the table", SpectrumKind::Deuterium, 950, 0.03, 1e-12},
+        {"deuterium alpha line", SpectrumKind::Deuterium, 656.1, 0.07 - 0.02 * 16.1 / 60 + 2.5, 1e-12},
+        {"fluorescent background", SpectrumKind::Cfl, 1000, 0.01, 1e-12},
+        {"fluorescent mercury line", SpectrumKind::Cfl, 435.8, 0.01 + 1.0 + 0.12 * std::exp(-0.5 * (14.2 / 25) * (14.2 / 25)), 1e-9},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(spectralDensity(source(c.kind), c.nm), c.density, c.tolerance) << c.what;
+
+    EXPECT_NEAR(spectralDensity(source(SpectrumKind::Tungsten), 500), 0.30, 0.01);
+    Element hot = source(SpectrumKind::Tungsten);
+    hot.colorTemp = 6000;
+    EXPECT_GT(spectralDensity(hot, 500), 1);
+}
+
+TEST(Spectrum, FlatCellsWithoutDichroics) {
+    const SpectralCells cells = spectralCells(nullptr, source(SpectrumKind::Flat));
+    ASSERT_EQ(cells.mid.size(), 7u);
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_NEAR(cells.hi[i] - cells.lo[i], 260.0 / 7, 1e-9) << "cell " << i;
+        EXPECT_NEAR(cells.mid[i], (cells.lo[i] + cells.hi[i]) / 2, 1e-12) << "cell " << i;
+        EXPECT_NEAR(cells.weight[i], 1.0 / 7, 1e-12) << "cell " << i;
+        EXPECT_FALSE(cells.breakAfter[i]);
+    }
+    EXPECT_EQ(cells.lo.front(), 420);
+    EXPECT_EQ(cells.hi.back(), 680);
+    EXPECT_NEAR(cells.total, 260, 1e-9);
+}
+
+TEST(Spectrum, DichroicEdgesSplitTheCells) {
+    const struct {
+        const char* what;
+        std::vector<Band> bands;
+        std::vector<size_t> runs;  // cells per run
+    } cases[] = {
+        {"band 400-520: one edge inside", {{400, 520}}, {3, 4}},
+        {"edges 0.3 nm apart make one boundary", {{500, 600}, {500.3, 600.2}}, {2, 3, 2}},
+        {"edges within 0.5 nm of the ends are ignored", {{420.5, 679.5}}, {7}},
+        {"an edge just inside the margin counts", {{420.6, 900}}, {1, 7}},
+        {"bands outside the source", {{200, 300}, {700, 900}}, {7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        scene.elements.push_back(dichroic(c.bands));
+        Element notDichroic = dichroic({{550, 560}});
+        notDichroic.type = Mirror;
+        scene.elements.push_back(notDichroic);
+        const SpectralCells cells = spectralCells(&scene, source(SpectrumKind::Flat));
+        std::vector<size_t> runs{0};
+        for (size_t i = 0; i < cells.mid.size(); ++i) {
+            ++runs.back();
+            if (cells.breakAfter[i]) runs.push_back(0);
+        }
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(cells.lo.front(), 420);
+        EXPECT_EQ(cells.hi.back(), 680);
+        for (size_t i = 1; i < cells.mid.size(); ++i) EXPECT_EQ(cells.lo[i], cells.hi[i - 1]) << "cell " << i;
+        EXPECT_NEAR(std::accumulate(cells.weight.begin(), cells.weight.end(), 0.0), 1, 1e-12);
+    }
+    Scene scene;
+    scene.elements.push_back(dichroic({{400, 520}}));
+    const SpectralCells cells = spectralCells(&scene, source(SpectrumKind::Flat));
+    ASSERT_EQ(cells.mid.size(), 7u);
+    EXPECT_NEAR(cells.hi[2], 520, 1e-12);
+    EXPECT_TRUE(cells.breakAfter[2]);
+}
+
+TEST(Spectrum, CellWeights) {
+    // Sunlight is dark below 295 nm: those cells keep the 1e-7 floor.
+    const SpectralCells uv = spectralCells(nullptr, source(SpectrumKind::Sunlight, 180, 400, 11));
+    ASSERT_EQ(uv.mid.size(), 11u);
+    EXPECT_EQ(uv.weight[0], 1e-7);
+    EXPECT_GT(uv.weight[10], uv.weight[6]);
+
+    // No power at all: equal shares.
+    const SpectralCells dark = spectralCells(nullptr, source(SpectrumKind::Sunlight, 180, 290, 4));
+    EXPECT_EQ(dark.total, 0);
+    for (double w : dark.weight) EXPECT_EQ(w, 0.25);
+
+    // Shares follow the density: a lamp line carries its cell.
+    const SpectralCells cfl = spectralCells(nullptr, source(SpectrumKind::Cfl, 600, 620, 2));
+    ASSERT_EQ(cfl.mid.size(), 2u);
+    EXPECT_GT(cfl.weight[1], cfl.weight[0]);
+    EXPECT_NEAR(cfl.weight[0] + cfl.weight[1], 1, 1e-12);
+
+    EXPECT_EQ(spectralCells(nullptr, source(SpectrumKind::Flat, 400, 800, 41)).mid.size(), 41u);
+}
+
+TEST(Spectrum, SourceSamples) {
+    std::vector<double> wl{1, 2, 3}, w{4};
+    Element single = source(SpectrumKind::Single);
+    single.wavelength = 532;
+    sourceSamples(single, wl, w);
+    EXPECT_EQ(wl, std::vector<double>{532});
+    EXPECT_EQ(w, std::vector<double>{1});
+
+    Element lines = source(SpectrumKind::Lines);
+    sourceSamples(lines, wl, w);
+    EXPECT_EQ(wl, std::vector<double>{550});  // an empty list falls back to the wavelength
+    EXPECT_EQ(w, std::vector<double>{1});
+    lines.lines = {450, 550, 650, 750};
+    sourceSamples(lines, wl, w);
+    EXPECT_EQ(wl, lines.lines);
+    EXPECT_EQ(w, std::vector<double>(4, 0.25));
+
+    const Element sun = source(SpectrumKind::Sunlight);
+    const SpectralCells cells = spectralCells(nullptr, sun);
+    sourceSamples(sun, wl, w);
+    EXPECT_EQ(wl, cells.mid);
+    EXPECT_EQ(w, cells.weight);
+}
+
+TEST(Spectrum, WavelengthColours) {
+    const struct {
+        double nm;
+        float r, g, b;
+    } cases[] = {
+        {300, 0.55f, 0.25f, 0.85f}, {380, 0.45f, 0, 0.45f},     {420, 1 / 3.f, 0, 1},     {460, 0, 0.4f, 1},
+        {500, 0, 1, 0.5f},          {550, 40 / 70.f, 1, 0},     {600, 1, 45 / 65.f, 0},   {645, 1, 0, 0},
+        {700, 1, 0, 0},             {740, 0.725f, 0, 0},        {780, 0.45f, 0, 0},       {1064, 0.75f, 0.2f, 0.2f},
+    };
+    for (const auto& c : cases) {
+        float rgb[3];
+        wavelengthToRGB(c.nm, rgb);
+        EXPECT_NEAR(rgb[0], c.r, 1e-6) << c.nm << " nm";
+        EXPECT_NEAR(rgb[1], c.g, 1e-6) << c.nm << " nm";
+        EXPECT_NEAR(rgb[2], c.b, 1e-6) << c.nm << " nm";
+    }
+}
+
+}  // namespace
+}  // namespace lf
