@@ -81,3 +81,11 @@ void swatch(double wavelengthNm) {
     ImGui::ColorButton("##sw", ImVec4(rgb[0], rgb[1], rgb[2], 1), ImGuiColorEditFlags_NoTooltip | ImGuiColorEditFlags_NoBorder,
                        ImVec2(side, side));
 }
+
+void plotRangeLabels(ImFont* font, float startX, float w, const char* lo, const char* hi) {
+    ImGui::PushFont(font);
+    ImGui::TextDisabled("%s", lo);
+    ImGui::SameLine(startX + w - ImGui::CalcTextSize(hi).x);
+    ImGui::TextDisabled("%s", hi);
+    ImGui::PopFont();
+}

@@ -22,3 +22,7 @@ void section(const char* title);
 
 // A small square in the colour of a wavelength.
 void swatch(double wavelengthNm);
+
+// Two grey labels in font under a plot of width w that starts at window x
+// startX: lo at the left edge, hi right-aligned.
+void plotRangeLabels(ImFont* font, float startX, float w, const char* lo, const char* hi);

@@ -1,0 +1,240 @@
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include "core/detector.h"
+#include "core/spectrum.h"
+#include "ui/length_field.h"
+#include "ui/length_text.h"
+#include "ui/prop_rows.h"
+#include "ui/property_blocks.h"
+
+namespace {
+
+constexpr double kRadToDeg = 180.0 / M_PI;
+constexpr const char* kAxisTooltip = "0° = in the plane of the bench, 90° = vertical.";
+
+struct DichroicPreset {
+    const char* name;
+    int count;
+    lf::Band bands[2];
+};
+
+constexpr DichroicPreset kDichroicPresets[] = {
+    {"Reflect blue (400-490 nm)", 1, {{400, 490}}},
+    {"Reflect green (500-570 nm)", 1, {{500, 570}}},
+    {"Reflect red (600-700 nm)", 1, {{600, 700}}},
+    {"Long-pass 550 nm (reflects below)", 1, {{200, 550}}},
+    {"Short-pass 650 nm (reflects above)", 1, {{650, 2000}}},
+    {"Notch: reflect 532 nm", 1, {{522, 542}}},
+    {"Dual band: blue + red", 2, {{400, 480}, {620, 700}}},
+};
+
+constexpr size_t kMaxBands = 12;
+// The preview strip spans the visible range and a little beyond.
+constexpr double kStripFromNm = 350, kStripSpanNm = 450;
+constexpr float kOutOfBandShade = 0.22f;
+
+void wrappedNote(const char* text) {
+    ImGui::PushTextWrapPos(0);
+    ImGui::TextDisabled("%s", text);
+    ImGui::PopTextWrapPos();
+}
+
+// An int-backed combo for a bool: item 0 is false, item 1 true.
+void boolCombo(const char* label, const char* id, bool& v, const char* items) {
+    rowLabel(label);
+    int item = v ? 1 : 0;
+    if (ImGui::Combo(id, &item, items)) v = item == 1;
+}
+
+void mirrorRows(lf::Element& e) {
+    section("Mirror");
+    rowLabel("Surface");
+    ImGui::Combo("##surface", &e.mShape, "Flat\0Spherical\0Parabolic\0Hyperbolic\0Custom conic\0");
+    if (e.mShape != lf::MirrorShape::Flat) {
+        rowLabel("Curvature");
+        int item = e.concave ? 0 : 1;
+        if (ImGui::Combo("##curvature", &item, "Concave\0Convex\0")) e.concave = item == 0;
+        propL("Radius of curvature", &e.roc, 1, 10000000, "Radius at the vertex.");
+        double focal = e.roc / 2;
+        if (propL("Focal length", &focal, 0.5, 5000000, "Paraxial focal length = R / 2.")) e.roc = 2 * focal;
+        if (e.mShape == lf::MirrorShape::Hyperbolic)
+            propD("Conic constant", &e.conic, 0.01f, -50, -1.001, "%.3f", "k < -1 for a hyperbola.");
+        else if (e.mShape == lf::MirrorShape::CustomConic)
+            propD("Conic constant", &e.conic, 0.01f, -50, 50, "%.3f",
+                  "0 sphere, -1 parabola, < -1 hyperbola, between -1 and 0 ellipse.");
+    }
+    propL("Diameter", &e.size, 1, 500);
+    propPct("Reflectivity", &e.reflectivity);
+    wrappedNote("The bright edge is the reflecting face; the back of the substrate absorbs.");
+}
+
+void gratingRows(App& app, lf::Element& e) {
+    section("Diffraction grating");
+    boolCombo("Type", "##type", e.gratingReflective, "Transmission\0Reflection\0");
+    propD("Groove density", &e.linesPerMm, 1, 1, 5000, "%.0f lines/mm");
+    propL("Width", &e.size, 1, 500);
+    propI("Highest order", &e.maxOrder, 1, 3, "Orders -N ... +N are traced (plus the zero order).");
+
+    section("Efficiency per order");
+    const char* labels[] = {"Zero order", "1st (each side)", "2nd (each side)", "3rd (each side)"};
+    for (int m = 0; m <= std::min(e.maxOrder, 3); ++m) propPct(labels[m], &e.eff[m]);
+
+    section("Diffraction angles");
+    propD("At wavelength", &app.gratingWavelength, 0.5f, 200, 2000, "%.1f nm");
+    ImGui::TextDisabled("Normal incidence, period %.3f µm", 1000 / e.linesPerMm);
+    for (int m = 1; m <= e.maxOrder; ++m) {
+        char label[32];
+        std::snprintf(label, sizeof label, "Order ±%d", m);
+        const double s = m * app.gratingWavelength * 1e-6 * e.linesPerMm;
+        if (s < 1) infoRow(label, "%.2f°", std::asin(s) * kRadToDeg);
+        else infoRow(label, "%s", "does not propagate");
+    }
+}
+
+void beamSplitterRows(lf::Element& e) {
+    section("Beam splitter");
+    boolCombo("Style", "##style", e.cube, "Plate\0Cube\0");
+    boolCombo("Type", "##type", e.polarizing, "Non-polarizing\0Polarizing (PBS)\0");
+    propL(e.cube ? "Diagonal" : "Width", &e.size, 1, 500);
+    if (e.polarizing) {
+        wrappedNote("Reflects s (vertical) and transmits p (in the bench plane).");
+        return;
+    }
+    propPct("Reflected", &e.splitR);
+    propPct("Absorbed", &e.splitLoss);
+    infoRow("Transmitted", "%.1f %%", std::max(0.0, 100 * (1 - e.splitR - e.splitLoss)));
+}
+
+// In-band wavelengths stand full height and bright, the rest low and dim.
+void bandStrip(const lf::Element& e, float uiScale, ImFont* fontSmall) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float startX = ImGui::GetCursorPosX();
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float w = ImGui::GetContentRegionAvail().x;
+    const float h = 22 * uiScale;
+    for (int l = 0; l < static_cast<int>(w); ++l) {
+        const double nm = kStripFromNm + kStripSpanNm * l / w;
+        const bool inBand = std::any_of(e.bands.begin(), e.bands.end(),
+                                        [nm](const lf::Band& b) { return b.lo <= nm && nm <= b.hi; });
+        float rgb[3];
+        lf::wavelengthToRGB(nm, rgb);
+        const float shade = inBand ? 1.0f : kOutOfBandShade;
+        const ImU32 col = ImGui::ColorConvertFloat4ToU32(ImVec4(rgb[0] * shade, rgb[1] * shade, rgb[2] * shade, 1));
+        const float top = inBand ? p.y : p.y + 0.35f * h;
+        dl->AddRectFilled(ImVec2(p.x + l, top), ImVec2(p.x + l + 1, p.y + h), col);
+    }
+    ImGui::Dummy(ImVec2(w, h));
+    plotRangeLabels(fontSmall, startX, w, "350 nm", "800 nm");
+}
+
+void bandEditor(lf::Element& e, float uiScale) {
+    const double lo = 200, hi = 2000;
+    int erase = -1;
+    for (size_t i = 0; i < e.bands.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        const float w = (ImGui::GetContentRegionAvail().x - 40 * uiScale) * 0.5f;
+        ImGui::SetNextItemWidth(w);
+        ImGui::DragScalar("##lo", ImGuiDataType_Double, &e.bands[i].lo, 1, &lo, &hi, "%.0f nm",
+                          ImGuiSliderFlags_AlwaysClamp);
+        ImGui::SameLine(0, 4);
+        ImGui::SetNextItemWidth(w);
+        ImGui::DragScalar("##hi", ImGuiDataType_Double, &e.bands[i].hi, 1, &lo, &hi, "%.0f nm",
+                          ImGuiSliderFlags_AlwaysClamp);
+        ImGui::SameLine(0, 4);
+        if (ImGui::Button("x", ImVec2(-FLT_MIN, 0))) erase = static_cast<int>(i);
+        ImGui::PopID();
+    }
+    if (erase >= 0) e.bands.erase(e.bands.begin() + erase);
+
+    if (ImGui::Button("Add range") && e.bands.size() < kMaxBands) e.bands.push_back(lf::Band{600, 700});
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    if (!ImGui::BeginCombo("##dp", "Presets...")) return;
+    for (const DichroicPreset& preset : kDichroicPresets)
+        if (ImGui::Selectable(preset.name)) e.bands.assign(preset.bands, preset.bands + preset.count);
+    ImGui::EndCombo();
+}
+
+void dichroicRows(App& app, lf::Element& e) {
+    section("Dichroic mirror");
+    propL("Width", &e.size, 1, 500);
+    propPct("Reflectance in band", &e.bandR);
+    propPct("Transmittance outside", &e.passT);
+    section("Reflective ranges");
+    bandStrip(e, app.uiScale, app.fontSmall);
+    bandEditor(e, app.uiScale);
+}
+
+void detectorRows(App& app, lf::Element& e) {
+    section("Detector");
+    propL("Active width", &e.size, 0.5, 500);
+    propI("Pixels", &e.pixels, 8, 4096);
+    propD("Responsivity", &e.responsivity, 0.005f, 0, 100, "%.3f A/W");
+    propB("Show window", &e.showWindow);
+    const auto stats = app.detStats.find(e.id);
+    if (stats != app.detStats.end()) {
+        infoRow("Power received", "%s", fmtPower(stats->second.power).c_str());
+        infoRow("Rays", "%d", stats->second.rays);
+    }
+    wrappedNote("Only the green face is sensitive; aim it at the incoming light.");
+}
+
+void apertureRows(lf::Element& e) {
+    section("Aperture / slit");
+    propL("Opening", &e.opening, 0, 500, nullptr, 4, 2, 0.01);
+    propL("Outer size", &e.size, 1, 500);
+}
+
+// The extinction ratio is edited in decibels.
+void polarizerRows(lf::Element& e) {
+    section("Linear polarizer");
+    propD("Transmission axis", &e.axisDeg, 0.25f, -360, 360, "%.1f°", kAxisTooltip);
+    propPct("Transmission", &e.polT, "Transmission for light polarized along the axis.");
+    double dB = e.extinction > 0 ? -10 * std::log10(e.extinction) : 80;
+    if (propD("Extinction", &dB, 0.1f, 0, 80, "%.0f dB",
+              "Power leaking through for light polarized across the axis.\n40 dB = 1/10 000."))
+        e.extinction = std::pow(10, -dB / 10);
+    propL("Diameter", &e.size, 1, 500);
+}
+
+void wavePlateRows(lf::Element& e) {
+    section("Wave plate");
+    rowLabel("Retardance");
+    if (ImGui::Button("λ/4")) e.retardWaves = 0.25;
+    ImGui::SameLine();
+    if (ImGui::Button("λ/2")) e.retardWaves = 0.5;
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    const double lo = 0, hi = 100;
+    ImGui::DragScalar("##ret", ImGuiDataType_Double, &e.retardWaves, 0.005f, &lo, &hi, "%.3f waves",
+                      ImGuiSliderFlags_AlwaysClamp);
+    propD("Fast axis", &e.axisDeg, 0.25f, -360, 360, "%.1f°", kAxisTooltip);
+    propD("Design wavelength", &e.designWl, 0.5f, 200, 2000, "%.1f nm",
+          "Wavelength at which the retardance is exact (zero-order plate).");
+    propL("Diameter", &e.size, 1, 500);
+}
+
+void beamBlockRows(lf::Element& e) {
+    section("Beam block");
+    propL("Width", &e.size, 1, 500);
+}
+
+}  // namespace
+
+void elementProperties(App& app, lf::Element& e) {
+    switch (e.type) {
+    case lf::Mirror: mirrorRows(e); break;
+    case lf::Lens: lensProperties(app, e); break;
+    case lf::Grating: gratingRows(app, e); break;
+    case lf::BeamSplitter: beamSplitterRows(e); break;
+    case lf::Dichroic: dichroicRows(app, e); break;
+    case lf::Detector: detectorRows(app, e); break;
+    case lf::Aperture: apertureRows(e); break;
+    case lf::Polarizer: polarizerRows(e); break;
+    case lf::WavePlate: wavePlateRows(e); break;
+    default: beamBlockRows(e); break;
+    }
+}

@@ -1,0 +1,231 @@
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "core/scene.h"
+#include "core/spectrum.h"
+#include "ui/length_field.h"
+#include "ui/prop_rows.h"
+#include "ui/property_blocks.h"
+
+namespace {
+
+struct LaserLine {
+    const char* name;
+    double nm;
+};
+
+constexpr LaserLine kLaserLines[] = {
+    {"405 nm diode", 405},  {"450 nm diode", 450},   {"488 nm argon", 488},
+    {"532 nm DPSS", 532},   {"589 nm sodium", 589},  {"632.8 nm HeNe", 632.8},
+    {"650 nm diode", 650},  {"780 nm diode", 780},   {"1064 nm Nd:YAG", 1064},
+};
+
+struct LampPreset {
+    const char* name;
+    int count;
+    double nm[5];
+};
+
+constexpr LampPreset kLamps[] = {
+    {"Mercury lamp", 5, {404.7, 435.8, 546.1, 577.0, 579.1}},
+    {"Sodium doublet", 2, {589.0, 589.6}},
+    {"Hydrogen (Balmer)", 4, {410.2, 434.0, 486.1, 656.3}},
+    {"Neon (strong lines)", 4, {585.2, 614.3, 640.2, 703.2}},
+    {"RGB lasers", 3, {450, 532, 635}},
+};
+
+constexpr size_t kMaxLines = 40;
+constexpr int kMinContinuousSamples = 9;
+constexpr ImU32 kPlotBackground = IM_COL32(8, 10, 13, 255);
+constexpr ImU32 kPlotOutline = IM_COL32(70, 80, 96, 255);
+
+void typeRows(lf::Element& e) {
+    section("Light source");
+    rowLabel("Type");
+    int kind = e.srcKind;
+    if (ImGui::Combo("##type", &kind, "Point\0Diffuse area\0Laser\0Collimated beam\0") && kind != e.srcKind) {
+        e.srcKind = kind;
+        if (kind == lf::SourceKind::Laser) {
+            e.size = 2;
+            e.divergence_mrad = 1;
+        } else if (kind == lf::SourceKind::Collimated) {
+            e.size = 20;
+            e.divergence_mrad = 0;
+        } else if (kind == lf::SourceKind::DiffuseArea) {
+            e.size = 10;
+        }
+    }
+    propD("Power", &e.power_mW, 0.05f, 0, 1e9, "%.3f mW");
+    propI("Rays", &e.rays, 1, 2001, "Rays drawn per wavelength. More rays give smoother detector profiles.");
+
+    switch (e.srcKind) {
+    case lf::SourceKind::Point:
+        propD("Emission angle", &e.spreadDeg, 0.25f, 0, 360, "%.1f°",
+              "Full angle of the emitted fan. 360° radiates in every direction.");
+        break;
+    case lf::SourceKind::DiffuseArea:
+        propL("Emitter size", &e.size, 0.1, 500);
+        propD("Emission angle", &e.spreadDeg, 0.25f, 0, 179, "%.1f°",
+              "Full angle; intensity falls off with the cosine (Lambertian).");
+        break;
+    default:
+        propL("Beam diameter", &e.size, 0.1, 500,
+              e.srcKind == lf::SourceKind::Laser ? "1/e² diameter of the Gaussian beam." : nullptr);
+        propD("Divergence", &e.divergence_mrad, 0.02f, 0, 500, "%.2f mrad", "Full divergence angle.");
+        break;
+    }
+}
+
+void polarizationRows(lf::Element& e) {
+    section("Polarization & coherence");
+    rowLabel("Polarization");
+    ImGui::Combo("##pol", &e.polKind, "Unpolarized\0Linear\0Right circular\0Left circular\0");
+    if (e.polKind == lf::PolKind::Linear)
+        propD("Angle", &e.polAngle, 0.25f, -360, 360, "%.1f°",
+              "0° = in the plane of the bench, 90° = vertical (perpendicular to the bench).");
+    if (e.srcKind == lf::SourceKind::DiffuseArea) {
+        ImGui::TextDisabled("A diffuse area source is spatially incoherent.");
+        return;
+    }
+    propB("Coherent", &e.coherent,
+          "On: beams from this source that meet on a detector add as waves (interference fringes).\n"
+          "Off: their powers simply add.");
+    if (e.coherent)
+        propL("Coherence length", &e.coherenceLen, 0.0001, 10000000,
+              "Path differences much longer than this wash the fringes out.\n"
+              "HeNe laser: roughly 0.2-0.3 m; diode laser: about 1 mm; LED: a few µm.",
+              3, 3, 1);
+}
+
+// The band a continuous spectrum starts with; a flat one keeps the current band.
+void applyDefaultBand(lf::Element& e) {
+    switch (e.specKind) {
+    case lf::SpectrumKind::Sunlight: e.bbMin = 380; e.bbMax = 750; break;
+    case lf::SpectrumKind::Tungsten: e.bbMin = 380; e.bbMax = 780; break;
+    case lf::SpectrumKind::Deuterium: e.bbMin = 200; e.bbMax = 700; break;
+    case lf::SpectrumKind::Cfl: e.bbMin = 400; e.bbMax = 720; break;
+    default: break;
+    }
+}
+
+void laserLinePreset(lf::Element& e) {
+    rowLabel("Preset");
+    if (!ImGui::BeginCombo("##lp", "Laser lines...")) return;
+    for (const LaserLine& line : kLaserLines) {
+        ImGui::PushID(line.name);
+        swatch(line.nm);
+        ImGui::SameLine();
+        if (ImGui::Selectable(line.name)) e.wavelength = line.nm;
+        ImGui::PopID();
+    }
+    ImGui::EndCombo();
+}
+
+void lineEditor(lf::Element& e, float uiScale) {
+    const double lo = 200, hi = 2000;
+    int erase = -1;
+    for (size_t i = 0; i < e.lines.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        swatch(e.lines[i]);
+        ImGui::SameLine(gLabelW);
+        ImGui::SetNextItemWidth(-36 * uiScale);
+        ImGui::DragScalar("##l", ImGuiDataType_Double, &e.lines[i], 0.5f, &lo, &hi, "%.1f nm",
+                          ImGuiSliderFlags_AlwaysClamp);
+        ImGui::SameLine();
+        if (ImGui::Button("x", ImVec2(-FLT_MIN, 0))) erase = static_cast<int>(i);
+        ImGui::PopID();
+    }
+    if (erase >= 0) e.lines.erase(e.lines.begin() + erase);
+
+    if (ImGui::Button("Add line") && e.lines.size() < kMaxLines)
+        e.lines.push_back(e.lines.empty() ? 550 : e.lines.back() + 20);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    if (!ImGui::BeginCombo("##lamps", "Lamp presets...")) return;
+    for (const LampPreset& lamp : kLamps)
+        if (ImGui::Selectable(lamp.name)) e.lines.assign(lamp.nm, lamp.nm + lamp.count);
+    ImGui::EndCombo();
+}
+
+void spectrumPlot(const lf::Element& e, float uiScale, ImFont* fontSmall) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float startX = ImGui::GetCursorPosX();
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float w = ImGui::GetContentRegionAvail().x;
+    const float h = 38 * uiScale;
+    dl->AddRectFilled(p, ImVec2(p.x + w, p.y + h), kPlotBackground, 3);
+
+    // Each column shows the highest density of six samples across it, so
+    // narrow lines are not lost between columns.
+    const int n = std::max(8, static_cast<int>(w));
+    const double span = e.bbMax - e.bbMin;
+    std::vector<double> density(n);
+    double peak = 1e-12;
+    for (int k = 0; k < n; ++k) {
+        double d = 0;
+        for (int j = 0; j < 6; ++j) d = std::max(d, lf::spectralDensity(e, e.bbMin + span * ((j + 0.5) / 6 + k) / n));
+        density[k] = d;
+        peak = std::max(peak, d);
+    }
+    for (int k = 0; k < n; ++k) {
+        const double a = density[k] / peak;
+        float rgb[3];
+        lf::wavelengthToRGB(e.bbMin + (k + 0.5) * span / n, rgb);
+        const float shade = static_cast<float>(0.25 + 0.75 * std::sqrt(a));
+        const ImU32 col = ImGui::ColorConvertFloat4ToU32(ImVec4(rgb[0] * shade, rgb[1] * shade, rgb[2] * shade, 1));
+        dl->AddRectFilled(ImVec2(p.x + k, static_cast<float>(p.y + h - 2 - a * (h - 4))), ImVec2(p.x + k + 1, p.y + h - 1),
+                          col);
+    }
+    dl->AddRect(p, ImVec2(p.x + w, p.y + h), kPlotOutline, 3, 0, 1);
+    ImGui::Dummy(ImVec2(w, h));
+
+    char lo[32], hi[32];
+    std::snprintf(lo, sizeof lo, "%.0f nm", e.bbMin);
+    std::snprintf(hi, sizeof hi, "%.0f nm", e.bbMax);
+    plotRangeLabels(fontSmall, startX, w, lo, hi);
+}
+
+void spectrumRows(App& app, lf::Element& e) {
+    section("Spectrum");
+    rowLabel("Spectrum");
+    int kind = e.specKind;
+    if (ImGui::Combo("##spec", &kind,
+                     "Single wavelength\0Spectral lines\0Broadband (flat)\0Sunlight\0Tungsten lamp\0Deuterium lamp\0"
+                     "Compact fluorescent (CFL)\0") &&
+        kind != e.specKind) {
+        e.specKind = kind;
+        if (lf::continuousSpectrum(e)) {
+            applyDefaultBand(e);
+            e.bbSamples = std::max(e.bbSamples, kMinContinuousSamples);
+        }
+    }
+
+    if (e.specKind == lf::SpectrumKind::Single) {
+        propD("Wavelength", &e.wavelength, 0.5f, 200, 2000, "%.1f nm");
+        laserLinePreset(e);
+    } else if (e.specKind == lf::SpectrumKind::Lines) {
+        lineEditor(e, app.uiScale);
+    } else {
+        if (e.specKind == lf::SpectrumKind::Tungsten)
+            propD("Filament temp.", &e.colorTemp, 5, 1000, 12000, "%.0f K",
+                  "Colour temperature of the black-body spectrum. 2856 K is a standard incandescent lamp.");
+        propD("From", &e.bbMin, 1, 180, 2000, "%.0f nm");
+        propD("To", &e.bbMax, 1, 181, 2001, "%.0f nm");
+        propI("Ray samples", &e.bbSamples, 2, 41,
+              "Wavelengths at which rays are traced and drawn.\n"
+              "Detectors fill in the spectrum between them, so a handful is enough.");
+        lf::sanitize(e);
+        spectrumPlot(e, app.uiScale, app.fontSmall);
+    }
+}
+
+}  // namespace
+
+void sourceProperties(App& app, lf::Element& e) {
+    typeRows(e);
+    polarizationRows(e);
+    spectrumRows(app, e);
+}
