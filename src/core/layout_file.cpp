@@ -132,17 +132,18 @@ void addElement(Scene& scene, std::map<std::string, std::string>&& keys) {
 }  // namespace
 
 std::string serialize(const Scene& scene) {
-    std::string text = std::string(kMagic) + " 1\n";
-    text += "board " + std::to_string(scene.boardWidth) + " " + std::to_string(scene.boardDepth) + "\n";
+    // One archive writes the whole text, so the key lines land in place.
+    Ar ar;
+    ar.out.reserve(256 + scene.elements.size() * 1536);
+    ar.out += std::string(kMagic) + " 1\n";
+    ar.out += "board " + std::to_string(scene.boardWidth) + " " + std::to_string(scene.boardDepth) + "\n";
     for (const Element& element : scene.elements) {
-        Ar ar;
         Element e = element;  // ioElement takes a mutable element for reading
+        ar.out += "[element]\n";
         ioElement(ar, e);
-        text += "[element]\n";
-        text += ar.out;
-        text += "[end]\n";
+        ar.out += "[end]\n";
     }
-    return text;
+    return std::move(ar.out);
 }
 
 bool deserialize(const std::string& text, Scene& scene, std::string* error) {
