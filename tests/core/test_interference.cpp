@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <numeric>
+#include <vector>
+
+#include "core/detector.h"
+#include "core/examples.h"
+#include "core/polarization.h"
+#include "core/trace.h"
+
+namespace lf {
+namespace {
+
+constexpr double kHeNe = 632.8;
+
+double sum(const std::vector<float>& v) { return std::accumulate(v.begin(), v.end(), 0.0); }
+
+// Mean spacing of the upward crossings of v through `level`, in cells.
+double crossingPeriod(const std::vector<double>& v, double level) {
+    std::vector<double> up;
+    for (size_t i = 1; i < v.size(); ++i)
+        if (v[i - 1] < level && v[i] >= level) up.push_back(i - 1 + (level - v[i - 1]) / (v[i] - v[i - 1]));
+    if (up.size() < 2) return 0;
+    return (up.back() - up.front()) / (up.size() - 1);
+}
+
+// A coherent laser (id 1) and an 8 mm sensor of 256 cells.
+struct Bench {
+    Scene scene;
+    Element detector;
+
+    Bench() {
+        Element laser;
+        laser.type = Source;
+        laser.srcKind = SourceKind::Laser;
+        laser.coherent = true;
+        laser.polKind = PolKind::Linear;
+        laser.polAngle = 45;
+        laser.coherenceLen = 300;
+        scene.add(laser);
+        detector.type = Detector;
+        detector.size = 8;
+        detector.pixels = 256;
+    }
+    Element& laser() { return *scene.find(1); }
+    DetStats analyze(const std::vector<DetHit>& hits, bool interference = true) const {
+        return analyzeDetector(scene, detector, hits, interference);
+    }
+};
+
+struct Beam {
+    uint64_t path = 1;
+    double slope = 0;      // opl change per mm of sensor: a tilted plane wave
+    double opl = 100;      // at the sensor centre
+    double power = 1;      // spread evenly over the rays
+    Jones jones;
+    double wavelength = kHeNe;
+    int source = 1;
+};
+
+// Rays every 0.25 mm from -4 to 4 mm; half of the outer rays' share falls beyond the sensor.
+std::vector<DetHit> rays(const Beam& b) {
+    const int n = 33;
+    std::vector<DetHit> hits;
+    for (int i = 0; i < n; ++i) {
+        DetHit h;
+        h.pos = -4 + 0.25 * i;
+        h.power = b.power / n;
+        h.wavelength = b.wavelength;
+        h.source = b.source;
+        h.pathKey = b.path;
+        h.rayIndex = i;
+        h.opl = b.opl + b.slope * h.pos;
+        h.oplSlope = b.slope;
+        h.jones = b.jones;
+        hits.push_back(h);
+    }
+    return hits;
+}
+
+std::vector<DetHit> join(std::vector<DetHit> a, const std::vector<DetHit>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The power of a beam of rays() that lies on the sensor.
+double onSensor(const Beam& b) { return b.power * (1 - 1.0 / 33); }
+
+TEST(Interference, OneBeamAloneHasNoFringes) {
+    Bench bench;
+    Beam beam;
+    beam.slope = 0.01;
+    DetStats s = bench.analyze(rays(beam));
+    EXPECT_TRUE(s.coherent);
+    EXPECT_EQ(s.beams, 1);
+    EXPECT_EQ(s.visibility, 0);
+    EXPECT_NEAR(s.power, onSensor(beam), 1e-9);
+    EXPECT_NEAR(sum(s.profile), s.power, 1e-6);
+    EXPECT_NEAR(s.powerIncoherent, beam.power, 1e-12);
+    // Even rays give an even wavefront: a flat profile, not smoothed.
+    for (int i = 0; i < 256; ++i) EXPECT_NEAR(s.profile[i], s.power / 256, 1e-9) << "cell " << i;
+}
+
+TEST(Interference, TwoBeamFringes) {
+    const double dSlope = kHeNe * 1e-6 / 0.5;  // 0.5 mm fringes
+    const Jones xOnly = axisMatrix(0, std::sqrt(2.0), 0), yOnly = axisMatrix(90, std::sqrt(2.0), 0);
+    const struct {
+        const char* name;
+        double powerB;
+        Jones jonesA, jonesB;
+        double pathDifference;
+        double coherenceLen;
+        double visibility;
+    } cases[] = {
+        {"equal powers, parallel", 1, Jones{}, Jones{}, 0, 300, 1.0},
+        {"powers 4 to 1", 0.25, Jones{}, Jones{}, 0, 300, 0.8},
+        {"crossed linear polarizations", 1, xOnly, yOnly, 0, 300, 0},
+        {"path difference of one coherence length", 1, Jones{}, Jones{}, 2, 2, std::exp(-1.0)},
+        {"path difference far beyond the coherence length", 1, Jones{}, Jones{}, 50, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench bench;
+        bench.laser().coherenceLen = c.coherenceLen;
+        Beam a, b;
+        a.slope = dSlope / 2;
+        a.jones = c.jonesA;
+        b.path = 2;
+        b.slope = -dSlope / 2;
+        b.power = c.powerB;
+        b.opl += c.pathDifference;
+        b.jones = c.jonesB;
+        DetStats s = bench.analyze(join(rays(a), rays(b)));
+        EXPECT_EQ(s.beams, 2);
+        // Cells of 1/16 fringe blur the extremes by up to 1 - cos(pi/16) = 2 %.
+        EXPECT_NEAR(s.visibility, c.visibility, 0.03 * c.visibility + 1e-3);
+        // Whole fringes on the sensor: interference moves power, it does not make it.
+        EXPECT_NEAR(s.power, onSensor(a) + onSensor(b), 2e-3 * s.power);
+        if (c.visibility > 0.3) {
+            std::vector<double> profile(s.profile.begin(), s.profile.end());
+            EXPECT_NEAR(crossingPeriod(profile, s.power / 256) * 8.0 / 256, 0.5, 0.005);
+        }
+    }
+}
+
+TEST(Interference, OnlyOneSourceAtOneWavelengthInterferes) {
+    const struct {
+        const char* name;
+        double wavelengthB;
+        bool secondLaser;
+        bool fringes;
+    } cases[] = {
+        {"same laser, same wavelength key", kHeNe + 0.0004, false, true},
+        {"same laser, wavelength keys apart", kHeNe + 0.002, false, false},
+        {"second laser", kHeNe, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench bench;
+        Beam a, b;
+        a.slope = 1e-3;
+        b.slope = -1e-3;
+        b.path = 2;
+        b.wavelength = c.wavelengthB;
+        if (c.secondLaser) b.source = bench.scene.add(bench.laser())->id;
+        DetStats s = bench.analyze(join(rays(a), rays(b)));
+        EXPECT_EQ(s.beams, c.fringes ? 2 : 1);
+        if (c.fringes)
+            EXPECT_GT(s.visibility, 0.9);
+        else
+            EXPECT_NEAR(s.visibility, 0, 1e-9);
+    }
+}
+
+TEST(Interference, SingleRayBeamFillsOneCell) {
+    Bench bench;
+    DetHit h;
+    h.source = 1;
+    h.wavelength = kHeNe;
+    h.power = 0.7;
+    h.pos = (100 + 0.5) * 8.0 / 256 - 4;  // centre of cell 100
+    DetStats s = bench.analyze({h});
+    EXPECT_EQ(s.beams, 1);
+    EXPECT_NEAR(s.profile[100], 0.7, 1e-6);
+    EXPECT_NEAR(sum(s.profile), 0.7, 1e-6);
+    EXPECT_NEAR(s.fwhm, 8.0 / 256, 1e-12);
+    EXPECT_FLOAT_EQ(sum(s.spectrum), s.profile[100]);
+}
+
+// Guards the narrow segment of rays meeting at one point: no division by a zero width.
+TEST(Interference, RaysOnOnePointStayFinite) {
+    const double cellW = 8.0 / 256;
+    // A point between the sub-samples of cell 137, and one on its fifth sub-sample.
+    for (double pos : {137.6 * cellW - 4, (137 + 4.5 / 8) * cellW - 4}) {
+        SCOPED_TRACE(pos);
+        Bench bench;
+        std::vector<DetHit> hits = rays(Beam{});
+        for (DetHit& h : hits) h.pos = pos;
+        DetStats s = bench.analyze(hits);
+        for (int i = 0; i < 256; ++i) ASSERT_TRUE(std::isfinite(s.profile[i])) << "cell " << i;
+        EXPECT_TRUE(std::isfinite(s.power));
+        EXPECT_TRUE(std::isfinite(s.visibility));
+    }
+}
+
+TEST(Interference, CoherentAndIncoherentLightOnOneSensor) {
+    Bench bench;
+    Element lamp;
+    lamp.type = Source;
+    int lampId = bench.scene.add(lamp)->id;
+    Beam beam;
+    Beam lampBeam;
+    lampBeam.source = lampId;
+    lampBeam.power = 0.5;
+    lampBeam.wavelength = 550;
+    DetStats s = bench.analyze(join(rays(beam), rays(lampBeam)));
+    EXPECT_TRUE(s.coherent);
+    EXPECT_NEAR(s.powerIncoherent, 1.5, 1e-12);
+    EXPECT_NEAR(s.power, onSensor(beam) + 0.5, 1e-9);
+    // With interference off every hit adds as power.
+    DetStats off = bench.analyze(join(rays(beam), rays(lampBeam)), false);
+    EXPECT_FALSE(off.coherent);
+    EXPECT_NEAR(off.power, 1.5, 1e-12);
+}
+
+// The example interferometer, its output port analysed with interference on.
+struct Michelson {
+    Scene scene = makeExample(4);
+    std::vector<DetHit> hits() const { return trace(scene, TraceSettings{}).hits.at(7); }
+    DetStats analyze() const { return analyzeDetector(scene, *scene.find(7), hits(), true); }
+};
+
+TEST(Interference, ExampleInterferometerFringes) {
+    Michelson m;
+    DetStats s = m.analyze();
+    ASSERT_TRUE(s.coherent);
+    EXPECT_EQ(s.beams, 2);
+    EXPECT_GT(s.visibility, 0.9);
+
+    // Expected period from the tilt between the two arms.
+    std::map<uint64_t, std::pair<double, double>> arms;  // path -> (sum of p * slope, sum of p)
+    for (const DetHit& h : m.hits()) {
+        arms[h.pathKey].first += h.power * h.oplSlope;
+        arms[h.pathKey].second += h.power;
+    }
+    ASSERT_EQ(arms.size(), 2u);
+    std::vector<double> slope;
+    for (const auto& [path, sums] : arms) slope.push_back(sums.first / sums.second);
+    double expected = kHeNe * 1e-6 / std::fabs(slope[0] - slope[1]);
+
+    // The moving mirror 10 mm further out, with a 1 mm coherence length:
+    // the arms add as powers, and that profile divides out the beam shape.
+    Michelson apart;
+    apart.scene.find(1)->coherenceLen = 1;
+    apart.scene.find(6)->y += 10;
+    DetStats plain = apart.analyze();
+    ASSERT_TRUE(plain.coherent);
+    EXPECT_EQ(plain.beams, 2);
+    EXPECT_LT(plain.visibility, 1e-6);
+    EXPECT_NEAR(plain.power, s.power, 0.02 * s.power);
+
+    float top = *std::max_element(plain.profile.begin(), plain.profile.end());
+    std::vector<double> ratio;
+    for (size_t c = 0; c < s.profile.size(); ++c)
+        if (plain.profile[c] > 0.2f * top) ratio.push_back(s.profile[c] / plain.profile[c]);
+    double cellW = m.scene.find(7)->size / s.profile.size();
+    double period = crossingPeriod(ratio, 1.0) * cellW;
+    ASSERT_GT(period, 0);
+    EXPECT_NEAR(period / expected, 1.0, 0.03);
+}
+
+TEST(Interference, ExampleInterferometerWithCrossedArms) {
+    Michelson m;
+    m.scene.find(1)->polAngle = 45;
+    Element pol;
+    pol.type = Polarizer;
+    pol.x = 460;  // in the arm to the fixed mirror
+    pol.y = 250;
+    pol.axisDeg = 0;
+    m.scene.add(pol);
+    pol.x = 390;  // in the arm to the moving mirror
+    pol.y = 320;
+    pol.angle = 90;
+    pol.axisDeg = 90;
+    m.scene.add(pol);
+    DetStats s = m.analyze();
+    ASSERT_TRUE(s.coherent);
+    EXPECT_EQ(s.beams, 2);
+    EXPECT_LT(s.visibility, 0.02);
+}
+
+}  // namespace
+}  // namespace lf
