@@ -8,9 +8,9 @@
 #include "app/app.h"
 #include "app/canvas_colors.h"
 #include "app/canvas_input.h"
+#include "app/canvas_text.h"
 #include "core/spectrum.h"
 #include "ui/element_draw.h"
-#include "ui/length_text.h"
 
 using lf::Vec2;
 
@@ -90,38 +90,23 @@ void drawBoard(ImDrawList* dl, const View& view, const lf::Scene& scene, bool sh
     dl->AddRect(tl, br, canvas::kOutline, r, 0, 1.5f);
 }
 
-// Inches between ruler numbers: 1, 2, 6, 12, 24, 48, ... so that labels keep apart.
-int rulerStep(float pxPerInch, float minGap) {
-    int step = 1;
-    while (step * pxPerInch < minGap) step = step == 1 ? 2 : step == 2 ? 6 : step * 2;
-    return step;
-}
-
-void rulerNumber(char* buf, size_t n, int inchesValue, bool inches) {
-    if (inches)
-        std::snprintf(buf, n, "%d", inchesValue);
-    else
-        std::snprintf(buf, n, "%.0f", inchesValue * kMmPerInch);
-}
-
 void drawRulers(ImDrawList* dl, const View& view, const lf::Scene& scene, bool inches, float uiScale) {
     const double W = scene.boardWidth * kMmPerInch, D = scene.boardDepth * kMmPerInch;
     const ImVec2 tl = view.toScreen({0, D}), br = view.toScreen({W, 0});
     const int step = rulerStep(float(kMmPerInch * view.scale), 34 * uiScale);
-    char buf[32];
     for (int i = 0; i <= scene.boardWidth; i += step) {
         const float x = view.toScreen({i * kMmPerInch, 0}).x;
         dl->AddLine(ImVec2(x, br.y), ImVec2(x, br.y + 5), canvas::kOutline, 1.0f);
-        rulerNumber(buf, sizeof buf, i, inches);
-        const ImVec2 ts = ImGui::CalcTextSize(buf);
-        dl->AddText(ImVec2(x - 0.5f * ts.x, br.y + 7), canvas::kMuted, buf);
+        const std::string label = rulerLabel(i, inches);
+        const ImVec2 ts = ImGui::CalcTextSize(label.c_str());
+        dl->AddText(ImVec2(x - 0.5f * ts.x, br.y + 7), canvas::kMuted, label.c_str());
     }
     for (int j = 0; j <= scene.boardDepth; j += step) {
         const float y = view.toScreen({0, j * kMmPerInch}).y;
         dl->AddLine(ImVec2(tl.x, y), ImVec2(tl.x - 5, y), canvas::kOutline, 1.0f);
-        rulerNumber(buf, sizeof buf, j, inches);
-        const ImVec2 ts = ImGui::CalcTextSize(buf);
-        dl->AddText(ImVec2(tl.x - 8 - ts.x, y - 0.5f * ts.y), canvas::kMuted, buf);
+        const std::string label = rulerLabel(j, inches);
+        const ImVec2 ts = ImGui::CalcTextSize(label.c_str());
+        dl->AddText(ImVec2(tl.x - 8 - ts.x, y - 0.5f * ts.y), canvas::kMuted, label.c_str());
     }
     char caption[96];
     std::snprintf(caption, sizeof caption, "%d x %d in breadboard  -  1/4 in holes on 1 in centres",
@@ -282,13 +267,7 @@ void App::drawCanvas() {
             dl->AddPolyline(c, 4, canvas::kHover, ImDrawFlags_Closed, 1.0f);
         }
         if (!showLabels) continue;
-        std::string text = e.name;
-        if (e.type == lf::Detector) {
-            const auto st = detStats.find(e.id);
-            if (st != detStats.end()) text += "  " + fmtPower(st->second.power);
-        }
-        if (e.locked) text += "  [locked]";
-        drawLabel(dl, c, text, selected);
+        drawLabel(dl, c, elementLabel(e, detStats), selected);
     }
 
     if (showLogo && logoSmall.texture != 0) {
@@ -302,19 +281,10 @@ void App::drawCanvas() {
     drawMeasure(in);
     ImGui::PopFont();
 
-    if (in.hovered) {
-        char buf[128];
-        const Vec2 m = in.bench;
-        if (inches)
-            std::snprintf(buf, sizeof buf, "X %.3f in  Y %.3f in     (%.1f mm, %.1f mm)", m.x / kMmPerInch,
-                          m.y / kMmPerInch, m.x, m.y);
-        else
-            std::snprintf(buf, sizeof buf, "X %.1f mm  Y %.1f mm     (%.3f in, %.3f in)", m.x, m.y,
-                          m.x / kMmPerInch, m.y / kMmPerInch);
-        cursorText = buf;
-    } else {
+    if (in.hovered)
+        cursorText = cursorReadout(in.bench, inches);
+    else
         cursorText.clear();
-    }
     dl->PopClipRect();
     ImGui::End();
 }

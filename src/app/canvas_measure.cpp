@@ -6,6 +6,7 @@
 #include "app/canvas_colors.h"
 #include "app/canvas_hint.h"
 #include "app/canvas_input.h"
+#include "app/canvas_measure.h"
 
 namespace {
 
@@ -29,6 +30,24 @@ void drawSnapMarker(ImDrawList* dl, ImVec2 c, const SnapResult& r) {
 }
 
 }  // namespace
+
+std::string measureReadout(const App& app) {
+    const lf::Vec2 a = app.measureA, b = app.measureB;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double d = std::sqrt(dx * dx + dy * dy), deg = std::atan2(dy, dx) * 180.0 / M_PI;
+    char first[96];
+    if (app.inches)
+        std::snprintf(first, sizeof first, "%.4f in   (%.3f mm)   %.1f°", d / kMmPerInch, d, deg);
+    else
+        std::snprintf(first, sizeof first, "%.3f mm   (%.4f in)   %.1f°", d, d / kMmPerInch, deg);
+    std::string text = first;
+    text += "\ndX " + app.fmtLenD(dx, 4, 3) + "   dY " + app.fmtLenD(dy, 4, 3);
+    const std::string& la = app.measureLabelA;
+    const std::string& lb = app.measureLabelB;
+    if (!la.empty() || !lb.empty())
+        text += "\n" + (la.empty() ? std::string("point") : la) + "  to  " + (lb.empty() ? std::string("point") : lb);
+    return text;
+}
 
 void App::measureClick(const CanvasInput& in) {
     const SnapResult r = measureSnap(in.mouse, in.alt);
@@ -78,19 +97,7 @@ void App::drawMeasure(const CanvasInput& in) {
     dl->AddCircleFilled(a, kEndDot, canvas::kAccent);
     dl->AddCircleFilled(b, kEndDot, canvas::kAccent);
 
-    // Readout: length, components, and what the ends snapped to.
-    const double dx = measureB.x - measureA.x, dy = measureB.y - measureA.y;
-    const double d = std::sqrt(dx * dx + dy * dy), deg = std::atan2(dy, dx) * 180.0 / M_PI;
-    char first[96];
-    if (inches)
-        std::snprintf(first, sizeof first, "%.4f in   (%.3f mm)   %.1f°", d / kMmPerInch, d, deg);
-    else
-        std::snprintf(first, sizeof first, "%.3f mm   (%.4f in)   %.1f°", d, d / kMmPerInch, deg);
-    std::string text = first;
-    text += "\ndX " + fmtLenD(dx, 4, 3) + "   dY " + fmtLenD(dy, 4, 3);
-    if (!measureLabelA.empty() || !measureLabelB.empty())
-        text += "\n" + (measureLabelA.empty() ? std::string("point") : measureLabelA) + "  to  " +
-                (measureLabelB.empty() ? std::string("point") : measureLabelB);
+    const std::string text = measureReadout(*this);
 
     // Above the higher end, or below the lower one when that leaves the canvas.
     const ImVec2 ts = ImGui::CalcTextSize(text.c_str());

@@ -1,0 +1,45 @@
+#include "app/canvas_text.h"
+
+#include <cstdio>
+
+#include "ui/length_text.h"
+
+namespace {
+constexpr double kMmPerInch = 25.4;
+}
+
+int rulerStep(float pxPerInch, float minGap) {
+    int step = 1;
+    while (step * pxPerInch < minGap) step = step == 1 ? 2 : step == 2 ? 6 : step * 2;
+    return step;
+}
+
+std::string rulerLabel(int inch, bool inches) {
+    char buf[32];
+    if (inches)
+        std::snprintf(buf, sizeof buf, "%d", inch);
+    else
+        std::snprintf(buf, sizeof buf, "%.0f", inch * kMmPerInch);
+    return buf;
+}
+
+std::string elementLabel(const lf::Element& e, const std::map<int, lf::DetStats>& detStats) {
+    std::string text = e.name;
+    if (e.type == lf::Detector) {
+        const auto st = detStats.find(e.id);
+        if (st != detStats.end()) text += "  " + fmtPower(st->second.power);
+    }
+    if (e.locked) text += "  [locked]";
+    return text;
+}
+
+std::string cursorReadout(lf::Vec2 p, bool inches) {
+    char buf[128];
+    if (inches)
+        std::snprintf(buf, sizeof buf, "X %.3f in  Y %.3f in     (%.1f mm, %.1f mm)", p.x / kMmPerInch,
+                      p.y / kMmPerInch, p.x, p.y);
+    else
+        std::snprintf(buf, sizeof buf, "X %.1f mm  Y %.1f mm     (%.3f in, %.3f in)", p.x, p.y, p.x / kMmPerInch,
+                      p.y / kMmPerInch);
+    return buf;
+}

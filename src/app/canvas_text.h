@@ -1,0 +1,22 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include "core/detector.h"
+#include "core/scene.h"
+#include "core/vec2.h"
+
+// Texts the canvas draws: ruler numbers, element labels, the cursor position.
+
+// Inches between ruler numbers: the first of 1, 2, 6, 12, 24, 48, ... whose
+// spacing on screen is at least minGap pixels.
+int rulerStep(float pxPerInch, float minGap);
+
+// The ruler number at a whole inch: the inch itself, or the millimetres.
+std::string rulerLabel(int inch, bool inches);
+
+// The name, a detector's received power, and a mark on locked elements.
+std::string elementLabel(const lf::Element& e, const std::map<int, lf::DetStats>& detStats);
+
+// The bench position under the mouse in both units, the chosen one first.
+std::string cursorReadout(lf::Vec2 p, bool inches);

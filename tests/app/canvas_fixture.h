@@ -1,0 +1,47 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/scene.h"
+#include "harness.h"
+
+// The whole program, headless, showing a bench of the given elements.
+class CanvasTest : public ::testing::Test {
+protected:
+    Harness h;
+
+    // Loads the elements as a new bench (ids 1, 2, ...) and lets the view settle.
+    void load(const std::vector<lf::Element>& elements) {
+        lf::Scene s;
+        for (const lf::Element& e : elements) s.add(e);
+        h.app.setScene(s);
+        h.frame(6);
+    }
+    // The screen pixel of a bench point; the toolkit keeps mouse positions whole.
+    ImVec2 at(lf::Vec2 p) const {
+        const ImVec2 s = h.app.view.toScreen(p);
+        return ImVec2(std::floor(s.x), std::floor(s.y));
+    }
+    lf::Vec2 benchAt(ImVec2 s) const { return h.app.view.toBench(s); }
+    const lf::Element& el(int id) {
+        const lf::Element* e = h.app.scene.find(id);
+        EXPECT_NE(e, nullptr) << "element " << id;
+        return *e;
+    }
+    void select(int id) {
+        h.app.selectedId = id;
+        h.frame();
+    }
+};
+
+inline lf::Element benchElement(int type, double x, double y, double angle = 0) {
+    lf::Element e;
+    e.type = type;
+    e.x = x;
+    e.y = y;
+    e.angle = angle;
+    e.showWindow = false;
+    return e;
+}
