@@ -189,6 +189,8 @@ void interactWavePlate(const Element& e, const Hit& hit, Interaction& io) {
 Surface makeSurface(const Element& e) {
     Surface s;
     s.element = &e;
+    s.type = e.type;
+    s.id = e.id;
     s.origin = elementOrigin(e);
     s.u = dirFromDeg(e.angle);
     s.v = {-s.u.y, s.u.x};
@@ -209,6 +211,20 @@ bool conicHit(double c, double k, double z0, double hMin, double hMax, Vec2 p, V
               Vec2& normal) {
     const double K = 1 + k;
     const double x0 = p.x - z0;
+
+    // A plane: the general case below with c = 0, written out because
+    // most elements are flat and the hit search runs for every ray.
+    if (c == 0) {
+        const double B = -2 * d.x, C = -2 * x0;
+        if (std::fabs(B) < 1e-14) return false;
+        const double tc = -C / B;
+        const double y = p.y + tc * d.y;
+        if (!(tc > kMinT && hMin <= std::fabs(y) && std::fabs(y) <= hMax)) return false;
+        t = tc;
+        hit = {z0 + (x0 + tc * d.x), y};
+        normal = {-1, 0};
+        return true;
+    }
     const double A = c * (K * (d.x * d.x) + d.y * d.y);
     const double B = 2 * (c * p.y * d.y - d.x + K * c * x0 * d.x);
     const double C = c * (p.y * p.y) - 2 * x0 + K * c * (x0 * x0);
@@ -254,22 +270,23 @@ bool conicHit(double c, double k, double z0, double hMin, double hMax, Vec2 p, V
 }
 
 bool meetSurface(const Surface& s, Vec2 pos, Vec2 dir, double wavelength, Hit& hit) {
-    const Element& e = *s.element;
+    if (s.type == Source) return false;
     const Vec2 rel = pos - s.origin;
     const Vec2 p{dot(rel, s.u), dot(rel, s.v)};
     const Vec2 d{dot(dir, s.u), dot(dir, s.v)};
     bool met = false;
-    switch (e.type) {
+    switch (s.type) {
         case Mirror:
             met = conicHit(s.c1, s.k, 0, 0, s.h, p, d, hit.t, hit.local, hit.normal);
             hit.kind = kMirrorFace;
             break;
         case Lens:
-            met = e.lModel == LensModel::Ideal ? meetIdealLens(s, p, d, wavelength, hit) : meetRealLens(s, p, d, hit);
+            met = s.element->lModel == LensModel::Ideal ? meetIdealLens(s, p, d, wavelength, hit)
+                                                        : meetRealLens(s, p, d, hit);
             break;
         case Aperture:
             // Only the blocking part between the opening and the outer edge.
-            met = meetFlat(e.opening / 2, s.h, p, d, hit);
+            met = meetFlat(s.element->opening / 2, s.h, p, d, hit);
             break;
         case Grating:
         case BeamSplitter:
@@ -292,7 +309,7 @@ bool nearestHit(const std::vector<Surface>& surfaces, const Ray& ray, Hit& hit) 
     Hit candidate;
     for (size_t i = 0; i < surfaces.size(); ++i) {
         const Surface& s = surfaces[i];
-        if (s.element->id == ray.lastElement) continue;
+        if (s.id == ray.lastElement) continue;
         if (!meetSurface(s, ray.pos, ray.dir, ray.wavelength, candidate)) continue;
         if (!any || candidate.t < hit.t) {
             hit = candidate;

@@ -10,6 +10,7 @@ namespace lf {
 // An element's optics in its own frame, frozen for one trace.
 struct Surface {
     const Element* element = nullptr;
+    int32_t type = 0, id = 0;  // copied so that the hit search stays in this record
     Vec2 origin, u, v;
     double h = 0;
     double c1 = 0, k = 0;           // mirror, or lens front curvature

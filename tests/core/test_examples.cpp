@@ -162,7 +162,8 @@ TEST(Examples, SolvedLenses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("example " + std::to_string(c.example) + " id " + std::to_string(c.id));
-        const Element& e = elementOf(makeExample(c.example), c.id);
+        const Scene s = makeExample(c.example);
+        const Element& e = elementOf(s, c.id);
         EXPECT_EQ(e.lShape, LensShape::Biconvex);
         EXPECT_EQ(e.material, 0);
         EXPECT_EQ(e.anchor, c.anchor);

@@ -10,6 +10,7 @@
 #include "core/geometry.h"
 #include "core/ray.h"
 #include "core/trace.h"
+#include "random_element.h"
 
 using namespace lf;
 
@@ -265,4 +266,25 @@ TEST(Trace, SolvedLensFocusesACollimatedBeam) {
     const auto& hits = r.hits.at(3);
     ASSERT_EQ(hits.size(), 11u);
     for (const DetHit& h : hits) EXPECT_NEAR(h.pos, 0, 2e-3) << "ray " << h.rayIndex;  // 2 mm high rays
+}
+
+TEST(Trace, HostileBenchesStayFinite) {
+    std::mt19937 rng(4242);
+    TraceSettings settings;
+    settings.segmentLimit = 20000;
+    int worst = -1;
+    for (int i = 0; i < 120 && worst < 0; ++i) {
+        Scene s;
+        for (int n = std::uniform_int_distribution<int>(1, 6)(rng); n > 0; --n) s.add(lf::testing::randomElement(rng));
+        const TraceResult r = trace(s, settings);
+        bool finite = std::isfinite(r.emitted) && std::isfinite(r.onDetectors) && std::isfinite(r.absorbed) &&
+                      std::isfinite(r.leftBench);
+        for (const Segment& g : r.segments)
+            finite = finite && std::isfinite(g.a.x) && std::isfinite(g.a.y) && std::isfinite(g.b.x) &&
+                     std::isfinite(g.b.y) && std::isfinite(g.power);
+        for (const auto& [id, list] : r.hits)
+            for (const DetHit& h : list) finite = finite && std::isfinite(h.pos) && std::isfinite(h.opl);
+        if (!finite) worst = i;
+    }
+    EXPECT_EQ(worst, -1) << "first bench with a value that is not finite";
 }
