@@ -7,9 +7,9 @@
 #include <tuple>
 #include <utility>
 
+#include "core/detector_booking.h"
 #include "core/interference.h"
 #include "core/polarization.h"
-#include "core/spectrum.h"
 
 namespace lf {
 namespace {
@@ -49,84 +49,8 @@ private:
     std::vector<Entry> entries_;
 };
 
-// One sampled wavelength of a continuous-spectrum ray, spread later by the spectral fill.
-struct Sample {
-    int cell = 0;
-    double pos = 0;
-    double frac = 0;
-    double loOff = 0, hiOff = 0;
-};
-
 struct WlRow {
     double wavelength = 0, power = 0, moment = 0;
-};
-
-// Books power spread over stretches of the sensor into the profiles and spectrum.
-class Booker {
-public:
-    Booker(DetStats& s, const SensorGrid& g) : s_(s), g_(g) {}
-
-    void deposit(double lo, double hi, double wl, double p) {
-        if (!(p > 0)) return;
-        float rgb[3];
-        wavelengthToRGB(wl, rgb);
-        int bin = spectrumBin(s_, wl);
-        double u0 = (std::min(lo, hi) + g_.size / 2) / g_.cellW;
-        double u1 = (std::max(lo, hi) + g_.size / 2) / g_.cellW;
-        if (u1 - u0 < 0.001) {
-            double i = std::floor(u0);
-            if (i >= 0 && i < g_.pixels) book(static_cast<int>(i), static_cast<float>(p), rgb, bin);
-            return;
-        }
-        double first = std::max(0.0, std::floor(u0));
-        double last = std::min(g_.pixels - 1.0, std::floor(u1));
-        if (!(first <= last)) return;
-        for (int i = static_cast<int>(first); i <= static_cast<int>(last); ++i) {
-            double overlap = std::min(i + 1.0, u1) - std::max(static_cast<double>(i), u0);
-            if (overlap <= 0) continue;
-            book(i, static_cast<float>(overlap * p / (u1 - u0)), rgb, bin);
-        }
-    }
-
-    // Spreads the light of wl0..wl1 between samples a and b, moving the image
-    // at most half a cell and at most 0.2 nm per step.
-    void fillBetween(const Element& source, const SpectralCells& cells, const Sample& a, const Sample& b,
-                     double wl0, double wl1) {
-        double midA = cells.mid[a.cell], midB = cells.mid[b.cell];
-        double d = midB != midA ? 1.0 / (midB - midA) : 0.0;
-        bool edge = b.cell == a.cell + 1 && cells.breakAfter[a.cell];
-        double span = wl1 - wl0;
-        double steps = std::ceil(std::max(std::fabs((b.pos - a.pos) * d) * span / (g_.cellW / 2), span / 0.2));
-        int n = steps >= 4000 ? 4000 : steps >= 1 ? static_cast<int>(steps) : 1;
-        double h = span / n;
-        for (int i = 0; i < n; ++i) {
-            double wl = wl0 + (i + 0.5) * h;
-            double w = (wl - midA) * d;
-            double T;
-            if (edge) {
-                T = wl < cells.hi[a.cell] ? a.frac : b.frac;
-            } else {
-                T = a.frac + (b.frac - a.frac) * w;
-                if (!(T > 0)) T = 0;
-            }
-            double P = T * spectralDensity(source, wl) * h / cells.total;
-            if (!(P > 0)) continue;
-            double x = a.pos + (b.pos - a.pos) * w;
-            deposit(x + (a.loOff + (b.loOff - a.loOff) * w), x + (a.hiOff + (b.hiOff - a.hiOff) * w), wl, P);
-        }
-    }
-
-private:
-    void book(int i, float q, const float* rgb, int bin) {
-        s_.profile[i] += q;
-        s_.profileR[i] += rgb[0] * q;
-        s_.profileG[i] += rgb[1] * q;
-        s_.profileB[i] += rgb[2] * q;
-        if (bin >= 0) s_.spectrum[bin] += q;
-    }
-
-    DetStats& s_;
-    const SensorGrid& g_;
 };
 
 // The spectrum axis covers every continuous source's band and every line, at least 20 nm.
@@ -158,49 +82,6 @@ std::pair<double, double> footprint(const NeighbourMap& neighbours, const DetHit
     if (!prev) a = -b;
     if (!next) b = -a;
     return {std::min({0.0, a, b}), std::max({0.0, a, b})};
-}
-
-// Interpolates each continuous-spectrum ray between its sampled wavelengths.
-void spectralFill(Booker& booker, const Scene& scene, std::map<std::pair<int32_t, uint64_t>, std::vector<Sample>>& groups) {
-    std::map<int32_t, SpectralCells> cellCache;
-    for (auto& [key, samples] : groups) {
-        const Element* source = scene.find(key.first);
-        if (!source) continue;
-        auto cached = cellCache.find(key.first);
-        if (cached == cellCache.end()) cached = cellCache.emplace(key.first, spectralCells(&scene, *source)).first;
-        const SpectralCells& cells = cached->second;
-        if (!(cells.total > 0)) continue;
-
-        std::stable_sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.cell < b.cell; });
-        int count = static_cast<int>(cells.mid.size());
-        samples.erase(std::remove_if(samples.begin(), samples.end(),
-                                     [count](const Sample& s) { return s.cell < 0 || s.cell >= count; }),
-                      samples.end());
-
-        // Runs of consecutive cells.
-        size_t begin = 0;
-        for (size_t end = 1; end <= samples.size(); ++end) {
-            if (end < samples.size() && samples[end].cell == samples[end - 1].cell + 1) continue;
-            const Sample* run = samples.data() + begin;
-            size_t n = end - begin - 1;
-            begin = end;
-            if (n == 0) {
-                booker.fillBetween(*source, cells, run[0], run[0], cells.lo[run[0].cell], cells.hi[run[0].cell]);
-                continue;
-            }
-            booker.fillBetween(*source, cells, run[0], run[1], cells.lo[run[0].cell], cells.mid[run[0].cell]);
-            for (size_t j = 0; j < n; ++j) {
-                int k = run[j].cell;
-                if (cells.breakAfter[k]) {
-                    booker.fillBetween(*source, cells, run[j], run[j + 1], cells.mid[k], cells.hi[k]);
-                    booker.fillBetween(*source, cells, run[j], run[j + 1], cells.lo[k + 1], cells.mid[k + 1]);
-                } else {
-                    booker.fillBetween(*source, cells, run[j], run[j + 1], cells.mid[k], cells.mid[k + 1]);
-                }
-            }
-            booker.fillBetween(*source, cells, run[n - 1], run[n], cells.mid[run[n].cell], cells.hi[run[n].cell]);
-        }
-    }
 }
 
 // Clamped three-tap smoothing; it keeps the sum.
@@ -292,7 +173,7 @@ DetStats analyzeDetector(const Scene& scene, const Element& detector, const std:
     Booker booker(s, grid);
 
     std::map<long long, WlRow> wlRows;
-    std::map<std::pair<int32_t, uint64_t>, std::vector<Sample>> sampleGroups;
+    SampleGroups sampleGroups;
     std::vector<const DetHit*> coherentHits;
     double sumP = 0, sumPS = 0, sumPS2 = 0;
     double A = 0, B = 0, X = 0, Y = 0;
@@ -356,7 +237,8 @@ DetStats analyzeDetector(const Scene& scene, const Element& detector, const std:
     for (const auto& [key, row] : wlRows)
         s.perWl.push_back({row.wavelength, row.power, row.power > 0 ? row.moment / row.power : row.moment});
 
-    spectralFill(booker, scene, sampleGroups);
+    booker.spectralFill(scene, sampleGroups);
+    booker.finish();
     for (auto* profile : {&s.profile, &s.profileR, &s.profileG, &s.profileB}) smooth(*profile);
     if (!coherentHits.empty()) addCoherentHits(coherentHits, scene, grid, incoherentPower, s);
 

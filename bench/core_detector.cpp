@@ -1,0 +1,124 @@
+// Detector analysis: every detector of every example, and the hard cases of
+// wide sensors under dense coherent beams and finely sampled spectra.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/detector.h"
+#include "core/examples.h"
+#include "core/trace.h"
+
+namespace {
+
+using namespace lf;
+
+// A traced bench whose detectors are analysed again and again.
+struct Traced {
+    Scene scene;
+    TraceResult result;
+
+    explicit Traced(Scene s) : scene(std::move(s)), result(trace(scene, TraceSettings{})) {}
+
+    size_t analyzeAll() const {
+        size_t cells = 0;
+        for (const auto& [id, hits] : result.hits) {
+            DetStats s = analyzeDetector(scene, *scene.find(id), hits, true);
+            cells += s.profile.size();
+        }
+        return cells;
+    }
+    size_t hitCount() const {
+        size_t n = 0;
+        for (const auto& [id, hits] : result.hits) n += hits.size();
+        return n;
+    }
+};
+
+void run(benchmark::State& state, const Traced& t) {
+    for (auto _ : state) benchmark::DoNotOptimize(t.analyzeAll());
+    state.counters["hits"] = double(t.hitCount());
+}
+
+void BM_ExampleDetectors(benchmark::State& state) { run(state, Traced(makeExample(int(state.range(0))))); }
+BENCHMARK(BM_ExampleDetectors)->DenseRange(0, exampleCount() - 1)->Unit(benchmark::kMicrosecond);
+
+// A 2001-ray laser beam, 10 mm wide, filling a 20 mm sensor of 4096 cells.
+void BM_LaserOnWideSensor(benchmark::State& state) {
+    Scene scene;
+    Element laser;
+    laser.type = Source;
+    laser.srcKind = SourceKind::Laser;
+    laser.coherent = true;
+    laser.polKind = PolKind::Linear;
+    laser.rays = 2001;
+    laser.size = 10;
+    laser.x = 100;
+    laser.y = 200;
+    scene.add(laser);
+    Element sensor;
+    sensor.type = Detector;
+    sensor.size = 20;
+    sensor.pixels = 4096;
+    sensor.x = 300;
+    sensor.y = 200;
+    sensor.angle = 180;
+    scene.add(sensor);
+    run(state, Traced(scene));
+}
+BENCHMARK(BM_LaserOnWideSensor)->Unit(benchmark::kMicrosecond);
+
+// The example interferometer with a 2001-ray laser and a 4096-cell output sensor:
+// two such beams interfering.
+void BM_InterferometerWideSensor(benchmark::State& state) {
+    Scene scene = makeExample(4);
+    scene.find(1)->rays = 2001;
+    scene.find(7)->pixels = 4096;
+    run(state, Traced(scene));
+}
+BENCHMARK(BM_InterferometerWideSensor)->Unit(benchmark::kMicrosecond);
+
+// Two 2001-ray plane waves crossing at 40 degrees on a 500 mm sensor of 4096
+// cells: fringes fine enough to hit the cap of 488 sub-samples per cell.
+void BM_SteepFringesAtTheSampleCap(benchmark::State& state) {
+    Scene scene;
+    Element laser;
+    laser.type = Source;
+    laser.srcKind = SourceKind::Laser;
+    laser.coherent = true;
+    scene.add(laser);
+    Element sensor;
+    sensor.type = Detector;
+    sensor.size = 500;
+    sensor.pixels = 4096;
+    std::vector<DetHit> hits;
+    const double slope = std::sin(20 * 3.14159265358979323846 / 180);
+    for (int beam = 0; beam < 2; ++beam) {
+        for (int i = 0; i < 2001; ++i) {
+            DetHit h;
+            h.source = 1;
+            h.wavelength = 632.8;
+            h.pathKey = beam + 1;
+            h.rayIndex = i;
+            h.pos = -250 + 0.25 * i;
+            h.power = 1.0 / 2001;
+            h.oplSlope = beam == 0 ? slope : -slope;
+            h.opl = 500 + h.oplSlope * h.pos;
+            hits.push_back(h);
+        }
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(analyzeDetector(scene, sensor, hits, true).power);
+    state.counters["hits"] = double(hits.size());
+}
+BENCHMARK(BM_SteepFringesAtTheSampleCap)->Unit(benchmark::kMillisecond);
+
+// The example spectrometer with 41 spectral samples spread across a 4096-cell sensor.
+void BM_FineSpectrumWideSensor(benchmark::State& state) {
+    Scene scene = makeExample(0);
+    scene.find(1)->bbSamples = 41;
+    scene.find(5)->pixels = 4096;
+    run(state, Traced(scene));
+}
+BENCHMARK(BM_FineSpectrumWideSensor)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
