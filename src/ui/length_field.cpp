@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "ui/length_text.h"
 #include "ui/prop_rows.h"
@@ -62,8 +63,11 @@ bool lenField(const char* id, double* value, double min, double max, int decimal
     ImGui::InputText(id, buf, sizeof buf, ImGuiInputTextFlags_AutoSelectAll);
     bool result = false;
     if (ImGui::IsItemDeactivated()) {
+        // Committing the untouched text would round the value to the shown decimals.
+        char shown[sizeof buf];
+        std::snprintf(shown, sizeof shown, format, *value / k);
         double mm = 0;
-        if (!ImGui::IsKeyPressed(ImGuiKey_Escape) && parseLength(buf, k, mm)) {
+        if (!ImGui::IsKeyPressed(ImGuiKey_Escape) && std::strcmp(buf, shown) != 0 && parseLength(buf, k, mm)) {
             *value = std::clamp(mm, min, max);
             result = true;
         }

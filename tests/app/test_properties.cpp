@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/catalog.h"
+#include "core/geometry.h"
+#include "properties_probe.h"
+#include "ui/length_field.h"
+
+namespace {
+
+constexpr int kPastDoubleClick = 20;
+
+void clickProperties(Harness& h, std::initializer_list<const char*> path) {
+    const ItemProbe::Item* item = propertiesItem(h, path);
+    ASSERT_NE(item, nullptr) << "no widget " << *(path.end() - 1);
+    h.click(item->rect.GetCenter());
+    h.frame();
+}
+
+// Opens the combo at that id path in "Properties" (combos carry no label for
+// the probe) and picks an item of its list.
+void choose(Harness& h, std::initializer_list<const char*> combo, const char* item) {
+    clickProperties(h, combo);
+    h.clickItem(item);
+    h.frame();
+}
+
+lf::Element placed(int preset, double x, double y, double angle) {
+    lf::Element e = lf::makePreset(preset);
+    e.x = x;
+    e.y = y;
+    e.angle = angle;
+    return e;
+}
+
+}  // namespace
+
+// The reference point changes what x/y mean, never where the lens is drawn.
+TEST(Properties, LensReferencePointKeepsTheLensInPlace) {
+    const char* anchors[] = {"Front nodal point", "Rear nodal point", "Lens centre", "Rear nodal point",
+                             "Front nodal point"};
+    for (double piston : {0.0, 7.5}) {
+        Harness h(kTallDisplay);
+        lf::Element lens = placed(13, 300, 200, 35);  // meniscus: nodal points well off centre
+        lens.piston_um = piston;
+        const int id = selectOnly(h, {lens});
+        const lf::Vec2 drawn = lf::elementOrigin(*h.app.scene.find(id));
+        for (const char* anchor : anchors) {
+            choose(h, {"##anchor"}, anchor);
+            const lf::Element& e = *h.app.scene.find(id);
+            const lf::Vec2 now = lf::elementOrigin(e);
+            EXPECT_NEAR(now.x, drawn.x, 1e-9) << anchor << ", offset " << piston;
+            EXPECT_NEAR(now.y, drawn.y, 1e-9) << anchor << ", offset " << piston;
+            EXPECT_EQ(e.piston_um, piston) << anchor;
+            const lf::LensInfo info = lf::lensInfo(e, lf::kDLineNm);
+            const double d = std::string(anchor) == "Lens centre" ? 0
+                             : std::string(anchor) == "Front nodal point" ? info.frontNodal
+                                                                          : info.rearNodal;
+            const lf::Vec2 centre = drawn - lf::pistonOffset(e);
+            EXPECT_NEAR(std::hypot(e.x - centre.x, e.y - centre.y), std::fabs(d), 1e-9) << anchor;
+        }
+        EXPECT_EQ(h.app.scene.find(id)->anchor, lf::LensAnchor::FrontNodal);
+    }
+}
+
+TEST(Properties, SolveKeepsThePositionAndReachesTheFocalLength) {
+    for (int anchor : {lf::LensAnchor::Centre, lf::LensAnchor::FrontNodal}) {
+        Harness h(kTallDisplay);
+        lf::Element lens = placed(9, 250, 150, 20);
+        lens.anchor = anchor;
+        const int id = selectOnly(h, {lens});
+        h.app.targetFocal = 60;
+        h.frame();
+        h.clickItem("Solve", "Properties");
+        const lf::Element& e = *h.app.scene.find(id);
+        EXPECT_EQ(e.x, 250) << "anchor " << anchor;
+        EXPECT_EQ(e.y, 150) << "anchor " << anchor;
+        EXPECT_NEAR(lf::lensInfo(e, lf::kDLineNm).efl, 60, 1e-6) << "anchor " << anchor;
+    }
+}
+
+TEST(Properties, PlaceByMeasurementMovesAndAims) {
+    Harness h(kTallDisplay);
+    lf::Element ref = placed(4, 200, 300, 30);
+    ref.name = "Ref";
+    lf::Element moved = placed(18, 50, 50, 0);
+    moved.name = "Moved";
+    const int selected = selectOnly(h, {ref, moved}, 1);
+    const int refId = h.app.scene.elements[0].id;
+
+    h.clickItem("Place by measurement", "Properties");
+    h.frame();
+    clickProperties(h, {"Place by measurement", "##ref"});
+    EXPECT_FALSE(h.hasItem(("Moved##" + std::to_string(selected)).c_str())) << "the element is offered as its own reference";
+    h.clickItem(("Ref##" + std::to_string(refId)).c_str());
+    h.frame();
+    ASSERT_EQ(h.app.placeRefId, refId);
+
+    h.clickItem("Move here", "Properties");
+    const lf::Element& e = *h.app.scene.find(selected);
+    EXPECT_NEAR(e.x, 200 + 100 * std::cos(M_PI / 6), 1e-9);
+    EXPECT_NEAR(e.y, 300 + 100 * std::sin(M_PI / 6), 1e-9);
+    h.clickItem("Aim at it", "Properties");
+    h.frame();
+    EXPECT_NEAR(e.angle, -150, 1e-9) << "faces back along the reference's axis";
+}
+
+// The lock greys out position edits only.
+TEST(Properties, LockedElementKeepsItsPositionRowsDisabled) {
+    Harness h(kTallDisplay);
+    lf::Element mirror = placed(5, 120, 80, 10);
+    mirror.locked = true;
+    mirror.piston_um = 4;
+    const int id = selectOnly(h, {mirror, placed(4, 300, 300, 0)});
+    const int other = h.app.scene.elements[1].id;
+    h.app.placeRefId = other;
+    h.clickItem("Place by measurement", "Properties");
+    h.frame();
+
+    h.doubleClick(propertiesItem(h, {"X", "##v"})->rect.GetCenter());
+    EXPECT_EQ(lenEdit::editId, 0u) << "X accepted typed entry";
+    h.frame(kPastDoubleClick);
+    h.clickItem("Move here", "Properties");
+    h.clickItem("Aim at it", "Properties");
+    const lf::Element& e = *h.app.scene.find(id);
+    EXPECT_EQ(e.x, 120);
+    EXPECT_EQ(e.y, 80);
+    EXPECT_EQ(e.angle, 10);
+
+    h.clickItem("Zero", "Properties");
+    EXPECT_EQ(e.piston_um, 0) << "the fine axial offset stays editable";
+    h.frame(kPastDoubleClick);
+    clickProperties(h, {"Locked", "##v"});
+    EXPECT_FALSE(e.locked) << "the lock box stays editable";
+}
+
+TEST(Properties, AngleTypedBeyondAFullTurnIsNormalised) {
+    Harness h(kTallDisplay);
+    const int id = selectOnly(h, {placed(4, 100, 100, 0)});
+    const ItemProbe::Item* angle = propertiesItem(h, {"Angle", "##v"});
+    ASSERT_NE(angle, nullptr);
+    h.setMods(ImGuiMod_Ctrl);
+    h.click(angle->rect.GetCenter());
+    h.setMods(0);
+    h.type("1200");
+    h.key(ImGuiKey_Enter);
+    EXPECT_NEAR(h.app.scene.find(id)->angle, 120, 1e-9);
+}
+
+TEST(Properties, FooterFlipsDuplicatesAndDeletes) {
+    Harness h(kTallDisplay);
+    const int id = selectOnly(h, {placed(4, 100, 100, 90)});
+    h.clickItem("Flip 180°", "Properties");
+    EXPECT_EQ(h.app.scene.find(id)->angle, -90);
+    h.clickItem("Duplicate", "Properties");
+    ASSERT_EQ(h.app.scene.elements.size(), 2u);
+    EXPECT_NE(h.app.selectedId, id);
+    h.clickItem("Delete", "Properties");
+    EXPECT_EQ(h.app.scene.elements.size(), 1u);
+    EXPECT_EQ(h.app.selectedId, 0);
+    h.frame();
+    EXPECT_FALSE(propertiesItem(h, {"X", "##v"})) << "rows drawn with nothing selected";
+}
+
+TEST(Properties, SourceKindAndSpectrumDefaults) {
+    Harness h(kTallDisplay);
+    lf::Element point = lf::makePreset(0);
+    point.x = point.y = 100;
+    const int id = selectOnly(h, {point});
+    const lf::Element& e = *h.app.scene.find(id);
+
+    choose(h, {"kind", "##type"}, "Laser");
+    EXPECT_EQ(e.size, 2);
+    EXPECT_EQ(e.divergence_mrad, 1);
+    choose(h, {"kind", "##type"}, "Point");
+    EXPECT_EQ(e.size, 2) << "switching back keeps the beam";
+    EXPECT_EQ(e.divergence_mrad, 1);
+
+    choose(h, {"kind", "##spec"}, "Sunlight");
+    EXPECT_EQ(e.bbMin, 380);
+    EXPECT_EQ(e.bbMax, 750);
+    EXPECT_GE(e.bbSamples, 9);
+    choose(h, {"kind", "##spec"}, "Broadband (flat)");
+    EXPECT_EQ(e.bbMin, 380);
+    EXPECT_EQ(e.bbMax, 750);
+
+    choose(h, {"kind", "##spec"}, "Spectral lines");
+    ASSERT_TRUE(e.lines.empty());
+    h.clickItem("Add line", "Properties");
+    h.frame();  // the button moves down a row
+    h.clickItem("Add line", "Properties");
+    h.frame();
+    EXPECT_EQ(e.lines, (std::vector<double>{550, 570}));
+    choose(h, {"kind", "##lamps"}, "Sodium doublet");
+    EXPECT_EQ(e.lines, (std::vector<double>{589.0, 589.6}));
+    h.app.scene.find(id)->lines.assign(40, 600);
+    h.frame();
+    h.clickItem("Add line", "Properties");
+    EXPECT_EQ(e.lines.size(), 40u) << "a forty-first line";
+}
+
+TEST(Properties, ElementBlocksEditThroughTheirOwnUnits) {
+    Harness h(kTallDisplay);
+    lf::Element mirror = placed(5, 100, 100, 0);
+    lf::Element polarizer = placed(21, 200, 100, 0);
+    polarizer.extinction = 0;
+    lf::Element dichroic = placed(17, 300, 100, 0);
+    dichroic.bands.assign(12, lf::Band{500, 510});
+    const int mirrorId = selectOnly(h, {mirror, polarizer, dichroic});
+
+    // Mirror: the focal length edits the radius.
+    const ItemProbe::Item* focal = propertiesItem(h, {"kind", "Focal length", "##v"});
+    ASSERT_NE(focal, nullptr);
+    h.doubleClick(focal->rect.GetCenter());
+    h.frame();
+    h.type("50 mm");
+    h.key(ImGuiKey_Enter);
+    EXPECT_NEAR(h.app.scene.find(mirrorId)->roc, 100, 1e-9);
+
+    // Polarizer: 0 extinction shows 80 dB; typing 40 dB stores 1e-4.
+    h.app.selectedId = h.app.scene.elements[1].id;
+    h.frame(kPastDoubleClick);
+    const ItemProbe::Item* db = propertiesItem(h, {"kind", "Extinction", "##v"});
+    ASSERT_NE(db, nullptr);
+    h.setMods(ImGuiMod_Ctrl);
+    h.click(db->rect.GetCenter());
+    h.setMods(0);
+    h.type("40");
+    h.key(ImGuiKey_Enter);
+    EXPECT_NEAR(h.app.scene.elements[1].extinction, 1e-4, 1e-12);
+
+    // Dichroic: twelve ranges are the most; a preset replaces them all.
+    h.app.selectedId = h.app.scene.elements[2].id;
+    h.frame(2);
+    h.clickItem("Add range", "Properties");
+    EXPECT_EQ(h.app.scene.elements[2].bands.size(), 12u);
+    choose(h, {"kind", "##dp"}, "Dual band: blue + red");
+    const std::vector<lf::Band>& bands = h.app.scene.elements[2].bands;
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(bands[0].lo, 400);
+    EXPECT_EQ(bands[1].hi, 700);
+}
