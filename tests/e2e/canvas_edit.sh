@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The bench canvas in a real window: example 0 shows the board, its holes,
+# coloured rays and the element symbols; a mouse drag moves an element, and
+# Ctrl+Z puts it back (both read back through Ctrl+S).
+# Usage: canvas_edit.sh <program> <source dir> <scratch dir>
+set -euo pipefail
+prog=$1
+src=$2
+scratch=$3
+
+if [[ "${LF_CANVAS_INSIDE:-}" != 1 ]]; then
+    rm -rf "$scratch"
+    mkdir -p "$scratch/home"
+    export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" LIBGL_ALWAYS_SOFTWARE=1 LF_CANVAS_INSIDE=1
+    exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$prog" "$src" "$scratch"
+fi
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+pid=
+stop() {
+    if [[ -n "$pid" ]]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        pid=
+    fi
+}
+trap stop EXIT
+
+# Starts the program and waits for its window and a few settled frames.
+start() {
+    "$prog" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
+    pid=$!
+    timeout 60 xdotool search --sync --onlyvisible --name "Lumenfold" >/dev/null || fail "no window appeared"
+    sleep 4
+}
+
+shot() {
+    xwd -root -silent >"$scratch/$1.xwd"
+    python3 "$src/tests/e2e/canvas_shot.py" "$scratch/$1.xwd" >"$scratch/$1.txt"
+}
+
+value() { awk -v k="$2" '$1 == k { print $2 }' "$scratch/$1.txt"; }
+
+# Example 0 at start-up
+start
+shot example0
+stop
+cat "$scratch/example0.txt"
+read -r _ hx0 hy0 hx1 hy1 holes < <(grep '^holes' "$scratch/example0.txt")
+(( holes > 2000 && hx1 - hx0 > 400 )) || fail "holes missing ($holes pixels)"
+(( $(value example0 board) > 100000 )) || fail "board barely visible"
+(( $(value example0 sensor) > 20 )) || fail "detector face missing"
+(( $(value example0 grating) > 5 )) || fail "grating missing"
+for hue in red green blue; do
+    (( $(value example0 $hue) > 20 )) || fail "no $hue rays"
+done
+
+# One beam block at the board centre, dragged to the right, then undone
+cat >"$scratch/block.lfl" <<'LFL'
+LUMENFOLD 1
+board 24 18
+[element]
+id=1
+type=8
+name=Block
+x=304.8
+y=228.6
+angle=0
+size=25.4
+[end]
+LFL
+start "$scratch/block.lfl"
+shot block
+read -r _ hx0 hy0 hx1 hy1 holes < <(grep '^holes' "$scratch/block.txt")
+cx=$(( (hx0 + hx1) / 2 ))
+cy=$(( (hy0 + hy1) / 2 ))
+xdotool mousemove "$cx" "$cy"
+sleep 0.5
+xdotool mousedown 1
+for dx in 10 30 60 90 120; do
+    sleep 0.3
+    xdotool mousemove "$(( cx + dx ))" "$cy"
+done
+sleep 0.5
+xdotool mouseup 1
+sleep 0.5
+xdotool key ctrl+s
+sleep 1
+moved=$(awk -F= '$1 == "x" { print $2; exit }' "$scratch/block.lfl")
+awk -v x="$moved" 'BEGIN { exit !(x > 330) }' || fail "the drag did not move the block (x=$moved)"
+
+xdotool key ctrl+z
+sleep 0.5
+xdotool key ctrl+s
+sleep 1
+back=$(awk -F= '$1 == "x" { print $2; exit }' "$scratch/block.lfl")
+[[ "$back" == 304.8 ]] || fail "Ctrl+Z did not put the block back (x=$back)"
+echo "PASS: board, holes, rays and symbols drawn; drag moved x to $moved, undo restored $back"
