@@ -3,11 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <vector>
 
 namespace lf {
 
@@ -24,13 +21,23 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+// Saving through a symbolic link updates the file it points to; renaming over
+// the link itself would cut it loose from that file.
+std::string resolveLink(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, const std::string& data) {
-    // mkstemp wants a writable template ending in six X.
-    std::string templ = path + ".tmp-XXXXXX";
-    std::vector<char> name(templ.begin(), templ.end());
-    name.push_back('\0');
+bool writeFileAtomically(const std::string& requestedPath, const std::string& data) {
+    const std::string path = resolveLink(requestedPath);
+    std::string name = path + ".tmp-XXXXXX";  // mkstemp fills in the X
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return false;
 

@@ -500,6 +500,18 @@ TEST_F(LayoutFiles, SaveKeepsPermissionsAndGivesNewFilesTheUmaskDefault) {
     umask(mask);
 }
 
+TEST_F(LayoutFiles, SaveThroughASymbolicLinkUpdatesItsTarget) {
+    const std::string target = dir + "/target.lfl", link = dir + "/link.lfl";
+    ASSERT_TRUE(saveScene(Scene{}, target));
+    ASSERT_EQ(symlink("target.lfl", link.c_str()), 0);
+    ASSERT_TRUE(saveScene(scenePresets(), link));
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(readAll(target), serialize(scenePresets()));
+    EXPECT_EQ(entries().size(), 2u);
+}
+
 TEST_F(LayoutFiles, SaveIntoAMissingFolderFails) {
     EXPECT_FALSE(saveScene(scenePresets(), dir + "/no/such/folder/bench.lfl"));
     EXPECT_TRUE(entries().empty());
