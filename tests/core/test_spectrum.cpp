@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <random>
+
+#include "random_element.h"
 
 namespace lf {
 namespace {
@@ -137,6 +141,38 @@ TEST(Spectrum, CellWeights) {
     EXPECT_NEAR(cfl.weight[0] + cfl.weight[1], 1, 1e-12);
 
     EXPECT_EQ(spectralCells(nullptr, source(SpectrumKind::Flat, 400, 800, 41)).mid.size(), 41u);
+}
+
+// Any sanitized source against any sanitized dichroics: cells tile the band
+// in order and the shares add up to one.
+TEST(Spectrum, CellsOfRandomSourcesTileTheBand) {
+    std::mt19937 rng(17);
+    int failures = 0;
+    std::string first;
+    for (int n = 0; n < 3000; ++n) {
+        Scene scene;
+        for (int k = 0; k < 3; ++k) {
+            Element d = testing::randomElement(rng);
+            d.type = Dichroic;
+            scene.add(d);
+        }
+        Element e = testing::randomElement(rng);
+        e.type = Source;
+        e.specKind = std::uniform_int_distribution<int32_t>(2, 6)(rng);
+        sanitize(e);
+        const SpectralCells c = spectralCells(&scene, e);
+        const size_t runs = 1 + size_t(std::count(c.breakAfter.begin(), c.breakAfter.end(), true));
+        const double sum = std::accumulate(c.weight.begin(), c.weight.end(), 0.0);
+        bool ok = !c.mid.empty() && c.mid.size() <= size_t(e.bbSamples) + runs && c.lo.front() == e.bbMin &&
+                  std::fabs(c.hi.back() - e.bbMax) < 1e-9 && sum > 1 - 1e-9 && sum < 1 + 1e-7 * double(c.mid.size()) + 1e-9;
+        for (size_t i = 0; i < c.mid.size() && ok; ++i)
+            ok = c.lo[i] < c.hi[i] && c.mid[i] > c.lo[i] && c.mid[i] < c.hi[i] && std::isfinite(c.weight[i]) &&
+                 (i == 0 || std::fabs(c.lo[i] - c.hi[i - 1]) < 1e-9);
+        if (!ok && failures++ == 0)
+            first = "case " + std::to_string(n) + ": specKind " + std::to_string(e.specKind) + ", " +
+                    std::to_string(c.mid.size()) + " cells";
+    }
+    EXPECT_EQ(failures, 0) << first;
 }
 
 TEST(Spectrum, SourceSamples) {
