@@ -1,0 +1,56 @@
+// The "Properties" window: the cost of one frame of it with an element of
+// each palette preset selected, so every kind's block is measured.
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include "app/app.h"
+#include "core/catalog.h"
+
+namespace {
+
+// A headless toolkit context with the program's fonts and one App whose only
+// element, built from a preset, is selected.
+struct HeadlessProperties {
+    ImGuiContext* ctx;
+    App app;
+
+    explicit HeadlessProperties(int preset) : ctx(ImGui::CreateContext()) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1600, 1000);
+        io.DeltaTime = 1.0f / 60;
+        app.init(LF_FONT_DIR, 1.0f);
+        unsigned char* pixels;
+        int w, h;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        lf::Scene scene;
+        lf::Element e = lf::makePreset(preset);
+        e.x = e.y = 200;
+        e.showWindow = false;
+        scene.add(e);
+        app.setScene(scene);
+        app.selectedId = app.scene.elements[0].id;
+        for (int i = 0; i < 6; ++i) {
+            ImGui::NewFrame();
+            app.frame();
+            ImGui::Render();
+        }
+    }
+    ~HeadlessProperties() { ImGui::DestroyContext(ctx); }
+
+    void propertiesFrame() {
+        ImGui::NewFrame();
+        app.drawProperties();
+        ImGui::Render();
+    }
+};
+
+void BM_PropertiesPreset(benchmark::State& state) {
+    const int preset = int(state.range(0));
+    HeadlessProperties h(preset);
+    for (auto _ : state) h.propertiesFrame();
+    state.SetLabel(lf::presets()[preset].label);
+}
+BENCHMARK(BM_PropertiesPreset)->DenseRange(0, int(lf::presets().size()) - 1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
