@@ -1,0 +1,71 @@
+// The bench canvas: the cost of drawing one steady frame of it (no re-trace),
+// for every example and for a bench at the 400 000-segment limit.
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <random>
+
+#include "app/app.h"
+#include "core/examples.h"
+
+namespace {
+
+// A headless toolkit context with the program's fonts and one App that has
+// traced its scene and laid out its panels.
+struct HeadlessCanvas {
+    ImGuiContext* ctx;
+    App app;
+
+    explicit HeadlessCanvas(int example) : ctx(ImGui::CreateContext()) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1600, 1000);
+        io.DeltaTime = 1.0f / 60;
+        app.init(LF_FONT_DIR, 1.0f);
+        unsigned char* pixels;
+        int w, h;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        app.loadExample(example);
+        for (lf::Element& e : app.scene.elements) e.showWindow = false;
+        for (int i = 0; i < 6; ++i) {
+            ImGui::NewFrame();
+            app.frame();
+            ImGui::Render();
+        }
+    }
+    ~HeadlessCanvas() { ImGui::DestroyContext(ctx); }
+
+    void canvasFrame() {
+        ImGui::NewFrame();
+        app.drawCanvas();
+        ImGui::Render();
+    }
+};
+
+void BM_CanvasExample(benchmark::State& state) {
+    HeadlessCanvas h(int(state.range(0)));
+    for (auto _ : state) h.canvasFrame();
+    state.counters["segments"] = double(h.app.traceResult.segments.size());
+    state.counters["elements"] = double(h.app.scene.elements.size());
+}
+BENCHMARK(BM_CanvasExample)->DenseRange(0, lf::exampleCount() - 1)->Unit(benchmark::kMicrosecond);
+
+// Rays across the board in runs of one wavelength, as a trace lays them down.
+void BM_CanvasSegmentLimit(benchmark::State& state) {
+    HeadlessCanvas h(0);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> x(0, h.app.scene.boardWidth * 25.4), y(0, h.app.scene.boardDepth * 25.4);
+    std::uniform_real_distribution<float> power(0, 1);
+    const int limit = h.app.settings.segmentLimit;
+    std::vector<lf::Segment>& segs = h.app.traceResult.segments;
+    segs.clear();
+    for (int i = 0; i < limit; ++i)
+        segs.push_back(lf::Segment{{x(rng), y(rng)}, {x(rng), y(rng)}, float(420 + 10 * ((i / 200) % 27)), power(rng)});
+    // The draw list keeps its capacity from frame to frame; grow it once first.
+    h.canvasFrame();
+    for (auto _ : state) h.canvasFrame();
+    state.counters["segments"] = double(segs.size());
+}
+BENCHMARK(BM_CanvasSegmentLimit)->Unit(benchmark::kMillisecond);
+
+}  // namespace
