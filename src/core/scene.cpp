@@ -159,6 +159,9 @@ void sanitizeLens(Element& e, double h) {
     e.nd = clampD(e.nd, 1.01, 4);
     e.vd = clampD(e.vd, 5, 200);
     e.surfT = clampD(e.surfT, 0, 1);
+    // Hand-entered nodal points can anchor the lens; a non-finite one would place it nowhere.
+    e.nodal1 = finiteOr0(e.nodal1);
+    e.nodal2 = finiteOr0(e.nodal2);
     const auto& glasses = glassCatalog();
     e.material = clampI(e.material, 0, int32_t(glasses.size()) - 1);
     if (e.material != int32_t(glasses.size()) - 1) {

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 
 #include "core/catalog.h"
+#include "random_element.h"
 
 namespace lf {
 namespace {
@@ -258,6 +260,29 @@ TEST(Geometry, LocalBounds) {
     const double sag = 50 - std::sqrt(2500 - 400);
     EXPECT_NEAR(uMin, -3 - sag, 1e-12);
     EXPECT_NEAR(uMax, 3 + sag, 1e-12);
+}
+
+// Whatever sanitize lets through, the drawing and the tracer get finite geometry.
+TEST(Geometry, SanitizedElementsHaveFiniteGeometry) {
+    std::mt19937 rng(5);
+    int failures = 0;
+    std::string first;
+    for (int n = 0; n < 20000; ++n) {
+        Element e = testing::randomElement(rng);
+        sanitize(e);
+        double uMin, uMax, halfWidth;
+        localBounds(e, uMin, uMax, halfWidth);
+        const Vec2 o = elementOrigin(e);
+        bool ok = std::isfinite(uMin) && std::isfinite(uMax) && uMin <= uMax && halfWidth > 0 &&
+                  std::isfinite(halfWidth) && std::isfinite(o.x) && std::isfinite(o.y);
+        if (e.type == Lens) {
+            const LensInfo info = lensInfo(e, kDLineNm);
+            ok = ok && std::isfinite(info.frontPrincipal) && std::isfinite(info.rearNodal) &&
+                 std::isfinite(info.edgeThickness) && info.index > 1;
+        }
+        if (!ok && failures++ == 0) first = "case " + std::to_string(n) + ": " + describe(e);
+    }
+    EXPECT_EQ(failures, 0) << first;
 }
 
 TEST(Geometry, GratingOrders) {

@@ -370,6 +370,7 @@ std::string rangeProblems(const Element& e) {
             in("nd", e.nd, 1.01, 4);
             in("vd", e.vd, 5, 200);
             in("surfT", e.surfT, 0, 1);
+            if (!std::isfinite(e.nodal1) || !std::isfinite(e.nodal2)) out += "nodal ";
             in("material", e.material, 0, double(glassCatalog().size() - 1));
             if (e.material < int32_t(glassCatalog().size()) - 1 && e.nd != glassCatalog()[size_t(e.material)].nd)
                 out += "nd of the glass row ";
