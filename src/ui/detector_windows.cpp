@@ -143,7 +143,8 @@ void moreSection(App& app, const lf::Element& e, const lf::DetStats& st) {
 void detectorContents(App& app, const lf::Element& e, const lf::DetStats& st, const Peaks& peaks) {
     const float s = app.uiScale;
     gLabelW = 132 * s;
-    const float w = std::max(60.0f, ImGui::GetContentRegionAvail().x);
+    // Whole pixels, so that the plot columns take in every cell.
+    const float w = std::max(60.0f, std::floor(ImGui::GetContentRegionAvail().x));
     const double cell = st.profile.empty() ? 0.0 : e.size / double(st.profile.size());
 
     float colMax = float(std::max({largest(st.profileR), largest(st.profileG), largest(st.profileB)}));

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/catalog.h"
+#include "harness.h"
+
+namespace {
+
+// Tall enough to show every tile without scrolling.
+const ImVec2 kTall(1520, 1600);
+// Frames until the layout has settled and the detector windows have appeared.
+const int kSettle = 8;
+
+// The palette's tiles in preset order.
+std::vector<ImRect> tiles(const Harness& h) {
+    std::vector<ImRect> out;
+    for (const ItemProbe::Item& item : h.probe.items)
+        if (item.window == "Elements" && item.label == "p") out.push_back(item.rect);
+    return out;
+}
+
+}  // namespace
+
+TEST(Palette, ClickArmsPlacementAndClickingTheArmedTileDisarms) {
+    Harness h(kTall);
+    h.frame(kSettle);
+    std::vector<ImRect> t = tiles(h);
+    ASSERT_EQ(t.size(), lf::presets().size());
+
+    h.app.tool = Tool::Measure;
+    h.click(t[2].GetCenter());
+    EXPECT_EQ(h.app.placingPreset, 2);
+    EXPECT_EQ(h.app.tool, Tool::Select);
+
+    h.click(t[2].GetCenter());
+    EXPECT_EQ(h.app.placingPreset, -1);
+
+    h.click(t[2].GetCenter());
+    h.click(t[7].GetCenter());
+    EXPECT_EQ(h.app.placingPreset, 7);
+}
+
+TEST(Palette, GroupsStartNewRowsAndANarrowPanelKeepsTwoColumns) {
+    Harness h(kTall);
+    h.frame(kSettle);
+    std::vector<ImRect> t = tiles(h);
+    ASSERT_EQ(t.size(), lf::presets().size());
+    // Default width: three columns; "Mirrors" (preset 4) starts a row of its own
+    // although the light sources end with a single tile.
+    EXPECT_EQ(t[0].Min.y, t[2].Min.y);
+    EXPECT_GT(t[3].Min.y, t[0].Max.y);
+    EXPECT_EQ(t[4].Min.x, t[0].Min.x);
+    EXPECT_GT(t[4].Min.y, t[3].Max.y);
+    EXPECT_EQ(t[0].GetWidth(), t[4].GetWidth());
+
+    h.app.dock.ratios.left = 0.01f;  // as narrow as the layout allows
+    h.frame(2);
+    t = tiles(h);
+    ASSERT_EQ(t.size(), lf::presets().size());
+    EXPECT_LT(t[0].GetWidth(), 72.0f);
+    EXPECT_EQ(t[0].Min.y, t[1].Min.y);
+    EXPECT_GT(t[1].Min.x, t[0].Max.x);
+    EXPECT_GT(t[2].Min.y, t[0].Max.y);
+    EXPECT_EQ(t[2].Min.x, t[0].Min.x);
+}
+
+TEST(Palette, ThumbnailsStayInsideTheirTiles) {
+    // Every preset, a point source with its long rays included, is scaled to
+    // fit: along a row of tiles, nothing is drawn in the gaps between them.
+    Harness h(kTall);
+    h.frame(kSettle);
+    const std::vector<ImRect> t = tiles(h);
+    ASSERT_EQ(t.size(), lf::presets().size());
+    const ImDrawList* dl = h.drawList("Elements");
+    ASSERT_NE(dl, nullptr);
+    float right = 0;
+    for (const ImRect& r : t) right = std::max(right, r.Max.x);
+    int outside = 0;
+    for (const ImDrawVert& v : dl->VtxBuffer) {
+        bool inRow = false, inTile = false;
+        for (const ImRect& r : t) {
+            inRow = inRow || (v.pos.y > r.Min.y && v.pos.y < r.Max.y && v.pos.x > t[0].Min.x && v.pos.x < right);
+            ImRect grown = r;
+            grown.Expand(1.5f);
+            inTile = inTile || grown.Contains(v.pos);
+        }
+        if (inRow && !inTile) ++outside;
+    }
+    EXPECT_EQ(outside, 0);
+}
