@@ -5,6 +5,11 @@ include(GNUInstallDirs)
 file(GLOB LF_APP_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/app/*.cpp ${CMAKE_SOURCE_DIR}/src/ui/*.cpp)
 list(REMOVE_ITEM LF_APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+# The test-engine hooks are called from inside the toolkit, so they live in its
+# library: a program that never names the probe still links.
+list(REMOVE_ITEM LF_APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/item_probe.cpp)
+target_sources(imgui PRIVATE ${CMAKE_SOURCE_DIR}/src/app/item_probe.cpp)
+target_include_directories(imgui PRIVATE ${CMAKE_SOURCE_DIR}/src)
 add_library(lumenfold_app STATIC ${LF_APP_SOURCES})
 target_include_directories(lumenfold_app PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(lumenfold_app PRIVATE ${LF_WARNINGS})

@@ -117,8 +117,8 @@ std::vector<std::vector<Pt>> glyph(char ch) {
     switch (ch) {
     case 'L': return {{{0, 0}, {0, 6}, {3.6f, 6}}};
     case 'U': {
-        std::vector<Pt> u{{0, 0}, {0, 4}};
-        for (Pt p : arc(2, 4, 2, 2, pi, 0)) u.push_back({p.x, 8 - p.y});
+        std::vector<Pt> u{{0, 0}};
+        for (Pt p : arc(2, 4, 2, 2, pi, 0)) u.push_back(p);
         u.push_back({4, 0});
         return {u};
     }

@@ -120,9 +120,13 @@ void DockLayout::splitter(const char* id, const ImRect& line, bool vertical, flo
     else grab.Expand(ImVec2(0, m));
 
     const bool hovered = g.ActiveId == 0 && overLayout() && ImGui::IsMouseHoveringRect(grab.Min, grab.Max, false);
-    if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) ImGui::SetActiveID(sid, ImGui::GetCurrentWindow());
+    if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+        ImGui::SetActiveID(sid, ImGui::GetCurrentWindow());
+        g.ActiveIdNoClearOnFocusLoss = true;  // a window appearing mid-drag must not end it
+    }
     const bool active = g.ActiveId == sid;
     if (active) {
+        ImGui::KeepAliveID(sid);
         if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
             const float mouse = vertical ? g.IO.MousePos.x : g.IO.MousePos.y;
             const float size = fromEnd ? origin + span - mouse : mouse - origin;
@@ -158,6 +162,9 @@ void DockLayout::draw(float uiScale) {
                      ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(3);
+    // Windows that never come to the front are created at the back, behind
+    // this one; keep the host the backmost.
+    ImGui::BringWindowToDisplayBack(ImGui::GetCurrentWindow());
     splitter("##split_left", ImRect(left.Max.x, work_.Min.y, centre.Min.x, work_.Max.y), true, ratios.left,
              work_.Min.x, work_.GetWidth(), false, uiScale);
     splitter("##split_right", ImRect(centre.Max.x, work_.Min.y, upper.Min.x, work_.Max.y), true, ratios.right,
@@ -178,10 +185,11 @@ void DockLayout::drawTabStrip(float uiScale) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(ImGui::GetStyle().WindowPadding.x * 0.5f, pad));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(0, 0));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::GetColorU32(ImGuiCol_TitleBg));
     ImGui::Begin(kTabStripName, nullptr, kPanelFlags | ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoNavFocus);
     ImGui::PopStyleColor();
-    ImGui::PopStyleVar(3);
+    ImGui::PopStyleVar(4);
 
     const ImGuiWindow* nav = GImGui->NavWindow;
     const bool focused = nav && std::strcmp(nav->RootWindow->Name, kTabNames[activeTab]) == 0;
@@ -189,8 +197,13 @@ void DockLayout::drawTabStrip(float uiScale) {
         for (int i = 0; i < 2; ++i) {
             const ImGuiTabItemFlags f = selectTab && i == activeTab ? ImGuiTabItemFlags_SetSelected : 0;
             if (!ImGui::BeginTabItem(kTabNames[i], nullptr, f | ImGuiTabItemFlags_NoReorder)) continue;
-            if (activeTab != i) ImGui::MarkIniSettingsDirty();
-            activeTab = i;
+            // A requested tab shows a frame later; until then the bar's old choice must not win.
+            if (selectTab) {
+                selectTab = i != activeTab;
+            } else if (activeTab != i) {
+                activeTab = i;
+                ImGui::MarkIniSettingsDirty();
+            }
             const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
             ImGui::GetWindowDrawList()->AddRectFilled(
                 a, ImVec2(b.x, a.y + std::round(style.tabOverlineSize)),
@@ -199,7 +212,6 @@ void DockLayout::drawTabStrip(float uiScale) {
         }
         ImGui::EndTabBar();
     }
-    selectTab = false;
     ImGui::End();
 }
 

@@ -4,6 +4,14 @@
 #include "core/layout_file.h"
 #include "harness.h"
 
+namespace {
+
+// Marks the last trace so that a re-trace shows.
+void markTrace(App& app) { app.traceResult.sourceRays = -1; }
+bool retraced(const App& app) { return app.traceResult.sourceRays != -1; }
+
+}  // namespace
+
 TEST(AppFrame, StartsWithExampleZeroTracedAndOneUndoSnapshot) {
     Harness h;
     h.frame();
@@ -12,4 +20,48 @@ TEST(AppFrame, StartsWithExampleZeroTracedAndOneUndoSnapshot) {
     EXPECT_EQ(h.app.undoStack.size(), 1u);
     EXPECT_EQ(h.app.undoIndex, 0);
     EXPECT_EQ(h.app.status, "Ready");
+}
+
+TEST(AppFrame, RetracesWhenSceneSettingsOrInterferenceChange) {
+    Harness h;
+    h.frame(2);
+    const struct {
+        const char* name;
+        void (*change)(App&);
+        bool retrace;
+    } cases[] = {
+        {"nothing", [](App&) {}, false},
+        {"segment limit", [](App& a) { a.settings.segmentLimit = 1000; }, false},
+        {"interference", [](App& a) { a.interference = !a.interference; }, true},
+        {"max interactions", [](App& a) { a.settings.maxInteractions = 7; }, true},
+        {"drop threshold", [](App& a) { a.settings.dropThreshold = 0.01; }, true},
+        {"beyond board", [](App& a) { a.settings.beyondBoard = 20; }, true},
+        {"element moved", [](App& a) { a.scene.elements.front().x += 1; }, true},
+        {"selection", [](App& a) { a.selectedId = a.scene.elements.front().id; }, false},
+    };
+    for (const auto& c : cases) {
+        markTrace(h.app);
+        c.change(h.app);
+        h.frame();
+        EXPECT_EQ(retraced(h.app), c.retrace) << c.name;
+        markTrace(h.app);
+        h.frame();
+        EXPECT_FALSE(retraced(h.app)) << c.name << ": traced again without a change";
+    }
+}
+
+TEST(AppFrame, EveryDetectorGetsStatsEvenWithoutRays) {
+    Harness h;
+    lf::Element dark;
+    dark.type = lf::Detector;
+    dark.x = 10;
+    dark.y = 10;
+    dark.angle = -135;  // in a corner, facing away from the bench
+    const int id = h.app.scene.add(dark)->id;
+    h.frame();
+    int detectors = 0;
+    for (const lf::Element& e : h.app.scene.elements) detectors += e.type == lf::Detector;
+    EXPECT_EQ(int(h.app.detStats.size()), detectors);
+    ASSERT_EQ(h.app.detStats.count(id), 1u);
+    EXPECT_EQ(h.app.detStats[id].rays, 0);
 }

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "core/layout_file.h"
+#include "harness.h"
+#include "temp_dir.h"
+
+namespace {
+
+// A harness with example 0 settled and its first element selected.
+struct ShortcutFixture : ::testing::Test {
+    Harness h;
+    int id = 0;
+
+    void SetUp() override {
+        h.frame(6);
+        id = h.app.scene.elements.front().id;
+        h.app.selectedId = id;
+        h.app.scene.find(id)->locked = false;
+        h.frame();
+    }
+    lf::Element& selected() { return *h.app.scene.find(id); }
+};
+
+}  // namespace
+
+TEST_F(ShortcutFixture, EscapeCancelsOneThingAtATime) {
+    h.app.placingPreset = 2;
+    h.app.tool = Tool::Measure;
+    h.app.measureState = 2;
+    h.key(ImGuiKey_Escape);
+    EXPECT_EQ(h.app.placingPreset, -1);
+    EXPECT_EQ(h.app.measureState, 2);
+    h.key(ImGuiKey_Escape);
+    EXPECT_EQ(h.app.measureState, 0);
+    EXPECT_EQ(h.app.tool, Tool::Measure);
+    h.key(ImGuiKey_Escape);
+    EXPECT_EQ(h.app.tool, Tool::Select);
+    EXPECT_EQ(h.app.selectedId, id);
+    h.key(ImGuiKey_Escape);
+    EXPECT_EQ(h.app.selectedId, 0);
+}
+
+TEST_F(ShortcutFixture, ToolAndViewKeys) {
+    h.app.placingPreset = 3;
+    h.key(ImGuiKey_M);
+    EXPECT_EQ(h.app.tool, Tool::Measure);
+    EXPECT_EQ(h.app.placingPreset, -1);
+    h.app.placingPreset = 3;
+    h.key(ImGuiKey_V);
+    EXPECT_EQ(h.app.tool, Tool::Select);
+    EXPECT_EQ(h.app.placingPreset, -1);
+    // The canvas fits in the frame of the key press, so look at the view.
+    const double fitted = h.app.view.scale;
+    h.app.view.scale = fitted * 3;
+    h.frame();
+    h.key(ImGuiKey_F);
+    EXPECT_NEAR(h.app.view.scale, fitted, 1e-9);
+}
+
+TEST_F(ShortcutFixture, ArrowsNudgeByTheGridStep) {
+    const struct {
+        SnapGrid grid;
+        double step;
+    } cases[] = {{SnapGrid::Off, 1.5875}, {SnapGrid::QuarterInch, 6.35}, {SnapGrid::HalfInch, 12.7},
+                 {SnapGrid::Holes, 25.4}};
+    for (const auto& c : cases) {
+        h.app.snapGrid = c.grid;
+        const double x = selected().x, y = selected().y;
+        h.key(ImGuiKey_RightArrow);
+        EXPECT_NEAR(selected().x, x + c.step, 1e-9) << "grid " << int(c.grid);
+        h.key(ImGuiKey_UpArrow);
+        EXPECT_NEAR(selected().y, y + c.step, 1e-9) << "grid " << int(c.grid);
+        h.key(ImGuiKey_LeftArrow);
+        h.key(ImGuiKey_DownArrow);
+        EXPECT_NEAR(selected().x, x, 1e-9) << "grid " << int(c.grid);
+        EXPECT_NEAR(selected().y, y, 1e-9) << "grid " << int(c.grid);
+    }
+}
+
+TEST_F(ShortcutFixture, RRotatesByFifteenDegreesUnlessLocked) {
+    selected().angle = 10;
+    h.key(ImGuiKey_R);
+    EXPECT_NEAR(selected().angle, 25, 1e-9);
+    selected().angle = 10;
+    h.key(ImGuiKey_R, ImGuiMod_Shift);
+    EXPECT_NEAR(selected().angle, -5, 1e-9);
+    selected().locked = true;
+    h.key(ImGuiKey_R);
+    h.key(ImGuiKey_RightArrow);
+    EXPECT_NEAR(selected().angle, -5, 1e-9);
+    h.key(ImGuiKey_Delete);
+    EXPECT_EQ(h.app.scene.find(id), nullptr) << "Delete removes even a locked element";
+}
+
+TEST_F(ShortcutFixture, DeleteAndBackspaceRemoveTheSelection) {
+    for (ImGuiKey k : {ImGuiKey_Delete, ImGuiKey_Backspace}) {
+        const size_t n = h.app.scene.elements.size();
+        const int sel = h.app.scene.elements.back().id;
+        h.app.selectedId = sel;
+        h.key(k);
+        EXPECT_EQ(h.app.scene.elements.size(), n - 1) << ImGui::GetKeyName(k);
+        EXPECT_EQ(h.app.scene.find(sel), nullptr) << ImGui::GetKeyName(k);
+        EXPECT_EQ(h.app.selectedId, 0);
+    }
+}
+
+TEST_F(ShortcutFixture, CtrlCommands) {
+    const size_t n = h.app.scene.elements.size();
+    h.key(ImGuiKey_D, ImGuiMod_Ctrl);
+    EXPECT_EQ(h.app.scene.elements.size(), n + 1);
+    EXPECT_EQ(h.app.status, "Duplicated");
+    h.key(ImGuiKey_Z, ImGuiMod_Ctrl);
+    EXPECT_EQ(h.app.scene.elements.size(), n);
+    EXPECT_EQ(h.app.status, "Undo");
+    h.key(ImGuiKey_Z, ImGuiMod_Ctrl | ImGuiMod_Shift);
+    EXPECT_EQ(h.app.scene.elements.size(), n + 1);
+    EXPECT_EQ(h.app.status, "Redo");
+    h.key(ImGuiKey_Z, ImGuiMod_Super);
+    EXPECT_EQ(h.app.scene.elements.size(), n) << "Super works as Ctrl";
+    h.key(ImGuiKey_Y, ImGuiMod_Ctrl);
+    EXPECT_EQ(h.app.scene.elements.size(), n + 1);
+
+    h.key(ImGuiKey_N, ImGuiMod_Ctrl);
+    EXPECT_TRUE(h.app.scene.elements.empty());
+    EXPECT_EQ(h.app.status, "New empty bench");
+}
+
+TEST_F(ShortcutFixture, CtrlSSavesToTheOpenFileElseAsks) {
+    TempDir dir;
+    h.app.filePath = dir.file("bench.lfl");
+    h.key(ImGuiKey_S, ImGuiMod_Ctrl);
+    EXPECT_EQ(h.app.status, "Saved " + h.app.filePath);
+    EXPECT_TRUE(std::filesystem::exists(h.app.filePath));
+    EXPECT_FALSE(h.hasItem("##path", "Save layout"));
+
+    h.key(ImGuiKey_S, ImGuiMod_Ctrl | ImGuiMod_Shift);
+    EXPECT_TRUE(h.hasItem("##path", "Save layout")) << "Ctrl+Shift+S is Save as";
+    h.key(ImGuiKey_Escape);
+
+    h.app.filePath.clear();
+    h.key(ImGuiKey_S, ImGuiMod_Ctrl);
+    EXPECT_TRUE(h.hasItem("##path", "Save layout"));
+    h.key(ImGuiKey_Escape);
+    h.key(ImGuiKey_O, ImGuiMod_Ctrl);
+    EXPECT_TRUE(h.hasItem("##path", "Open layout"));
+}
+
+TEST_F(ShortcutFixture, NothingFiresWhileATextFieldIsEdited) {
+    h.clickItem("##name", "Properties");
+    h.frame();
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+    const size_t n = h.app.scene.elements.size();
+    h.key(ImGuiKey_M);
+    h.key(ImGuiKey_Delete);
+    h.key(ImGuiKey_D, ImGuiMod_Ctrl);
+    EXPECT_EQ(h.app.tool, Tool::Select);
+    EXPECT_EQ(h.app.scene.elements.size(), n);
+    EXPECT_EQ(h.app.selectedId, id);
+}
+
+TEST_F(ShortcutFixture, NothingFiresWhileAMenuIsOpen) {
+    const size_t n = h.app.scene.elements.size();
+    h.key(ImGuiKey_D, ImGuiMod_Ctrl);
+    ASSERT_EQ(h.app.scene.elements.size(), n + 1);
+    h.clickItem("Edit", "##MainMenuBar");
+    h.frame();
+    ASSERT_TRUE(h.hasItem("Undo"));
+    h.key(ImGuiKey_Z, ImGuiMod_Ctrl);
+    h.key(ImGuiKey_Delete);
+    EXPECT_EQ(h.app.scene.elements.size(), n + 1);
+}

@@ -1,0 +1,129 @@
+#include "app/dock_layout.h"
+
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include "harness.h"
+
+namespace {
+
+ImGuiWindow* window(const char* name) { return ImGui::FindWindowByName(name); }
+
+// The tabs of the lower right area, in order; the tab bar gives them no label.
+std::vector<ImVec2> tabCentres(const Harness& h) {
+    std::vector<ImVec2> out;
+    for (const ItemProbe::Item& it : h.probe.items)
+        if (it.window == "##DockTabs" && it.label.empty()) out.push_back(it.rect.GetCenter());
+    return out;
+}
+
+}  // namespace
+
+TEST(DockLayout, DefaultRatios) {
+    const struct {
+        float width, scale, left, right;
+    } cases[] = {
+        {1520, 1, 262.0f / 1520, 370.0f / 1258},
+        {500, 1, 0.30f, 0.45f},  // narrower than 600: both capped
+        {600, 1, 0.30f, 370.0f / 338},
+        {2400, 2, 524.0f / 2400, 740.0f / 1876},
+    };
+    for (const auto& c : cases) {
+        const DockLayout::Ratios r = DockLayout::defaultRatios(c.width, c.scale);
+        EXPECT_FLOAT_EQ(r.left, c.left) << c.width << " at " << c.scale;
+        EXPECT_FLOAT_EQ(r.right, std::min(c.right, 0.45f)) << c.width << " at " << c.scale;
+        EXPECT_FLOAT_EQ(r.lower, 0.30f) << c.width << " at " << c.scale;
+    }
+}
+
+TEST(DockLayout, PanelsTileTheWorkArea) {
+    Harness h;
+    h.frame(2);
+    const ImGuiWindow* left = window("Elements");
+    const ImGuiWindow* centre = window("Bench");
+    const ImGuiWindow* upper = window("Properties");
+    const ImGuiWindow* lower = window("Bench & rays");
+    ASSERT_TRUE(left && centre && upper && lower);
+    EXPECT_NEAR(left->Size.x, 262, 1);
+    EXPECT_NEAR(upper->Size.x, 370, 1);
+    EXPECT_LT(left->Pos.x + left->Size.x, centre->Pos.x + 0.5f);
+    EXPECT_LT(centre->Pos.x + centre->Size.x, upper->Pos.x + 0.5f);
+    EXPECT_LT(upper->Pos.y + upper->Size.y, lower->Pos.y);
+    EXPECT_FALSE(centre->Flags & ImGuiWindowFlags_NoTitleBar ? false : true) << "the bench has no title";
+    EXPECT_GT(centre->Pos.y, 0) << "below the menu bar";
+}
+
+TEST(DockLayout, OnlyTheChosenTabIsShownAndTakesInput) {
+    Harness h;
+    h.frame(2);
+    EXPECT_FALSE(window("Bench & rays")->Hidden);
+    EXPECT_TRUE(window("Readouts")->Hidden);
+    std::vector<ImVec2> tabs = tabCentres(h);
+    ASSERT_EQ(tabs.size(), 2u);
+    h.click(tabs[1]);
+    h.frame();
+    EXPECT_EQ(h.app.dock.activeTab, 1);
+    EXPECT_TRUE(window("Bench & rays")->Hidden);
+    EXPECT_FALSE(window("Readouts")->Hidden);
+    for (const ItemProbe::Item& it : h.probe.items)
+        if (it.window == "Bench & rays" && !it.label.empty() && it.label != "Bench & rays")
+            ADD_FAILURE() << "a hidden panel submitted \"" << it.label << "\"";
+    // Hovering the hidden panel's area reaches the shown one.
+    h.mouseMove(window("Readouts")->Rect().GetCenter());
+    EXPECT_STREQ(GImGui->HoveredWindow->RootWindow->Name, "Readouts");
+}
+
+TEST(DockLayout, SplittersDragAndResetRestores) {
+    Harness h;
+    h.frame(2);
+    const ImGuiWindow* left = window("Elements");
+    const float edge = left->Pos.x + left->Size.x + 1;
+    const float y = 400;
+    h.drag(ImVec2(edge, y), ImVec2(edge + 100, y));
+    h.frame();
+    EXPECT_NEAR(window("Elements")->Size.x, 362, 2);
+    EXPECT_NEAR(h.app.dock.ratios.left, 362.0f / 1520, 0.002f);
+
+    const ImGuiWindow* upper = window("Properties");
+    const float bottom = upper->Pos.y + upper->Size.y + 1;
+    h.drag(ImVec2(upper->Pos.x + 50, bottom), ImVec2(upper->Pos.x + 50, bottom - 100));
+    EXPECT_GT(h.app.dock.ratios.lower, 0.35f);
+
+    h.app.settleFrames = 0;
+    h.clickItem("View", "##MainMenuBar");
+    h.frame();
+    h.clickItem("Reset window layout");
+    EXPECT_FLOAT_EQ(h.app.dock.ratios.left, 262.0f / 1520);
+    EXPECT_FLOAT_EQ(h.app.dock.ratios.lower, 0.30f);
+    EXPECT_GT(h.app.settleFrames, 0) << "detector windows wait for the canvas again";
+}
+
+TEST(DockLayout, SplitsSurviveTheSettingsFile) {
+    std::string ini;
+    {
+        Harness h;
+        h.frame(2);
+        h.app.dock.ratios = {0.25f, 0.4f, 0.5f};
+        h.app.dock.activeTab = 1;
+        ini = ImGui::SaveIniSettingsToMemory();
+    }
+    EXPECT_NE(ini.find("[LumenfoldDock][Main]"), std::string::npos);
+    Harness h;
+    ImGui::LoadIniSettingsFromMemory(ini.c_str(), ini.size());
+    h.frame(2);
+    EXPECT_FLOAT_EQ(h.app.dock.ratios.left, 0.25f);
+    EXPECT_FLOAT_EQ(h.app.dock.ratios.right, 0.4f);
+    EXPECT_FLOAT_EQ(h.app.dock.ratios.lower, 0.5f);
+    EXPECT_EQ(h.app.dock.activeTab, 1);
+    EXPECT_FALSE(window("Readouts")->Hidden);
+
+    // Damaged values fall back into range rather than collapsing a panel.
+    Harness damaged;
+    const char* bad = "[LumenfoldDock][Main]\nLeft=nan\nRight=7\nLower=-3\nTab=9\n";
+    ImGui::LoadIniSettingsFromMemory(bad);
+    damaged.frame(2);
+    EXPECT_GE(damaged.app.dock.ratios.left, 0.05f);
+    EXPECT_LE(damaged.app.dock.ratios.right, 0.95f);
+    EXPECT_GE(damaged.app.dock.ratios.lower, 0.05f);
+    EXPECT_EQ(damaged.app.dock.activeTab, 0);
+}
