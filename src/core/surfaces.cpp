@@ -1,5 +1,6 @@
 #include "core/surfaces.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/catalog.h"
@@ -195,15 +196,23 @@ Surface makeSurface(const Element& e) {
     s.u = dirFromDeg(e.angle);
     s.v = {-s.u.y, s.u.x};
     s.h = e.size / 2;
+    // Axial reach of the surfaces: the sag grows with |v| on the vertex
+    // branch, and conicSag past a conic's reach overestimates it.
+    double reach = 0;
     if (e.type == Mirror) {
         s.c1 = mirrorCurvature(e, s.k);
+        reach = std::fabs(conicSag(s.c1, s.k, s.h));
     } else if (e.type == Lens) {
         lensCurvatures(e, s.c1, s.c2);
         s.z1 = -e.thickness / 2;
         s.z2 = e.thickness / 2;
         s.e1 = s.z1 + conicSag(s.c1, 0, s.h);
         s.e2 = s.z2 + conicSag(s.c2, 0, s.h);
+        reach = std::max(std::fabs(s.z1) + std::fabs(s.e1 - s.z1), std::fabs(s.z2) + std::fabs(s.e2 - s.z2));
     }
+    // Ideal lenses are met on their nodal planes, which may lie anywhere.
+    const bool bounded = e.type != Lens || e.lModel != LensModel::Ideal;
+    if (bounded) s.bound = std::sqrt(s.h * s.h + reach * reach) * (1 + 1e-9) + 1e-6;
     return s;
 }
 
@@ -310,6 +319,13 @@ bool nearestHit(const std::vector<Surface>& surfaces, const Ray& ray, Hit& hit) 
     for (size_t i = 0; i < surfaces.size(); ++i) {
         const Surface& s = surfaces[i];
         if (s.id == ray.lastElement) continue;
+        if (s.bound > 0) {
+            // Pass by elements the ray's line misses, lies past, or cannot reach before the best hit.
+            const Vec2 rel = s.origin - ray.pos;
+            const double along = dot(rel, ray.dir);
+            if (std::fabs(cross(ray.dir, rel)) > s.bound || along < -s.bound) continue;
+            if (any && along - s.bound > hit.t) continue;
+        }
         if (!meetSurface(s, ray.pos, ray.dir, ray.wavelength, candidate)) continue;
         if (!any || candidate.t < hit.t) {
             hit = candidate;

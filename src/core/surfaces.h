@@ -16,6 +16,9 @@ struct Surface {
     double c1 = 0, k = 0;           // mirror, or lens front curvature
     double z1 = 0, c2 = 0, z2 = 0;  // lens vertices and rear curvature
     double e1 = 0, e2 = 0;          // lens surfaces at the rim
+    // Radius about the origin that holds every point where the element can
+    // be met, so that the hit search can pass it by; 0 when unbounded.
+    double bound = 0;
 };
 
 Surface makeSurface(const Element& e);

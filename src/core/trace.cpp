@@ -178,6 +178,11 @@ TraceResult trace(const Scene& scene, const TraceSettings& settings) {
         if (s.element->type == Source && s.element->power_mW > 0) emit(scene, s, protos, stack, result);
     }
 
+    // Room for a dozen or so runs per emitted ray, so that large benches do
+    // not copy their segments over and over while the list grows.
+    const int64_t expected = std::min<int64_t>(settings.segmentLimit, 16 * int64_t(result.sourceRays));
+    result.segments.reserve(size_t(std::max<int64_t>(0, expected)));
+
     // Depth first: the newest ray is always traced next.
     Hit hit;
     while (!stack.empty()) {
