@@ -242,3 +242,40 @@ TEST(Properties, ElementBlocksEditThroughTheirOwnUnits) {
     EXPECT_EQ(bands[0].lo, 400);
     EXPECT_EQ(bands[1].hi, 700);
 }
+
+// Each kind gets its own block: a widget it must show and one it must not.
+TEST(Properties, EveryKindShowsItsOwnBlock) {
+    const struct {
+        int preset;
+        std::initializer_list<const char*> shown;
+        std::initializer_list<const char*> absent;
+    } cases[] = {
+        {0, {"kind", "Emission angle", "##v"}, {"##piston"}},
+        {1, {"kind", "Emitter size", "##v"}, {"kind", "Coherent", "##v"}},
+        {2, {"kind", "Coherence length", "##v"}, {"kind", "Emitter size", "##v"}},
+        {3, {"kind", "Ray samples", "##v"}, {"kind", "Wavelength", "##v"}},
+        {4, {"kind", "Reflectivity", "##v"}, {"kind", "Radius of curvature", "##v"}},
+        {8, {"kind", "Conic constant", "##v"}, {"kind", "Rear radius R2", "##v"}},
+        {9, {"kind", "##tf"}, {"kind", "Radius", "##v"}},
+        {11, {"kind", "Radius", "##v"}, {"kind", "Front radius R1", "##v"}},
+        {14, {"kind", "3rd (each side)", "##v"}, {"kind", "Conic constant", "##v"}},
+        {16, {"kind", "Reflected", "##v"}, {"kind", "Diagonal", "##v"}},
+        {17, {"kind", "##dp"}, {"kind", "Reflected", "##v"}},
+        {18, {"kind", "Pixels", "##v"}, {"kind", "Opening", "##v"}},
+        {19, {"kind", "Opening", "##v"}, {"kind", "Pixels", "##v"}},
+        {20, {"kind", "Width", "##v"}, {"kind", "Opening", "##v"}},
+        {21, {"kind", "Extinction", "##v"}, {"kind", "##ret"}},
+        {22, {"kind", "##ret"}, {"kind", "Extinction", "##v"}},
+        {24, {"kind", "Diagonal", "##v"}, {"kind", "Reflected", "##v"}},
+    };
+    Harness h(kTallDisplay);
+    for (const auto& c : cases) {
+        lf::Element e = placed(c.preset, 200, 200, 0);
+        e.coherent = true;
+        selectOnly(h, {e});
+        const std::string name = lf::presets()[c.preset].label;
+        EXPECT_NE(propertiesItem(h, c.shown), nullptr) << name << " lacks " << *(c.shown.end() - 1);
+        EXPECT_EQ(propertiesItem(h, c.absent), nullptr) << name << " shows " << *(c.absent.end() - 1);
+        EXPECT_EQ(propertiesItem(h, {"##piston"}) != nullptr, e.type != lf::Source) << name << ": fine axial offset";
+    }
+}
