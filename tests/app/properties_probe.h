@@ -6,6 +6,7 @@
 
 #include "core/scene.h"
 #include "harness.h"
+#include "ui/length_field.h"
 
 // A harness tall enough that the longest "Properties" block needs no scrolling.
 inline constexpr ImVec2 kTallDisplay(1600, 2600);
@@ -27,7 +28,9 @@ inline const ItemProbe::Item* propertiesItem(const Harness& h, std::initializer_
 }
 
 // Puts e alone (or beside others) on a fresh bench, selects it and settles the panels.
+// Typed entry is program-wide state: a field an earlier test left open is closed.
 inline int selectOnly(Harness& h, std::initializer_list<lf::Element> elements, int selectIndex = 0) {
+    lenEdit::editId = 0;
     lf::Scene s;
     for (const lf::Element& e : elements) s.add(e);
     h.app.setScene(s);
