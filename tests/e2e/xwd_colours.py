@@ -1,15 +1,14 @@
-"""Counts the pixels of an X window dump near each given colour.
+"""Counts the pixels of an X window dump that have exactly the given colours.
 
 Usage: xwd_colours.py <dump.xwd> <RRGGBB>...  prints "RRGGBB count" per colour.
-Also writes a binary PPM copy when LF_PPM_OUT names a file, for a look by eye.
 """
-import os
+import re
 import struct
 import sys
 
 
-def read_xwd(path):
-    data = open(path, "rb").read()
+def main():
+    data = open(sys.argv[1], "rb").read()
     fields = struct.unpack(">25I", data[:100])
     header_size, width, height = fields[0], fields[4], fields[5]
     byte_order, bpp, bytes_per_line = fields[7], fields[11], fields[12]
@@ -21,28 +20,18 @@ def read_xwd(path):
     start = header_size + 12 * ncolors
     order = "little" if byte_order == 0 else "big"
     shifts = [(m & -m).bit_length() - 1 for m in masks]
-    pixels = []
-    for y in range(height):
-        row = data[start + y * bytes_per_line:start + y * bytes_per_line + step * width]
-        for x in range(0, len(row), step):
-            v = int.from_bytes(row[x:x + step], order)
-            pixels.append(tuple((v & m) >> s for m, s in zip(masks, shifts)))
-    return width, height, pixels
+    pixels = data[start:start + bytes_per_line * height]
 
-
-def main():
-    width, height, pixels = read_xwd(sys.argv[1])
-    ppm = os.environ.get("LF_PPM_OUT")
-    if ppm:
-        with open(ppm, "wb") as f:
-            f.write(b"P6 %d %d 255\n" % (width, height))
-            f.write(bytes(c for p in pixels for c in p))
-    counts = {}
-    for p in pixels:
-        counts[p] = counts.get(p, 0) + 1
     for hexcol in sys.argv[2:]:
-        want = tuple(int(hexcol[i:i + 2], 16) for i in (0, 2, 4))
-        n = sum(c for p, c in counts.items() if max(abs(a - b) for a, b in zip(p, want)) <= 3)
+        rgb = [int(hexcol[i:i + 2], 16) for i in (0, 2, 4)]
+        value = sum(c << s for c, s in zip(rgb, shifts))
+        pattern = re.escape(value.to_bytes(step, order))
+        # Only matches that start on a pixel boundary count.
+        n = 0
+        for m in re.finditer(pattern, pixels):
+            offset = m.start() % bytes_per_line
+            if offset % step == 0 and offset < width * step:
+                n += 1
         print(hexcol, n)
 
 

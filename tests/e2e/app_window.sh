@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The real window under Xvfb with software OpenGL: example 0 on the bench with
+# every panel, a layout named on the command line, and the layout settings
+# file written in the settings folder on exit.
+# Usage: app_window.sh <program> <source dir> <scratch dir>
+set -euo pipefail
+program=$1
+source_dir=$2
+scratch=$3
+rm -rf "$scratch"
+mkdir -p "$scratch/home"
+
+if [ -z "${LF_IN_XVFB:-}" ]; then
+  LF_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$@"
+fi
+
+export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config LIBGL_ALWAYS_SOFTWARE=1
+ini=$XDG_CONFIG_HOME/lumenfold/lumenfold_layout.ini
+helpers=$source_dir/tests/e2e
+pid=
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  exit 1
+}
+
+# Starts the program with the given arguments and waits for its window.
+start() {
+  "$program" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
+  pid=$!
+  for _ in $(seq 120); do
+    window=$(xdotool search --name '^Lumenfold 1\.1 - Corvane LLC$' 2>/dev/null | head -1) || true
+    [ -n "$window" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window opened: $(cat "$scratch/stderr")"
+    sleep 0.5
+  done
+  fail "no window"
+}
+
+# Closes the window as a window manager would and expects a clean exit.
+close() {
+  python3 "$helpers/wm_close.py" "$window"
+  for _ in $(seq 120); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not close"
+  local rc=0
+  wait "$pid" || rc=$?
+  pid=
+  [ $rc -eq 0 ] || fail "exit code $rc: $(cat "$scratch/stderr")"
+}
+
+# Pixel count of a colour on the screen.
+count() { python3 "$helpers/xwd_colours.py" "$scratch/screen.xwd" "$1" | awk '{print $2}'; }
+
+# 1. Example 0, with a launcher's -psn_ argument that must be ignored
+start -psn_0_4711
+# Software rendering is slow; the detector windows wait for four canvas frames.
+for _ in $(seq 40); do
+  xwd -root -silent >"$scratch/screen.xwd"
+  board=$(count 252B35)
+  [ "$board" -gt 100000 ] && break
+  sleep 2
+done
+sleep 3
+xwd -root -silent >"$scratch/screen.xwd"
+board=$(count 252B35)
+accent=$(count F6741E)
+panel=$(count 1E242D)
+echo "board $board, accent $accent, panel background $panel"
+[ "$board" -gt 100000 ] || fail "the breadboard is not on the screen"
+[ "$accent" -gt 200 ] || fail "no accent colour on the screen"
+[ "$panel" -gt 100000 ] || fail "the side panels are not on the screen"
+[ -s "$scratch/stderr" ] && fail "unexpected messages: $(cat "$scratch/stderr")"
+close
+[ -f "$ini" ] || fail "no layout settings file at $ini"
+grep -q '^\[LumenfoldDock\]\[Main\]$' "$ini" || fail "the settings file lacks the panel layout"
+
+# 2. A layout named on the command line opens without complaint
+printf 'LUMENFOLD 1\nboard 12 8\n' >"$scratch/small bench.lfl"
+start "$scratch/small bench.lfl"
+sleep 2
+close
+[ -s "$scratch/stderr" ] && fail "the layout was not opened: $(cat "$scratch/stderr")"
+
+# 3. One that cannot be read is reported and the program starts anyway
+start "$scratch/absent.lfl"
+sleep 2
+close
+[ -s "$scratch/stderr" ] || fail "no message for a layout that cannot be read"
+echo "PASS"
