@@ -42,3 +42,7 @@ add_dependencies(lumenfold lumenfold_assets)
 install(TARGETS lumenfold RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${LF_IMAGE_FILES} ${LF_ASSET_DIR}/Roboto-Medium.ttf
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lumenfold/assets)
+# A menu entry and its icon for desktop environments.
+install(FILES ${CMAKE_SOURCE_DIR}/assets/lumenfold.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/assets/lumenfold.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
