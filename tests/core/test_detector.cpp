@@ -48,9 +48,9 @@ DetHit hit(double pos, double power, int rayIndex = 0, double wavelength = 550, 
 }
 
 // A fan of n rays with consecutive indices, evenly from `from` to `to`.
-std::vector<DetHit> fan(int n, double from, double to, double power) {
+std::vector<DetHit> fan(int n, double from, double to, double power, double wavelength = 550) {
     std::vector<DetHit> hits;
-    for (int i = 0; i < n; ++i) hits.push_back(hit(from + (to - from) * i / (n - 1), power, i));
+    for (int i = 0; i < n; ++i) hits.push_back(hit(from + (to - from) * i / (n - 1), power, i, wavelength));
     return hits;
 }
 
@@ -196,7 +196,9 @@ TEST(Detector, SpectrumAxis) {
         EXPECT_DOUBLE_EQ(s.wlMin, c.wavelengths.front());
         EXPECT_DOUBLE_EQ(s.wlMax, c.wavelengths.back());
         // Every line shows in the spectrum, the longest one too.
-        if (!c.continuous) EXPECT_FLOAT_EQ(sum(s.spectrum), c.wavelengths.size());
+        if (!c.continuous) {
+            EXPECT_FLOAT_EQ(sum(s.spectrum), c.wavelengths.size());
+        }
     }
 }
 
@@ -262,7 +264,9 @@ TEST(Detector, PolarizationState) {
         EXPECT_NEAR(s.s2, c.s2, 1e-9);
         EXPECT_NEAR(s.s3, c.s3, 1e-9);
         EXPECT_NEAR(s.dop, c.dop, 1e-9);
-        if (std::fabs(c.s3) < 0.5) EXPECT_NEAR(s.ellipseAngle, c.angle, 1e-6);  // no axis when circular
+        if (std::fabs(c.s3) < 0.5) {  // circular light has no axis
+            EXPECT_NEAR(s.ellipseAngle, c.angle, 1e-6);
+        }
         EXPECT_NEAR(s.ellipticity, c.ellipticity, 1e-6);
     }
 }
@@ -427,6 +431,32 @@ TEST(Detector, DichroicEdgeStepsTheTransmission) {
         above += s.spectrum[edgeBin + i];
     }
     EXPECT_NEAR(below / above, 0.5, 0.02);
+}
+
+TEST(Detector, ColourProfilesWeighByWavelength) {
+    for (double wl : {420.0, 500.0, 550.0, 600.0, 700.0}) {
+        SCOPED_TRACE(wl);
+        Bench b;
+        DetStats s = b.analyze(fan(4, -1, 1, 0.5, wl));
+        float rgb[3];
+        wavelengthToRGB(wl, rgb);
+        EXPECT_NEAR(sum(s.profileR), 2 * rgb[0], 1e-6);
+        EXPECT_NEAR(sum(s.profileG), 2 * rgb[1], 1e-6);
+        EXPECT_NEAR(sum(s.profileB), 2 * rgb[2], 1e-6);
+    }
+}
+
+// Guards the shortcut for undispersed light, booked once per stretch of the
+// spectrum: it must match booking the same light step by step.
+TEST(Detector, UndispersedContinuumMatchesStepByStepBooking) {
+    Bench b(64, 16);
+    b.source().specKind = SpectrumKind::Sunlight;
+    DetStats still = b.analyze(spectralRay(b.scene, b.source(), 1.0, 0.3, 0));
+    DetStats moving = b.analyze(spectralRay(b.scene, b.source(), 1.0, 0.3, 1e-12));
+    for (const auto& [a, c] : {std::pair{&still.profile, &moving.profile}, {&still.profileR, &moving.profileR},
+                               {&still.profileG, &moving.profileG}, {&still.profileB, &moving.profileB}})
+        for (int i = 0; i < 64; ++i) EXPECT_NEAR((*a)[i], (*c)[i], 1e-6) << "cell " << i;
+    for (int i = 0; i < 600; ++i) EXPECT_NEAR(still.spectrum[i], moving.spectrum[i], 1e-7) << "bin " << i;
 }
 
 TEST(Detector, SourceWithoutLightInItsBandIsSkipped) {

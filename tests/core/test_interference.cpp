@@ -145,6 +145,21 @@ TEST(Interference, TwoBeamFringes) {
     }
 }
 
+// Guards the sub-sampling: fringes many times finer than a cell must average
+// out in every cell, not alias into false fringes.
+TEST(Interference, FringesFinerThanACellAverageOut) {
+    const double dSlope = 0.2;  // 3.2 um fringes on 1 mm cells
+    Bench bench;
+    bench.detector.pixels = 8;
+    Beam a, b;
+    a.slope = dSlope / 2;
+    b.slope = -dSlope / 2;
+    b.path = 2;
+    DetStats s = bench.analyze(join(rays(a), rays(b)));
+    EXPECT_LT(s.visibility, 0.02);
+    for (int c = 0; c < 8; ++c) EXPECT_NEAR(s.profile[c], s.power / 8, 0.02 * s.power / 8) << "cell " << c;
+}
+
 TEST(Interference, OnlyOneSourceAtOneWavelengthInterferes) {
     const struct {
         const char* name;
