@@ -171,7 +171,8 @@ TEST(DetectorWindows, SpectrometerShowsAColouredBandWithWavelengthGrowingRight) 
     EXPECT_GT(red(spectrum.back().col), blue(spectrum.back().col));
 
     EXPECT_TRUE(readback::shows(kExample0Sensor, "Spectrum received (power per nm)"));
-    EXPECT_TRUE(readback::shows(kExample0Sensor, "mirrored  -  shared scale"));
+    // The position labels are exchanged too: the positive end on the left.
+    EXPECT_TRUE(readback::shows(kExample0Sensor, "+0.787 in mirrored  -  shared scale -0.787 in"));
     EXPECT_FALSE(readback::shows(kExample0Sensor, "Fringe visibility"));
 }
 
