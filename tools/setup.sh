@@ -11,7 +11,7 @@ packages=(
   libglfw3-dev libgl-dev libgl1-mesa-dri
   libgtest-dev libbenchmark-dev
   fonts-roboto-unhinted
-  xvfb xauth xdotool x11-apps zenity
+  xvfb xauth xdotool x11-apps zenity python3
   clang libclang-rt-14-dev
 )
 
