@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -356,4 +357,51 @@ TEST(Surfaces, EqualDistanceGoesToTheEarlierElement) {
     again.lastElement = 1;
     ASSERT_TRUE(nearestHit(surfaces, again, hit));
     EXPECT_EQ(hit.surface, 1);
+}
+
+// Guards the bounding circles of the hit search: passing an element by must
+// never change which element is met, nor where.
+TEST(Surfaces, HitSearchAgreesWithTestingEveryElement) {
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int> row(4, 24), shape(0, 4);
+    std::uniform_real_distribution<double> x(0, 300), angle(-180, 180), conic(-5, 3), roc(5, 400);
+    int mismatches = 0, hits = 0;
+    for (int bench = 0; bench < 200; ++bench) {
+        std::vector<Element> elements;
+        for (int i = 0; i < 6; ++i) {
+            Element e = makePreset(row(rng));
+            e.id = i + 1;
+            e.x = x(rng);
+            e.y = x(rng);
+            e.angle = angle(rng);
+            if (e.type == Mirror) {
+                e.mShape = shape(rng);
+                e.conic = conic(rng);
+                e.roc = roc(rng);
+                e.concave = rng() % 2 == 0;
+            }
+            sanitize(e);
+            elements.push_back(e);
+        }
+        std::vector<Surface> surfaces;
+        for (const Element& e : elements) surfaces.push_back(makeSurface(e));
+        for (int r = 0; r < 50; ++r) {
+            const Ray ray = rayAt({x(rng), x(rng)}, dirFromDeg(angle(rng)));
+            Hit fast, each;
+            const bool met = nearestHit(surfaces, ray, fast);
+            // Brute force: the strictly nearest, first in order on ties.
+            int which = -1;
+            double bestT = INFINITY;
+            for (size_t i = 0; i < surfaces.size(); ++i)
+                if (meetSurface(surfaces[i], ray.pos, ray.dir, ray.wavelength, each) && each.t < bestT) {
+                    bestT = each.t;
+                    which = int(i);
+                }
+            const bool any = which >= 0;
+            hits += any;
+            if (met != any || (met && (fast.surface != which || fast.t != bestT))) ++mismatches;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(hits, 500);  // the sweep exercises real hits
 }
