@@ -29,7 +29,7 @@ float clampRatio(float r) { return std::isfinite(r) ? std::clamp(r, 0.05f, 0.95f
 // popup or menu: only the layout's windows stay behind when focused.
 bool overLayout() {
     const ImGuiWindow* w = GImGui->HoveredWindow;
-    return !w || (w->RootWindow->Flags & ImGuiWindowFlags_NoBringToFrontOnFocus) != 0;
+    return w && (w->RootWindow->Flags & ImGuiWindowFlags_NoBringToFrontOnFocus) != 0;
 }
 
 }  // namespace
