@@ -287,7 +287,7 @@ void addCoherentHits(const std::vector<const DetHit*>& hits, const Scene& scene,
                          [](const DetHit* a, const DetHit* b) { return a->rayIndex < b->rayIndex; });
         size_t begin = 0;
         for (size_t i = 1; i <= sorted.size(); ++i) {
-            if (i < sorted.size() && sorted[i]->rayIndex == sorted[i - 1]->rayIndex + 1) continue;
+            if (i < sorted.size() && sorted[i]->rayIndex == int64_t{sorted[i - 1]->rayIndex} + 1) continue;
             addRun(std::vector<const DetHit*>(sorted.begin() + begin, sorted.begin() + i), grid.cellW, g.segs);
             begin = i;
         }

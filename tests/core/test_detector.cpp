@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -470,6 +473,43 @@ TEST(Detector, SourceWithoutLightInItsBandIsSkipped) {
     DetStats s = b.analyze({h});
     EXPECT_DOUBLE_EQ(s.power, 1);
     EXPECT_EQ(sum(s.profile), 0);
+}
+
+// Hits no tracer makes: non-finite and huge numbers, extreme indices, cells
+// beyond the source's spectrum. The analysis must stay defined (run under the
+// sanitizers) and keep its shapes.
+TEST(Detector, HostileHitsStayDefined) {
+    std::mt19937 rng(11);
+    const double odd[] = {0, -0.0, 1e-300, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    const int32_t oddIndex[] = {0, 1, -1, 2, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()};
+    auto pick = [&](auto& table) { return table[rng() % std::size(table)]; };
+    std::uniform_real_distribution<double> pos(-6, 6), wl(400, 700);
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Bench b(round % 2 ? 8 : 300, round % 3 ? 8 : 0.1);
+        Element& src = b.source();
+        src.specKind = round % 4 < 2 ? SpectrumKind::Flat : SpectrumKind::Single;
+        src.coherent = round % 5 != 0;
+        src.srcKind = SourceKind::Laser;
+        std::vector<DetHit> hits;
+        for (int i = 0; i < 12; ++i) {
+            DetHit h = hit(rng() % 3 ? pos(rng) : pick(odd), rng() % 4 ? 0.5 : pick(odd), i, rng() % 4 ? wl(rng) : 550);
+            if (rng() % 3 == 0) h.rayIndex = pick(oddIndex);
+            if (rng() % 4 == 0) h.opl = pick(odd);
+            if (rng() % 4 == 0) h.oplSlope = pick(odd);
+            h.cell = src.specKind == SpectrumKind::Flat ? pick(oddIndex) : -1;
+            h.powerPerWeight = rng() % 4 ? h.power : pick(odd);
+            h.pathKey = rng() % 2;
+            hits.push_back(h);
+        }
+        for (bool interference : {false, true}) {
+            DetStats s = b.analyze(hits, interference);
+            EXPECT_EQ(s.profile.size(), static_cast<size_t>(round % 2 ? 8 : 300));
+            EXPECT_EQ(s.spectrum.size(), 600u);
+            EXPECT_EQ(s.rays, 12);
+        }
+    }
 }
 
 TEST(Detector, ExampleSpectrometerShowsAColourBand) {
