@@ -329,6 +329,23 @@ TEST(Surfaces, HalfWavePlateTurnsHorizontalTo45Degrees) {
     }
 }
 
+TEST(Surfaces, WavePlateRetardanceScalesWithWavelength) {
+    struct Case {
+        double wavelength, waves;
+    } cases[] = {{632.8, 0.25}, {532, 0.25 * 632.8 / 532}, {1064, 0.25 * 632.8 / 1064}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("wavelength " + std::to_string(c.wavelength));
+        Element qwp = element(WavePlate);  // fast axis in the bench plane
+        const Outcome o = meetOnce(qwp, rayAt({0, 100}, {1, 0}, c.wavelength));
+        ASSERT_EQ(o.children.size(), 1u);
+        const Jones& J = o.children[0].jones;
+        // The slow (vertical) field lags the fast one by the retardance.
+        const double lag = std::arg(J.m[3] / J.m[0]) / (2 * M_PI);
+        EXPECT_NEAR(std::remainder(lag - c.waves, 1.0), 0, 1e-12);
+        EXPECT_NEAR(o.children[0].power, 1, 1e-14);
+    }
+}
+
 TEST(Surfaces, DetectorRecordsOnlyOnItsFace) {
     Element det = element(Detector, 180);
     const Outcome front = meetOnce(det, rayAt({0, 103}, {1, 0.01}));
