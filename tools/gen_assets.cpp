@@ -152,8 +152,10 @@ Canvas logo(int w, int h) {
     Canvas c(w, h);
     const float markSide = h * 0.9f;
     drawMark(c, h * 0.05f, h * 0.05f, markSide);
-    const float letterH = h * 0.36f;
-    drawWord(c, "LUMENFOLD", h * 1.05f, (h - letterH) / 2, letterH);
+    // Nine letters take 53.6 grid units across; fit them in what the mark leaves.
+    const float left = h * 1.05f, room = w - left - h * 0.08f;
+    const float letterH = std::min(h * 0.36f, 6 * room / 53.6f);
+    drawWord(c, "LUMENFOLD", left, (h - letterH) / 2, letterH);
     return c;
 }
 
