@@ -26,8 +26,8 @@ void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, c
     stack_.push_back(parent_);
     Ray& c = stack_.back();
     const uint64_t e = uint64_t(int64_t(elementId_)) * 64 + uint64_t(int64_t(branch)) + 8;
-    c.rayKey = mixKey(c.rayKey, e, 0x9e3779b97f4a7c15ULL);
-    c.pathKey = mixKey(c.pathKey, e, 0x9e3779b97f4a7c15ULL);
+    c.rayKey = mixKey(c.rayKey, e, kSpawnKeyStep);
+    c.pathKey = mixKey(c.pathKey, e, kSpawnKeyStep);
     c.pos = pos;
     Vec2 d = u_ * dirLocal.x + v_ * dirLocal.y;
     const double len = length(d);

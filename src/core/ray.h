@@ -29,6 +29,11 @@ struct Ray {
     Coherency coherency;
 };
 
+// Increments of the path-key mixing (the 64-bit golden ratio): one seeds a
+// ray's keys at emission, the other marks every interaction.
+constexpr uint64_t kEmitKeyStep = 0x9e3779b97f4a7c16ULL;
+constexpr uint64_t kSpawnKeyStep = 0x9e3779b97f4a7c15ULL;
+
 // Mixes a step into a path key (wrap-around 64-bit arithmetic).
 inline uint64_t mixKey(uint64_t k, uint64_t e, uint64_t c) {
     return (k ^ (k * 64 + (k >> 2) + e + c)) * 0xbf58476d1ce4e5b9ULL;

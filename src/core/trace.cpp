@@ -130,8 +130,8 @@ void emit(const Scene& scene, const Surface& s, std::vector<Proto>& protos, std:
             ray.rayIndex = int32_t(i);
             ray.group = p.group;
             ray.opl = p.opl;
-            ray.rayKey = mixKey(id, uint64_t(i), 0x9e3779b97f4a7c16ULL);
-            ray.pathKey = mixKey(id * 7919, uint64_t(int64_t(p.group)), 0x9e3779b97f4a7c16ULL);
+            ray.rayKey = mixKey(id, uint64_t(i), kEmitKeyStep);
+            ray.pathKey = mixKey(id * 7919, uint64_t(int64_t(p.group)), kEmitKeyStep);
             stack.push_back(ray);
             ++result.sourceRays;
         }
