@@ -212,7 +212,7 @@ DetStats analyzeDetector(const Scene& scene, const Element& detector, const std:
         row.power += p;
         row.moment += p * pos;
 
-        // Coherent light goes to the wave sum; a diffuse emitter never is.
+        // Coherent light is summed as waves, except from a diffuse emitter.
         if (source && interference && source->coherent && source->srcKind != SourceKind::DiffuseArea) {
             coherentHits.push_back(&h);
             continue;
