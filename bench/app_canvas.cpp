@@ -61,11 +61,14 @@ void BM_CanvasSegmentLimit(benchmark::State& state) {
     segs.clear();
     for (int i = 0; i < limit; ++i)
         segs.push_back(lf::Segment{{x(rng), y(rng)}, {x(rng), y(rng)}, float(420 + 10 * ((i / 200) % 27)), power(rng)});
+    // Zoomed in about the board centre: most segments fall off the canvas.
+    h.app.view.scale *= double(state.range(0));
     // The draw list keeps its capacity from frame to frame; grow it once first.
     h.canvasFrame();
     for (auto _ : state) h.canvasFrame();
     state.counters["segments"] = double(segs.size());
+    state.counters["zoom"] = double(state.range(0));
 }
-BENCHMARK(BM_CanvasSegmentLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasSegmentLimit)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -117,6 +117,7 @@ void drawRulers(ImDrawList* dl, const View& view, const lf::Scene& scene, bool i
 // Rays add up where they overlap; the colour changes only with the wavelength.
 void drawRays(ImDrawList* dl, const View& view, const lf::TraceResult& tr, float brightness, float width) {
     dl->AddCallback(additiveBlend, nullptr);
+    const ImRect clip(view.pos - ImVec2(width, width), view.pos + view.size + ImVec2(width, width));
     float lastWl = -1;
     float rgb[3] = {0, 0, 0};
     for (const lf::Segment& s : tr.segments) {
@@ -126,8 +127,13 @@ void drawRays(ImDrawList* dl, const View& view, const lf::TraceResult& tr, float
         }
         const float a = brightness * (0.9f * std::sqrt(s.power) + 0.1f);
         if (a < 0.02f) continue;
+        // Segments wholly off the canvas would only feed the clipper.
+        const ImVec2 p = view.toScreen(s.a), q = view.toScreen(s.b);
+        if (std::max(p.x, q.x) < clip.Min.x || std::min(p.x, q.x) > clip.Max.x || std::max(p.y, q.y) < clip.Min.y ||
+            std::min(p.y, q.y) > clip.Max.y)
+            continue;
         const ImU32 col = ImGui::ColorConvertFloat4ToU32(ImVec4(rgb[0], rgb[1], rgb[2], std::min(a, 1.0f)));
-        dl->AddLine(view.toScreen(s.a), view.toScreen(s.b), col, width);
+        dl->AddLine(p, q, col, width);
     }
     dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }

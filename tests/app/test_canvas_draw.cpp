@@ -78,6 +78,28 @@ TEST_F(CanvasDraw, FaintRaySegmentsAreSkippedAndBrightOnesSaturate) {
     EXPECT_EQ(countRgb(drawAt(1.0), blue), 0) << "rays hidden";
 }
 
+TEST_F(CanvasDraw, RaysOffTheCanvasAreLeftOutButCrossingOnesAreDrawn) {
+    load({});
+    float rgb[3];
+    lf::wavelengthToRGB(600, rgb);
+    const ImU32 orange = ImGui::ColorConvertFloat4ToU32(ImVec4(rgb[0], rgb[1], rgb[2], 1));
+    const struct {
+        const char* name;
+        lf::Vec2 a, b;
+        bool drawn;
+    } cases[] = {
+        {"both ends far outside, crossing", {-5000, 228.6}, {5000, 228.6}, true},
+        {"wholly left of the canvas", {-5000, -5000}, {-4000, 5000}, false},
+        {"wholly above the canvas", {-5000, 4000}, {5000, 4500}, false},
+        {"one end inside", {300, 200}, {9000, 200}, true},
+    };
+    h.app.brightness = 5;
+    for (const auto& c : cases) {
+        h.app.traceResult.segments = {lf::Segment{c.a, c.b, 600, 1}};
+        EXPECT_EQ(countCol(drawAt(1.0), orange) > 0, c.drawn) << c.name;
+    }
+}
+
 TEST_F(CanvasDraw, LockedSelectionShowsItsOutlineButNoCornerDots) {
     lf::Element lens = benchElement(lf::Lens, 300, 200);
     load({lens});
