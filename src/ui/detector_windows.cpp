@@ -11,6 +11,10 @@
 
 namespace {
 
+// The nodes' rows keep the figures' label column: indented, long labels would
+// run into their values.
+const ImGuiTreeNodeFlags kUnindented = ImGuiTreeNodeFlags_SpanAvailWidth | ImGuiTreeNodeFlags_NoTreePushOnOpen;
+
 // The brightest light any detector receives, for the shared brightness scale.
 struct Peaks {
     double irradiance = 0;        // mW per mm
@@ -89,7 +93,7 @@ void perWavelengthTable(const App& app, const lf::DetStats& st) {
         if (app.inches) infoRow("Dispersion", "%.5f in/nm  (%.0f nm/in)", slope / 25.4, 25.4 / slope);
         else infoRow("Dispersion", "%.4f mm/nm  (%.1f nm/mm)", slope, 1 / slope);
     }
-    if (!ImGui::TreeNodeEx("Per wavelength", ImGuiTreeNodeFlags_SpanAvailWidth)) return;
+    if (!ImGui::TreeNodeEx("Per wavelength", kUnindented)) return;
     if (ImGui::BeginTable("pw", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchSame)) {
         ImGui::TableSetupColumn("Wavelength");
         ImGui::TableSetupColumn("Position");
@@ -108,11 +112,10 @@ void perWavelengthTable(const App& app, const lf::DetStats& st) {
         }
         ImGui::EndTable();
     }
-    ImGui::TreePop();
 }
 
 void moreSection(App& app, const lf::Element& e, const lf::DetStats& st) {
-    if (!ImGui::TreeNodeEx("More", ImGuiTreeNodeFlags_SpanAvailWidth)) return;
+    if (!ImGui::TreeNodeEx("More", kUnindented)) return;
     ImGui::Checkbox("Same brightness scale as other detectors", &app.sharedDetectorScale);
     if (st.coherent) infoRow("Without interference", "%s", fmtPower(st.powerIncoherent).c_str());
     const double emitted = app.traceResult.emitted;
@@ -137,7 +140,6 @@ void moreSection(App& app, const lf::Element& e, const lf::DetStats& st) {
         polarizationEllipse(st, app.uiScale);
     }
     if (st.perWl.size() >= 2) perWavelengthTable(app, st);
-    ImGui::TreePop();
 }
 
 void detectorContents(App& app, const lf::Element& e, const lf::DetStats& st, const Peaks& peaks) {
