@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
+#include <string>
 #include <vector>
 
 #include "core/catalog.h"
@@ -260,12 +260,13 @@ TEST(DetectorWindows, MoreSectionFigures) {
         double power, wlMin, wlMax;
         const char* photocurrent;
         const char* wavelength;
+        const char* dispersion;  // from the end rows of the per-wavelength list
     };
-    // Responsivity 0.45 A/W.
+    // Responsivity 0.45 A/W; two lines 10 mm apart are 0.1 mm per nm.
     const Case cases[] = {
-        {1, 632.8, 632.8, "Photocurrent 450.000 µA", "Wavelength 632.8 nm"},
-        {3, 500, 600, "Photocurrent 1.350 mA", "Wavelengths 500 - 600 nm"},
-        {1, 632.8, 632.849, "Photocurrent 450.000 µA", "Wavelength 632.8 nm"},
+        {1, 632.8, 632.8, "Photocurrent 450.000 µA", "Wavelength 632.8 nm", nullptr},
+        {3, 500, 600, "Photocurrent 1.350 mA", "Wavelengths 500 - 600 nm", "Dispersion 0.00394 in/nm  (254 nm/in)"},
+        {1, 632.8, 632.849, "Photocurrent 450.000 µA", "Wavelength 632.8 nm", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.photocurrent);
@@ -273,6 +274,7 @@ TEST(DetectorWindows, MoreSectionFigures) {
         st.power = c.power;
         st.wlMin = c.wlMin;
         st.wlMax = c.wlMax;
+        if (c.dispersion) st.perWl = {{c.wlMin, c.power / 2, -5}, {c.wlMax, c.power / 2, 5}};
         SyntheticBench b({st});
         const std::string w = b.window(0);
         ImGui::SetWindowSize(w.c_str(), ImVec2(310, 800));  // room for every row
@@ -281,6 +283,10 @@ TEST(DetectorWindows, MoreSectionFigures) {
         b.h.frame();
         EXPECT_TRUE(readback::shows(w.c_str(), c.photocurrent));
         EXPECT_TRUE(readback::shows(w.c_str(), c.wavelength));
+        EXPECT_EQ(readback::shows(w.c_str(), "Dispersion"), c.dispersion != nullptr);
+        if (c.dispersion) {
+            EXPECT_TRUE(readback::shows(w.c_str(), c.dispersion));
+        }
     }
 }
 
