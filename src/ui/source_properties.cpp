@@ -192,7 +192,7 @@ void spectrumRows(App& app, lf::Element& e) {
     section("Spectrum");
     rowLabel("Spectrum");
     int kind = e.specKind;
-    if (ImGui::Combo("##spec", &kind,
+    if (ImGui::Combo("##spectrum", &kind,
                      "Single wavelength\0Spectral lines\0Broadband (flat)\0Sunlight\0Tungsten lamp\0Deuterium lamp\0"
                      "Compact fluorescent (CFL)\0") &&
         kind != e.specKind) {

@@ -178,15 +178,15 @@ TEST(Properties, SourceKindAndSpectrumDefaults) {
     EXPECT_EQ(e.size, 2) << "switching back keeps the beam";
     EXPECT_EQ(e.divergence_mrad, 1);
 
-    choose(h, {"kind", "##spec"}, "Sunlight");
+    choose(h, {"kind", "##spectrum"}, "Sunlight");
     EXPECT_EQ(e.bbMin, 380);
     EXPECT_EQ(e.bbMax, 750);
     EXPECT_GE(e.bbSamples, 9);
-    choose(h, {"kind", "##spec"}, "Broadband (flat)");
+    choose(h, {"kind", "##spectrum"}, "Broadband (flat)");
     EXPECT_EQ(e.bbMin, 380);
     EXPECT_EQ(e.bbMax, 750);
 
-    choose(h, {"kind", "##spec"}, "Spectral lines");
+    choose(h, {"kind", "##spectrum"}, "Spectral lines");
     ASSERT_TRUE(e.lines.empty());
     h.clickItem("Add line", "Properties");
     h.frame();  // the button moves down a row
