@@ -14,7 +14,8 @@ struct SpectralLine {
 // Relative black-body radiance, λ in nm; the exponent is capped to keep it finite.
 double planck(double lambda, double kelvin) {
     constexpr double c2 = 1.4388e7;  // second radiation constant, nm·K
-    return std::pow(1000 / lambda, 5) / (std::exp(std::min(c2 / (lambda * kelvin), 600.0)) - 1);
+    const double x = 1000 / lambda;  // x⁵ by multiplication: this runs for every fill step of a dispersed spectrum
+    return x * x * x * x * x / (std::exp(std::min(c2 / (lambda * kelvin), 600.0)) - 1);
 }
 
 double gaussianLine(double lambda, const SpectralLine& l) {
