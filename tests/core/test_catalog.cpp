@@ -135,7 +135,9 @@ TEST(Catalog, PresetsBuildTheirElements) {
         b.elements.push_back(e);
         sanitize(b.elements[0]);
         EXPECT_EQ(serialize(b), serialize(a));
-        if (e.type == Lens) EXPECT_EQ(e.nd, 1.5168);
+        if (e.type == Lens) {
+            EXPECT_EQ(e.nd, 1.5168);
+        }
     }
 }
 
