@@ -4,30 +4,15 @@
 # file written in the settings folder on exit.
 # Usage: app_window.sh <program> <source dir> <scratch dir>
 set -euo pipefail
-program=$1
-source_dir=$2
-scratch=$3
-rm -rf "$scratch"
-mkdir -p "$scratch/home"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/virtual_screen.bash"
 
-if [ -z "${LF_IN_XVFB:-}" ]; then
-  LF_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$@"
-fi
-
-export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config LIBGL_ALWAYS_SOFTWARE=1
 ini=$XDG_CONFIG_HOME/lumenfold/lumenfold_layout.ini
-helpers=$source_dir/tests/e2e
-pid=
+helpers=$src/tests/e2e
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  exit 1
-}
-
-# Starts the program with the given arguments and waits for its window.
+# Starts the program with the given arguments and waits for its window, by
+# its full title, noticing an early exit.
 start() {
-  "$program" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
+  "$prog" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
   pid=$!
   for _ in $(seq 120); do
     window=$(xdotool search --name '^Lumenfold 1\.1 - Corvane LLC$' 2>/dev/null | head -1) || true

@@ -4,37 +4,12 @@
 # Ctrl+Z puts it back (both read back through Ctrl+S).
 # Usage: canvas_edit.sh <program> <source dir> <scratch dir>
 set -euo pipefail
-prog=$1
-src=$2
-scratch=$3
-
-if [[ "${LF_CANVAS_INSIDE:-}" != 1 ]]; then
-    rm -rf "$scratch"
-    mkdir -p "$scratch/home"
-    export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" LIBGL_ALWAYS_SOFTWARE=1 LF_CANVAS_INSIDE=1
-    exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$prog" "$src" "$scratch"
-fi
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-pid=
-stop() {
-    if [[ -n "$pid" ]]; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-        pid=
-    fi
-}
-trap stop EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/lib/virtual_screen.bash"
 
 # Starts the program and waits for its window and a few settled frames.
+# Usage: start <name> [argument...]
 start() {
-    "$prog" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
-    pid=$!
-    timeout 60 xdotool search --sync --onlyvisible --name "Lumenfold" >/dev/null || fail "no window appeared"
+    launch "$@"
     sleep 4
 }
 
@@ -46,7 +21,7 @@ shot() {
 value() { awk -v k="$2" '$1 == k { print $2 }' "$scratch/$1.txt"; }
 
 # Example 0 at start-up
-start
+start example0
 shot example0
 stop
 cat "$scratch/example0.txt"
@@ -73,7 +48,7 @@ angle=0
 size=25.4
 [end]
 LFL
-start "$scratch/block.lfl"
+start block "$scratch/block.lfl"
 shot block
 read -r _ hx0 hy0 hx1 hy1 holes < <(grep '^holes' "$scratch/block.txt")
 cx=$(( (hx0 + hx1) / 2 ))

@@ -5,8 +5,9 @@ Prints one "name value..." line each: the bounding box and count of the hole
 pixels, then counts of board, detector-face and grating pixels and of red-,
 green- and blue-dominated ray pixels inside that box.
 """
-import struct
 import sys
+
+from xwd_image import XwdImage
 
 BOARD = (0x25, 0x2B, 0x35)
 HOLE = (0x0F, 0x12, 0x17)
@@ -14,33 +15,12 @@ SENSOR = (72, 214, 176)
 GRATING = (222, 212, 255)
 
 
-def read_xwd(path):
-    data = open(path, "rb").read()
-    fields = struct.unpack(">25I", data[:100])
-    header_size, width, height = fields[0], fields[4], fields[5]
-    byte_order, bpp, bytes_per_line = fields[7], fields[11], fields[12]
-    masks = fields[14:17]
-    ncolors = fields[19]
-    if bpp not in (24, 32):
-        sys.exit("unsupported dump: %d bits per pixel" % bpp)
-    step = bpp // 8
-    start = header_size + 12 * ncolors
-    order = "little" if byte_order == 0 else "big"
-    shifts = [(m & -m).bit_length() - 1 for m in masks]
-    rows = []
-    for y in range(height):
-        row = data[start + y * bytes_per_line:start + y * bytes_per_line + step * width]
-        rows.append([tuple((int.from_bytes(row[x:x + step], order) & m) >> s for m, s in zip(masks, shifts))
-                     for x in range(0, len(row), step)])
-    return rows
-
-
 def near(p, q, tol=3):
     return max(abs(a - b) for a, b in zip(p, q)) <= tol
 
 
 def main():
-    rows = read_xwd(sys.argv[1])
+    rows = XwdImage(sys.argv[1]).rows()
     # Holes lie only on the board, symmetric about its centre; the board colour
     # is shared with the panels, so the holes frame the region looked at.
     xs, ys = [], []

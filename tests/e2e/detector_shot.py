@@ -11,33 +11,14 @@ them. Prints, one figure per line:
   picture_fringes <n>                   bright stretches of the band
   profile_fringes <n>                   bright stretches of the profile plot below it
 """
-import struct
 import sys
+
+from xwd_image import XwdImage
 
 STRIPE = 40          # picture column height at scale 1
 PICTURE_BG = (4, 5, 7)
 PLOT_BG = (26, 31, 39)
 MIN_WIDTH = 150      # the picture of a detector window is wider than this
-
-
-def read_xwd(path):
-    data = open(path, "rb").read()
-    fields = struct.unpack(">25I", data[:100])
-    header_size, width, height = fields[0], fields[4], fields[5]
-    byte_order, bpp, bytes_per_line = fields[7], fields[11], fields[12]
-    masks = fields[14:17]
-    if bpp not in (24, 32):
-        sys.exit("unsupported dump: %d bits per pixel" % bpp)
-    step = bpp // 8
-    start = header_size + 12 * fields[19]
-    order = "little" if byte_order == 0 else "big"
-    shifts = [(m & -m).bit_length() - 1 for m in masks]
-    rows = []
-    for y in range(height):
-        line = data[start + y * bytes_per_line:start + y * bytes_per_line + step * width]
-        rows.append([tuple((v & m) >> s for m, s in zip(masks, shifts))
-                     for v in (int.from_bytes(line[x:x + step], order) for x in range(0, len(line), step))])
-    return width, height, rows
 
 
 def saturated(p):
@@ -97,7 +78,8 @@ def profile_heights(rows, left, right, below):
 
 
 def main():
-    width, height, rows = read_xwd(sys.argv[1])
+    image = XwdImage(sys.argv[1])
+    width, height, rows = image.width, image.height, image.rows()
     band = find_band(width, height, rows)
     if band is None:
         print("band 0 0 0 0")

@@ -4,40 +4,14 @@
 # port shows fringes in its picture and its profile.
 # Usage: panels_detectors.sh <program> <source dir> <scratch dir>
 set -euo pipefail
-prog=$1
-src=$2
-scratch=$3
-
-if [[ "${LF_PANELS_INSIDE:-}" != 1 ]]; then
-    rm -rf "$scratch"
-    mkdir -p "$scratch/home"
-    export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" LIBGL_ALWAYS_SOFTWARE=1 LF_PANELS_INSIDE=1
-    exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$prog" "$src" "$scratch"
-fi
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-pid=
-stop() {
-    if [[ -n "$pid" ]]; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-        pid=
-    fi
-}
-trap stop EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/lib/virtual_screen.bash"
 
 # Starts the program, waits for its window and for the detector windows,
 # which appear once the layout has settled, then takes a screenshot.
+# Usage: shot <name> [argument...]
 shot() {
     local name=$1
-    shift
-    "$prog" "$@" >"$scratch/$name.stdout" 2>"$scratch/$name.stderr" &
-    pid=$!
-    timeout 60 xdotool search --sync --onlyvisible --name "Lumenfold" >/dev/null || fail "no window appeared"
+    launch "$@"
     sleep 5
     xwd -root -silent >"$scratch/$name.xwd"
     stop
