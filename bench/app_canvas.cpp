@@ -5,35 +5,18 @@
 
 #include <random>
 
-#include "app/app.h"
 #include "core/examples.h"
+#include "headless_app.h"
 
 namespace {
 
-// A headless toolkit context with the program's fonts and one App that has
-// traced its scene and laid out its panels.
-struct HeadlessCanvas {
-    ImGuiContext* ctx;
-    App app;
-
-    explicit HeadlessCanvas(int example) : ctx(ImGui::CreateContext()) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1600, 1000);
-        io.DeltaTime = 1.0f / 60;
-        app.init(LF_FONT_DIR, 1.0f);
-        unsigned char* pixels;
-        int w, h;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+// One App that has traced its scene and laid out its panels.
+struct HeadlessCanvas : HeadlessApp {
+    explicit HeadlessCanvas(int example) {
         app.loadExample(example);
         for (lf::Element& e : app.scene.elements) e.showWindow = false;
-        for (int i = 0; i < 6; ++i) {
-            ImGui::NewFrame();
-            app.frame();
-            ImGui::Render();
-        }
+        for (int i = 0; i < 6; ++i) frame();
     }
-    ~HeadlessCanvas() { ImGui::DestroyContext(ctx); }
 
     void canvasFrame() {
         ImGui::NewFrame();

@@ -3,26 +3,14 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include "app/app.h"
 #include "core/catalog.h"
+#include "headless_app.h"
 
 namespace {
 
-// A headless toolkit context with the program's fonts and one App whose only
-// element, built from a preset, is selected.
-struct HeadlessProperties {
-    ImGuiContext* ctx;
-    App app;
-
-    explicit HeadlessProperties(int preset) : ctx(ImGui::CreateContext()) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1600, 1000);
-        io.DeltaTime = 1.0f / 60;
-        app.init(LF_FONT_DIR, 1.0f);
-        unsigned char* pixels;
-        int w, h;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+// One App whose only element, built from a preset, is selected.
+struct HeadlessProperties : HeadlessApp {
+    explicit HeadlessProperties(int preset) {
         lf::Scene scene;
         lf::Element e = lf::makePreset(preset);
         e.x = e.y = 200;
@@ -30,13 +18,8 @@ struct HeadlessProperties {
         scene.add(e);
         app.setScene(scene);
         app.selectedId = app.scene.elements[0].id;
-        for (int i = 0; i < 6; ++i) {
-            ImGui::NewFrame();
-            app.frame();
-            ImGui::Render();
-        }
+        for (int i = 0; i < 6; ++i) frame();
     }
-    ~HeadlessProperties() { ImGui::DestroyContext(ctx); }
 
     void propertiesFrame() {
         ImGui::NewFrame();
