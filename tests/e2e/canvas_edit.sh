@@ -20,6 +20,31 @@ shot() {
 
 value() { awk -v k="$2" '$1 == k { print $2 }' "$scratch/$1.txt"; }
 
+# Holds Ctrl across a few frames around the key, so that a slow software-OpenGL
+# frame cannot see the key without its modifier.
+press_ctrl() {
+    xdotool keydown ctrl
+    sleep 0.3
+    xdotool key "$1"
+    sleep 0.3
+    xdotool keyup ctrl
+}
+
+# Presses Ctrl+S and prints the block's x once the file has been replaced
+# (every save renames a fresh file over it, so its inode changes). Software
+# OpenGL on a busy machine can take seconds per frame, so this waits for the
+# write rather than for a fixed time.
+save_and_read_x() {
+    local before
+    before=$(stat -c %i "$scratch/block.lfl")
+    press_ctrl s
+    for _ in $(seq 120); do
+        [[ "$(stat -c %i "$scratch/block.lfl")" != "$before" ]] && break
+        sleep 0.25
+    done
+    awk -F= '$1 == "x" { print $2; exit }' "$scratch/block.lfl"
+}
+
 # Example 0 at start-up
 start example0
 shot example0
@@ -62,16 +87,10 @@ for dx in 10 30 60 90 120; do
 done
 sleep 0.5
 xdotool mouseup 1
-sleep 0.5
-xdotool key ctrl+s
-sleep 1
-moved=$(awk -F= '$1 == "x" { print $2; exit }' "$scratch/block.lfl")
+moved=$(save_and_read_x)
 awk -v x="$moved" 'BEGIN { exit !(x > 330) }' || fail "the drag did not move the block (x=$moved)"
 
-xdotool key ctrl+z
-sleep 0.5
-xdotool key ctrl+s
-sleep 1
-back=$(awk -F= '$1 == "x" { print $2; exit }' "$scratch/block.lfl")
+press_ctrl z
+back=$(save_and_read_x)
 [[ "$back" == 304.8 ]] || fail "Ctrl+Z did not put the block back (x=$back)"
 echo "PASS: board, holes, rays and symbols drawn; drag moved x to $moved, undo restored $back"
