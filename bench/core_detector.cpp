@@ -5,8 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "core/catalog.h"
 #include "core/detector.h"
 #include "core/examples.h"
+#include "core/geometry.h"
 #include "core/trace.h"
 
 namespace {
@@ -111,6 +113,35 @@ void BM_SteepFringesAtTheSampleCap(benchmark::State& state) {
     state.counters["hits"] = double(hits.size());
 }
 BENCHMARK(BM_SteepFringesAtTheSampleCap)->Unit(benchmark::kMillisecond);
+
+// A 10 mm laser beam of 2001 coherent rays focused by the plano-convex preset
+// lens onto a sensor of state.range(0) cells at the back focus: every ray of
+// the beam lands within a few cells.
+void BM_FocusedCoherentBeam(benchmark::State& state) {
+    Scene scene;
+    Element laser = makePreset(2);
+    laser.rays = 2001;
+    laser.size = 10;
+    laser.x = 100;
+    laser.y = 200;
+    scene.add(laser);
+    Element lens = makePreset(11);
+    lens.x = 150;
+    lens.y = 200;
+    scene.add(lens);
+    Element sensor = makePreset(18);
+    sensor.x = 150 + lens.thickness / 2 + lensInfo(lens, 632.8).bfl;
+    sensor.y = 200;
+    sensor.pixels = int32_t(state.range(0));
+    const int32_t sensorId = scene.add(sensor)->id;
+    const TraceResult traced = trace(scene, TraceSettings{});
+    const std::vector<DetHit>& hits = traced.hits.at(sensorId);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(analyzeDetector(scene, *scene.find(sensorId), hits, true).power);
+    state.counters["hits"] = double(hits.size());
+    state.counters["mW"] = analyzeDetector(scene, *scene.find(sensorId), hits, true).power;
+}
+BENCHMARK(BM_FocusedCoherentBeam)->Arg(8)->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 // The example spectrometer with 41 spectral samples spread across a 4096-cell sensor.
 void BM_FineSpectrumWideSensor(benchmark::State& state) {

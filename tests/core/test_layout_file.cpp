@@ -303,6 +303,42 @@ TEST(LayoutFile, ReadsEdgeCases) {
     }
 }
 
+// Pins the fresh names and ids a file gets, so that a faster loader keeps them.
+TEST(LayoutFile, FreshNamesAndIdsWhileLoading) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::pair<int32_t, std::string>> elements;
+        int32_t nextId;
+    } cases[] = {
+        {"names numbered per kind, look-alikes ignored",
+         kHead + block("type=2\nname=Lens 2\n") + block("type=2\n") + block("type=2\n") +
+             block("type=1\nname=Lens 4\n") + block("type=2\nname=Lens 06\n") + block("type=2\n") +
+             block("type=8\n") + block("type=99\n") + block("type=8\nname=Beam block 1x\n") + block("type=8\n"),
+         {{1, "Lens 2"}, {2, "Lens 1"}, {3, "Lens 3"}, {4, "Lens 4"}, {5, "Lens 06"}, {6, "Lens 5"},
+          {7, "Beam block 1"}, {8, "Beam block 2"}, {9, "Beam block 1x"}, {10, "Beam block 3"}},
+         11},
+        {"file ids kept between fresh ones",
+         kHead + block("type=6\n") + block("id=9\nname=A\n") + block("type=6\n") + block("id=4\nname=B\n") +
+             block("id=9\nname=C\n") + block("type=6\nid=3\n"),
+         {{1, "Detector 1"}, {9, "A"}, {10, "Detector 2"}, {4, "B"}, {11, "C"}, {12, "Detector 3"}},
+         13},
+        {"the id range used up: lowest free ids, kept ids skipped",
+         kHead + block("id=2147483646\nname=A\n") + block("id=2\nname=B\n") + block("name=C\n") +
+             block("id=1\nname=D\n") + block("\n") + block("id=3\nname=E\n") + block("\n"),
+         {{kIntMax - 1, "A"}, {2, "B"}, {1, "C"}, {3, "D"}, {4, "Mirror 1"}, {5, "E"}, {6, "Mirror 2"}},
+         kIntMax},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s = loaded(c.text);
+        std::vector<std::pair<int32_t, std::string>> got;
+        for (const Element& e : s.elements) got.push_back({e.id, e.name});
+        EXPECT_EQ(got, c.elements);
+        EXPECT_EQ(s.nextId, c.nextId);
+    }
+}
+
 TEST(LayoutFile, CarriageReturnLineFeedLoadsLikeLineFeed) {
     const std::string lf = serialize(scenePresets());
     std::string crlf;
