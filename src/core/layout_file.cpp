@@ -109,7 +109,7 @@ void ioElement(Ar& ar, Element& e) {
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // Builds the element of a finished block and adds it to the scene.
-void addElement(Scene& scene, std::map<std::string, std::string>&& keys) {
+void addElement(Scene& scene, SceneIndex& index, std::map<std::string, std::string>&& keys) {
     Ar ar;
     ar.writing = false;
     ar.in = std::move(keys);
@@ -120,10 +120,12 @@ void addElement(Scene& scene, std::map<std::string, std::string>&& keys) {
     // An id of INT32_MAX is refused: the next id after it would not fit.
     const int32_t fileId = e.id;
     const bool keepId = fileId > 0 && fileId < std::numeric_limits<int32_t>::max() &&
-                        !scene.find(fileId) && !e.name.empty();
+                        !index.hasId(fileId) && !e.name.empty();
     const int32_t nextBefore = scene.nextId;
-    Element* added = scene.add(std::move(e));
+    Element* added = scene.add(std::move(e), index);
     if (keepId) {
+        index.removeId(added->id);
+        index.addId(fileId);
         added->id = fileId;
         scene.nextId = std::max(nextBefore, fileId + 1);
     }
@@ -167,6 +169,7 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error) {
     Scene loaded;
     loaded.boardWidth = 24;
     loaded.boardDepth = 18;
+    SceneIndex index(loaded.elements);
     bool inBlock = false;
     std::map<std::string, std::string> keys;
     while (nextLine(line)) {
@@ -184,7 +187,7 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error) {
             inBlock = true;
             keys.clear();
         } else if (line == "[end]") {
-            if (inBlock) addElement(loaded, std::move(keys));
+            if (inBlock) addElement(loaded, index, std::move(keys));
             inBlock = false;
             keys.clear();
         } else if (inBlock) {

@@ -26,51 +26,58 @@ const char* typeName(int32_t type) {
     }
 }
 
-namespace {
-
-// The first of "<kind> 1", "<kind> 2", ... that no element is named. One pass
-// over the scene, so loading thousands of unnamed elements stays linear each.
-std::string firstFreeName(const std::vector<Element>& elements, int32_t type) {
-    const std::string base = std::string(typeName(type)) + " ";
-    std::vector<bool> taken(elements.size() + 2, false);
-    for (const Element& o : elements) {
-        if (o.name.size() <= base.size() || o.name.size() > base.size() + 9) continue;
-        if (o.name.compare(0, base.size(), base) != 0 || o.name[base.size()] == '0') continue;
-        size_t n = 0;
-        bool digits = true;
-        for (size_t i = base.size(); i < o.name.size(); ++i) {
-            if (o.name[i] < '0' || o.name[i] > '9') {
-                digits = false;
-                break;
-            }
-            n = n * 10 + size_t(o.name[i] - '0');
-        }
-        if (digits && n < taken.size()) taken[n] = true;
+SceneIndex::SceneIndex(const std::vector<Element>& elements) {
+    for (const Element& e : elements) {
+        addId(e.id);
+        addName(e.name);
     }
-    size_t n = 1;
-    while (taken[n]) ++n;
-    return base + std::to_string(n);
 }
 
-// Once nextId has reached the int32 limit, the lowest id no element holds.
-int32_t lowestFreeId(const std::vector<Element>& elements) {
-    std::vector<bool> taken(elements.size() + 2, false);
-    for (const Element& o : elements)
-        if (o.id > 0 && size_t(o.id) < taken.size()) taken[size_t(o.id)] = true;
-    size_t id = 1;
-    while (taken[id]) ++id;
-    return int32_t(id);
+void SceneIndex::removeId(int32_t id) {
+    ids_.erase(id);
+    if (id > 0 && id < lowestFreeId_) lowestFreeId_ = id;
 }
 
-}  // namespace
+void SceneIndex::addName(const std::string& name) {
+    // "<kind> <n>" with n of one to nine digits and no leading zero.
+    const size_t space = name.rfind(' ');
+    if (space == std::string::npos) return;
+    const size_t digits = name.size() - space - 1;
+    if (digits < 1 || digits > 9 || name[space + 1] == '0') return;
+    uint32_t n = 0;
+    for (size_t i = space + 1; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return;
+        n = n * 10 + uint32_t(name[i] - '0');
+    }
+    names_[name.substr(0, space + 1)].taken.insert(n);
+}
+
+int32_t SceneIndex::lowestFreeId() {
+    while (ids_.count(lowestFreeId_)) ++lowestFreeId_;
+    return lowestFreeId_;
+}
+
+std::string SceneIndex::freeName(int32_t type) {
+    const std::string base = std::string(typeName(type)) + " ";
+    Numbers& numbers = names_[base];
+    while (numbers.taken.count(numbers.lowestFree)) ++numbers.lowestFree;
+    return base + std::to_string(numbers.lowestFree);
+}
 
 Element* Scene::add(Element e) {
+    SceneIndex index(elements);
+    return add(std::move(e), index);
+}
+
+Element* Scene::add(Element e, SceneIndex& index) {
     // Ids only grow; a scene that has used them all up (only a hostile file can
     // do that) reuses free ones rather than overflow or repeat one.
     if (nextId < std::numeric_limits<int32_t>::max()) e.id = nextId++;
-    else e.id = lowestFreeId(elements);
-    if (e.name.empty()) e.name = firstFreeName(elements, e.type);
+    else e.id = index.lowestFreeId();
+    if (e.name.empty()) e.name = index.freeName(e.type);
     sanitize(e);
+    index.addId(e.id);
+    index.addName(e.name);
     elements.push_back(std::move(e));
     return &elements.back();
 }
@@ -118,12 +125,27 @@ int32_t clampI(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi
 
 double finiteOr0(double v) { return std::isfinite(v) ? v : 0.0; }
 
+// An enumerated field outside its values takes the one its readers already
+// treat it as, so a bench traces as before; whatever the kind, since every kind
+// keeps every field.
+void sanitizeKinds(Element& e) {
+    auto within = [](int32_t& v, int32_t last, int32_t otherwise) {
+        if (v < 0 || v > last) v = otherwise;
+    };
+    within(e.srcKind, SourceKind::Collimated, SourceKind::Collimated);
+    within(e.specKind, SpectrumKind::Cfl, SpectrumKind::Single);
+    within(e.polKind, PolKind::LeftCircular, PolKind::Unpolarized);
+    within(e.mShape, MirrorShape::CustomConic, MirrorShape::Spherical);
+    within(e.lShape, LensShape::Meniscus, LensShape::Meniscus);
+    within(e.lModel, LensModel::Ideal, LensModel::Real);
+    within(e.anchor, LensAnchor::RearNodal, LensAnchor::Centre);
+}
+
 void sanitizeSource(Element& e) {
     e.wavelength = clampD(e.wavelength, 200, 2000);
     e.bbMin = clampD(e.bbMin, 180, 2000);
     e.bbMax = clampD(e.bbMax, e.bbMin + 1, 2001);
     e.colorTemp = clampD(e.colorTemp, 1000, 12000);
-    if (e.specKind < SpectrumKind::Single || e.specKind > SpectrumKind::Cfl) e.specKind = SpectrumKind::Single;
     e.bbSamples = clampI(e.bbSamples, 2, 41);
     e.power_mW = clampD(e.power_mW, 0, 1e9);
     e.rays = clampI(e.rays, 1, 2001);
@@ -131,7 +153,6 @@ void sanitizeSource(Element& e) {
     e.divergence_mrad = clampD(e.divergence_mrad, 0, 500);
     e.coherenceLen = clampD(e.coherenceLen, 1e-4, 1e7);
     e.polAngle = clampD(e.polAngle, -360, 360);
-    if (e.polKind < PolKind::Unpolarized || e.polKind > PolKind::LeftCircular) e.polKind = PolKind::Unpolarized;
     for (double& l : e.lines) l = clampD(l, 200, 2000);
 }
 
@@ -198,6 +219,7 @@ void sanitize(Element& e) {
     e.size = clampD(e.size, 0.1, 500);
     const double h = e.size / 2;
     e.piston_um = clampD(finiteOr0(e.piston_um), -10000, 10000);
+    sanitizeKinds(e);
 
     switch (e.type) {
         case Source: sanitizeSource(e); break;

@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace lf {
@@ -113,6 +115,32 @@ struct Element {
     double designWl = 632.8;
 };
 
+// The ids and the numbered names ("<kind> <n>") a list of elements holds, kept
+// up to date while elements are added one by one, so that loading a large
+// file stays linear.
+class SceneIndex {
+public:
+    explicit SceneIndex(const std::vector<Element>& elements);
+
+    bool hasId(int32_t id) const { return ids_.count(id) != 0; }
+    void addId(int32_t id) { ids_.insert(id); }
+    void removeId(int32_t id);
+    void addName(const std::string& name);
+    // The lowest positive id no element holds.
+    int32_t lowestFreeId();
+    // The first of "<kind> 1", "<kind> 2", ... that no element is named.
+    std::string freeName(int32_t type);
+
+private:
+    struct Numbers {
+        std::unordered_set<uint32_t> taken;
+        uint32_t lowestFree = 1;
+    };
+    std::unordered_set<int32_t> ids_;
+    int32_t lowestFreeId_ = 1;
+    std::unordered_map<std::string, Numbers> names_;  // by "<kind> "
+};
+
 struct Scene {
     int32_t boardWidth = 24;  // inches, X
     int32_t boardDepth = 18;  // inches, Y
@@ -120,6 +148,8 @@ struct Scene {
     int32_t nextId = 1;
 
     Element* add(Element e);
+    // The same, with the index of `elements` kept by the caller.
+    Element* add(Element e, SceneIndex& index);
     Element* find(int id);
     const Element* find(int id) const;
     void remove(int id);

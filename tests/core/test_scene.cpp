@@ -272,7 +272,7 @@ TEST(Scene, SanitizeWorkedCases) {
              EXPECT_EQ(e.rays, 1);
              EXPECT_EQ(e.specKind, 0);
              EXPECT_EQ(e.polKind, 0);
-             EXPECT_EQ(e.srcKind, 9);  // used as stored
+             EXPECT_EQ(e.srcKind, SourceKind::Collimated);  // what the tracer made of it
              EXPECT_EQ(e.lines, (std::vector<double>{200, 2000}));
          }},
         {"aperture opening within its size",
@@ -324,6 +324,35 @@ TEST(Scene, SanitizeWorkedCases) {
     }
 }
 
+// Guards files that set an unknown kind: sanitize picks a known one, and the
+// element reads (and so traces) as it did before.
+TEST(Scene, SanitizeGivesUnknownKindsTheMeaningTheyHad) {
+    const struct {
+        int32_t type;
+        int32_t Element::*field;
+        int32_t last;
+    } cases[] = {
+        {Source, &Element::srcKind, SourceKind::Collimated},
+        {Mirror, &Element::mShape, MirrorShape::CustomConic},
+        {Lens, &Element::lShape, LensShape::Meniscus},
+    };
+    for (const auto& c : cases) {
+        for (int32_t unknown : {-1, c.last + 1, 1 << 30}) {
+            SCOPED_TRACE(std::string(typeName(c.type)) + " kind " + std::to_string(unknown));
+            Element e;
+            e.type = c.type;
+            e.*c.field = unknown;
+            const std::string before = describe(e);
+            const double eflBefore = lensInfo(e, kDLineNm).efl;
+            sanitize(e);
+            EXPECT_GE(e.*c.field, 0);
+            EXPECT_LE(e.*c.field, c.last);
+            EXPECT_EQ(describe(e), before);
+            EXPECT_DOUBLE_EQ(lensInfo(e, kDLineNm).efl, eflBefore);
+        }
+    }
+}
+
 // Every field a kind uses within its range; empty when all is well.
 std::string rangeProblems(const Element& e) {
     std::string out;
@@ -336,13 +365,20 @@ std::string rangeProblems(const Element& e) {
     if (!(e.angle > -180 && e.angle <= 180)) out += "angle ";
     in("size", e.size, 0.1, 500);
     in("piston_um", e.piston_um, -10000, 10000);
+    // Enumerated fields hold one of their values whatever the kind: a file can set any of them.
+    in("srcKind", e.srcKind, 0, 3);
+    in("specKind", e.specKind, 0, 6);
+    in("polKind", e.polKind, 0, 3);
+    in("mShape", e.mShape, 0, 4);
+    in("lShape", e.lShape, 0, 4);
+    in("lModel", e.lModel, 0, 1);
+    in("anchor", e.anchor, 0, 2);
     switch (e.type) {
         case Source:
             in("wavelength", e.wavelength, 200, 2000);
             in("bbMin", e.bbMin, 180, 2000);
             in("bbMax", e.bbMax, e.bbMin + 1, 2001);
             in("colorTemp", e.colorTemp, 1000, 12000);
-            in("specKind", e.specKind, 0, 6);
             in("bbSamples", e.bbSamples, 2, 41);
             in("power_mW", e.power_mW, 0, 1e9);
             in("rays", e.rays, 1, 2001);
@@ -350,7 +386,6 @@ std::string rangeProblems(const Element& e) {
             in("divergence_mrad", e.divergence_mrad, 0, 500);
             in("coherenceLen", e.coherenceLen, 1e-4, 1e7);
             in("polAngle", e.polAngle, -360, 360);
-            in("polKind", e.polKind, 0, 3);
             for (double l : e.lines) in("lines", l, 200, 2000);
             break;
         case Mirror: {
