@@ -23,30 +23,33 @@ constexpr double kCoherenceCutoffR2 = 13.8156;
 // Up to this many segments in one cell, pair overlaps are cached per cell.
 constexpr int kPairCacheMax = 32;
 
-// A piece of one beam's wavefront across the sensor.
+// The stretch of the sensor one ray (or one cluster of merged rays) lights,
+// evenly, with a path length that follows the ray's tilt. The segments of
+// one sheet tile the sensor without overlap.
 struct Seg {
     double lo = 0, hi = 0;
     double power = 0;
-    double opl0 = 0, slope0 = 0;
-    double opl1 = 0, slope1 = 0;
-    bool linear = true;
+    double pos = 0, opl = 0, slope = 0;
     Jones jones;
-    double w0 = 1, w1 = 1;
+    int sheet = 0;
+
+    double pathAt(double x) const { return opl + (x - pos) * slope; }
+    // The power landing in [x0, x1); a segment of no width is a point.
+    double share(double x0, double x1) const {
+        if (!(hi > lo)) return x0 <= lo && lo < x1 ? power : 0;
+        double overlap = std::min(hi, x1) - std::max(lo, x0);
+        return overlap > 0 ? power * overlap / (hi - lo) : 0;
+    }
 };
 
 // All beams of one source at one wavelength; they interfere with each other.
 struct Group {
+    std::vector<std::vector<const DetHit*>> beams;  // each sorted by fan index
     std::vector<Seg> segs;
+    int sheets = 0;
     double wavelength = 0;
     Coherency coherency;
     double coherenceLen = 1;
-};
-
-// One wave at a sample point; `seg` indexes the cell's segment list.
-struct Wave {
-    double a;
-    double L;
-    int seg;
 };
 
 using WlKey = long long;
@@ -55,72 +58,94 @@ using GroupKey = std::pair<int32_t, WlKey>;
 
 WlKey wavelengthKey(double nm) { return std::llround(nm * 1000.0); }
 
-// A segment whose path length follows one ray's tilt across [lo, hi].
-Seg flatSeg(const DetHit& h, double lo, double hi, double power) {
+// Rays landing within one sample of the first of them, merged: their summed
+// power at their power-weighted mean position, path length and tilt.
+struct Cluster {
+    double anchor = 0;  // the first ray's position, which decides folds
+    double lo = 0, hi = 0;
+    double power = 0, pos = 0, opl = 0, slope = 0;
+    const DetHit* first = nullptr;
+
+    explicit Cluster(const DetHit& h) : anchor(h.pos), lo(h.pos), hi(h.pos), first(&h) { add(h); }
+    void add(const DetHit& h) {
+        lo = std::min(lo, h.pos);
+        hi = std::max(hi, h.pos);
+        sumW_ += h.power;
+        sumPos_ += h.power * h.pos;
+        sumOpl_ += h.power * h.opl;
+        sumSlope_ += h.power * h.oplSlope;
+        power = sumW_;
+        if (sumW_ > 0) {
+            pos = sumPos_ / sumW_;
+            opl = sumOpl_ / sumW_;
+            slope = sumSlope_ / sumW_;
+        } else {
+            pos = first->pos;
+            opl = first->opl;
+            slope = first->oplSlope;
+        }
+    }
+
+private:
+    double sumW_ = 0, sumPos_ = 0, sumOpl_ = 0, sumSlope_ = 0;
+};
+
+Seg segOf(const Cluster& c, double lo, double hi, int sheet) {
     Seg s;
-    s.lo = lo;
-    s.hi = hi;
-    s.power = power;
-    s.opl0 = h.opl + (lo - h.pos) * h.oplSlope;
-    s.opl1 = h.opl + (hi - h.pos) * h.oplSlope;
-    s.slope0 = s.slope1 = h.oplSlope;
-    s.jones = h.jones;
+    s.lo = std::min(lo, hi);
+    s.hi = std::max(lo, hi);
+    s.power = c.power;
+    s.pos = c.pos;
+    s.opl = c.opl;
+    s.slope = c.slope;
+    s.jones = c.first->jones;
+    s.sheet = sheet;
     return s;
 }
 
-void addFlatIfWide(const DetHit& h, double a, double b, double power, std::vector<Seg>& out) {
-    double lo = std::min(a, b), hi = std::max(a, b);
-    if (hi - lo > 1e-12) out.push_back(flatSeg(h, lo, hi, power));
-}
-
-// Wavefront segments of a run of rays with consecutive fan indices; each
-// ray's power is shared by the segments on either side of it.
-void addRun(const std::vector<const DetHit*>& run, double cellW, std::vector<Seg>& out) {
-    if (run.size() == 1) {
-        const DetHit& h = *run[0];
-        out.push_back(flatSeg(h, h.pos - cellW / 2, h.pos + cellW / 2, h.power));
+// One sheet: each cluster lights half-way to its neighbours, the end ones as
+// far outward as inward. A lone cluster lights the stretch its rays span.
+void addSheet(const std::vector<Cluster>& sheet, int id, std::vector<Seg>& out) {
+    if (sheet.size() == 1) {
+        out.push_back(segOf(sheet[0], sheet[0].lo, sheet[0].hi, id));
         return;
     }
-    for (size_t j = 0; j + 1 < run.size(); ++j) {
-        const DetHit& a = *run[j];
-        const DetHit& b = *run[j + 1];
-        double power = (a.power + b.power) / 2;
-        if (std::fabs(b.pos - a.pos) < 0.02 * cellW) {
-            // Rays landing on almost one point: a narrow flat piece between them.
-            double m = (a.pos + b.pos) / 2;
-            addFlatIfWide(a, m - 0.01 * cellW, m + 0.01 * cellW, power, out);
-            continue;
-        }
-        const DetHit& l = a.pos < b.pos ? a : b;
-        const DetHit& r = a.pos < b.pos ? b : a;
-        Seg s;
-        s.lo = l.pos;
-        s.hi = r.pos;
-        s.power = power;
-        s.opl0 = l.opl;
-        s.slope0 = l.oplSlope;
-        s.opl1 = r.opl;
-        s.slope1 = r.oplSlope;
-        s.linear = false;
-        s.jones = l.jones;
-        s.w0 = l.power;
-        s.w1 = r.power;
-        out.push_back(s);
+    for (size_t j = 0; j < sheet.size(); ++j) {
+        double before = j > 0 ? (sheet[j - 1].pos - sheet[j].pos) / 2 : -(sheet[j + 1].pos - sheet[j].pos) / 2;
+        double after = j + 1 < sheet.size() ? (sheet[j + 1].pos - sheet[j].pos) / 2 : -before;
+        out.push_back(segOf(sheet[j], sheet[j].pos + before, sheet[j].pos + after, id));
     }
-    const DetHit& h0 = *run[0];
-    const DetHit& h1 = *run[1];
-    const DetHit& hn = *run[run.size() - 1];
-    const DetHit& hm = *run[run.size() - 2];
-    addFlatIfWide(h0, h0.pos, h0.pos + (h0.pos - h1.pos) / 2, h0.power / 2, out);
-    addFlatIfWide(hn, hn.pos, hn.pos + (hn.pos - hm.pos) / 2, hn.power / 2, out);
 }
 
-// Path length at parameter t along a segment.
-double pathAt(const Seg& s, double t) {
-    if (s.linear) return s.opl0 + (s.opl1 - s.opl0) * t;
-    double w = s.hi - s.lo, t2 = t * t, t3 = t2 * t;
-    return (t3 - 2 * t2 + t) * w * s.slope0 + (2 * t3 - 3 * t2 + 1) * s.opl0 + (3 * t2 - 2 * t3) * s.opl1 +
-           (t3 - t2) * w * s.slope1;
+// Sheets of a run of rays with consecutive fan indices. Rays closer than one
+// sample `dx` merge, since the sampling cannot tell them apart; the run splits
+// where it folds back (a focus or caustic), so no sheet overlaps itself.
+void addRun(const std::vector<const DetHit*>& run, double cellW, double dx, Group& g) {
+    if (run.size() == 1) {
+        const DetHit& h = *run[0];
+        Cluster c(h);
+        g.segs.push_back(segOf(c, h.pos - cellW / 2, h.pos + cellW / 2, g.sheets++));
+        return;
+    }
+    std::vector<Cluster> clusters;
+    for (const DetHit* h : run) {
+        if (!clusters.empty() && std::fabs(h->pos - clusters.back().anchor) < dx) clusters.back().add(*h);
+        else clusters.emplace_back(*h);
+    }
+    std::vector<Cluster> sheet;
+    double direction = 0;
+    for (const Cluster& c : clusters) {
+        double step = sheet.empty() ? 0 : c.anchor - sheet.back().anchor;
+        if (!sheet.empty() && direction != 0 && step * direction < 0) {
+            addSheet(sheet, g.sheets++, g.segs);
+            sheet.clear();
+            step = 0;
+        }
+        if (!sheet.empty()) direction = step > 0 ? 1 : -1;
+        else direction = 0;
+        sheet.push_back(c);
+    }
+    addSheet(sheet, g.sheets++, g.segs);
 }
 
 // Sub-samples per cell: eight on the finest fringe the group can form,
@@ -128,10 +153,11 @@ double pathAt(const Seg& s, double t) {
 int subSamples(const Group& g, const SensorGrid& grid) {
     double smax = -std::numeric_limits<double>::infinity();
     double smin = std::numeric_limits<double>::infinity();
-    for (const Seg& s : g.segs) {
-        smax = std::max({smax, s.slope0, s.slope1});
-        smin = std::min({smin, s.slope0, s.slope1});
-    }
+    for (const auto& beam : g.beams)
+        for (const DetHit* h : beam) {
+            smax = std::max(smax, h->oplSlope);
+            smin = std::min(smin, h->oplSlope);
+        }
     double lambdaMm = 1e-6 * g.wavelength;
     double n = std::ceil((smax - smin) * grid.cellW / (lambdaMm * 0.125));
     int cap = kSampleBudget / grid.pixels;
@@ -139,7 +165,8 @@ int subSamples(const Group& g, const SensorGrid& grid) {
     return n < cap ? static_cast<int>(n) : cap;
 }
 
-// Segment indices listed per cell, as offsets into one array.
+// Segment indices listed per cell, as offsets into one array; a cell's list
+// keeps the segments' order.
 struct CellLists {
     std::vector<int> start;  // pixels + 1 entries
     std::vector<int> segs;
@@ -164,9 +191,17 @@ CellLists buildCellLists(const std::vector<Seg>& segs, const SensorGrid& grid) {
     return lists;
 }
 
-// Field sums of one group over one cell: interfering power and plain power.
+// Interfering power and plain power found in one cell.
 struct CellPower {
     double coh = 0, inc = 0;
+};
+
+// One sheet's light in one sample: its power there, and the path length and
+// Jones matrix of the segment bringing most of it.
+struct Wave {
+    double power;
+    double L;
+    int seg;  // index into the cell's list
 };
 
 class CellSampler {
@@ -175,30 +210,53 @@ public:
         : g_(g), grid_(grid), sub_(sub), k_(kTwoPi / (1e-6 * g.wavelength)) {}
 
     CellPower sample(int cell, const int* list, int count) {
+        double x0 = cell * grid_.cellW - grid_.size / 2;
+        double x1 = x0 + grid_.cellW;
         list_ = list;
         count_ = count;
+        // A single sheet does not interfere with itself: its power is the plain sum.
+        findSheets();
+        if (sheetStart_.size() == 2) {
+            double p = 0;
+            for (int i = 0; i < count; ++i) p += seg(i).share(x0, x1);
+            return {p, p};
+        }
         cached_ = count <= kPairCacheMax;
         if (cached_) {
             known_.assign(static_cast<size_t>(count) * count, 0);
             overlaps_.resize(static_cast<size_t>(count) * count);
         }
+        cursor_.assign(sheetStart_.begin(), sheetStart_.end() - 1);
+        double dx = grid_.cellW / sub_;
         double sumI = 0, sumI0 = 0;
         for (int j = 0; j < sub_; ++j) {
-            collectWaves(((j + 0.5) / sub_ + cell) * grid_.cellW - grid_.size / 2);
+            double b0 = x0 + j * dx;
+            double b1 = j + 1 < sub_ ? x0 + (j + 1) * dx : x1;
+            collectWaves(b0, b1);
             double i0 = 0;
-            for (const Wave& w : waves_) i0 += w.a * w.a;
+            for (const Wave& w : waves_) i0 += w.power;
             double intensity = i0 + crossSum();
             sumI += intensity > 0 ? intensity : 0;
             sumI0 += i0;
         }
-        return {sumI / sub_ * grid_.cellW, sumI0 / sub_ * grid_.cellW};
+        return {sumI, sumI0};
     }
 
 private:
+    const Seg& seg(int i) const { return g_.segs[list_[i]]; }
+
+    // The list holds each sheet's segments together, in order along the sensor.
+    void findSheets() {
+        sheetStart_.clear();
+        for (int i = 0; i < count_; ++i)
+            if (i == 0 || seg(i).sheet != seg(i - 1).sheet) sheetStart_.push_back(i);
+        sheetStart_.push_back(count_);
+    }
+
     // Polarization overlap of two listed segments, computed once per cell.
     cplx overlap(int i, int j) {
-        const Jones& ji = g_.segs[list_[i]].jones;
-        const Jones& jj = g_.segs[list_[j]].jones;
+        const Jones& ji = seg(i).jones;
+        const Jones& jj = seg(j).jones;
         if (!cached_) return traceJCJ(ji, g_.coherency, jj);
         size_t at = static_cast<size_t>(i) * count_ + j;
         if (!known_[at]) {
@@ -208,18 +266,31 @@ private:
         return overlaps_[at];
     }
 
-    void collectWaves(double x) {
+    // Each sheet's wave in the sample [b0, b1); samples come in order, so each
+    // sheet's cursor only moves forward.
+    void collectWaves(double b0, double b1) {
         waves_.clear();
-        for (int i = 0; i < count_; ++i) {
-            const Seg& s = g_.segs[list_[i]];
-            if (!(s.lo <= x && x < s.hi)) continue;
-            double w = s.hi - s.lo;
-            double t = (x - s.lo) / w;
-            double a2 = (s.power / w) * 2 * ((1 - t) * s.w0 + t * s.w1) / (s.w0 + s.w1);
-            waves_.push_back({a2 > 0 ? std::sqrt(a2) : 0, pathAt(s, t), i});
+        double mid = (b0 + b1) / 2;
+        for (size_t s = 0; s + 1 < sheetStart_.size(); ++s) {
+            int end = sheetStart_[s + 1];
+            int& at = cursor_[s];
+            while (at < end && (seg(at).hi > seg(at).lo ? seg(at).hi <= b0 : seg(at).lo < b0)) ++at;
+            double power = 0, best = 0;
+            int bestSeg = -1;
+            for (int i = at; i < end && seg(i).lo < b1; ++i) {
+                double p = seg(i).share(b0, b1);
+                power += p;
+                if (p > best) {
+                    best = p;
+                    bestSeg = i;
+                }
+            }
+            if (bestSeg >= 0) waves_.push_back({power, seg(bestSeg).pathAt(mid), bestSeg});
         }
     }
 
+    // Cross terms between sheets; by Cauchy-Schwarz each pair adds at most
+    // the sum of its two powers.
     double crossSum() {
         double x = 0;
         for (size_t i = 0; i < waves_.size(); ++i) {
@@ -231,7 +302,8 @@ private:
                 if (gamma < 1e-6) continue;
                 cplx z = overlap(waves_[i].seg, waves_[j].seg);
                 double phase = k_ * dL;
-                x += 2 * waves_[i].a * waves_[j].a * gamma * (z.real() * std::cos(phase) - z.imag() * std::sin(phase));
+                x += 2 * std::sqrt(waves_[i].power * waves_[j].power) * gamma *
+                     (z.real() * std::cos(phase) - z.imag() * std::sin(phase));
             }
         }
         return x;
@@ -244,6 +316,8 @@ private:
     const int* list_ = nullptr;
     int count_ = 0;
     bool cached_ = false;
+    std::vector<int> sheetStart_;  // first list index of each sheet, then count
+    std::vector<int> cursor_;
     std::vector<Wave> waves_;  // reused across sub-samples
     std::vector<char> known_;
     std::vector<cplx> overlaps_;
@@ -271,34 +345,40 @@ void addCoherentHits(const std::vector<const DetHit*>& hits, const Scene& scene,
         stats.beams = std::max(stats.beams, n);
     }
 
-    // Wavefront segments, gathered per group.
+    // Beams gathered per group, each in fan order.
     std::map<GroupKey, Group> groups;
-    std::vector<const DetHit*> sorted;
-    for (const auto& [key, list] : beams) {
+    for (auto& [key, list] : beams) {
         const Element* source = scene.find(std::get<0>(key));
         if (!source) continue;
         Group& g = groups[{std::get<0>(key), std::get<1>(key)}];
         g.wavelength = list.front()->wavelength;
         g.coherency = sourceCoherency(*source);
         g.coherenceLen = source->coherenceLen;
-
-        sorted = list;
-        std::stable_sort(sorted.begin(), sorted.end(),
+        std::stable_sort(list.begin(), list.end(),
                          [](const DetHit* a, const DetHit* b) { return a->rayIndex < b->rayIndex; });
-        size_t begin = 0;
-        for (size_t i = 1; i <= sorted.size(); ++i) {
-            if (i < sorted.size() && sorted[i]->rayIndex == int64_t{sorted[i - 1]->rayIndex} + 1) continue;
-            addRun(std::vector<const DetHit*>(sorted.begin() + begin, sorted.begin() + i), grid.cellW, g.segs);
-            begin = i;
-        }
+        g.beams.push_back(std::move(list));
     }
 
-    // Sample every lit cell and book its power.
     std::vector<double> coh(grid.pixels, 0.0), inc(grid.pixels, 0.0);
-    for (const auto& [key, g] : groups) {
-        if (g.segs.empty()) continue;
+    for (auto& [key, g] : groups) {
+        // Sheets of every run of consecutive fan indices.
+        int sub = subSamples(g, grid);
+        double dx = grid.cellW / sub;
+        for (const auto& beam : g.beams) {
+            size_t begin = 0;
+            for (size_t i = 1; i <= beam.size(); ++i) {
+                if (i < beam.size() && beam[i]->rayIndex == int64_t{beam[i - 1]->rayIndex} + 1) continue;
+                addRun(std::vector<const DetHit*>(beam.begin() + begin, beam.begin() + i), grid.cellW, dx, g);
+                begin = i;
+            }
+        }
+        std::stable_sort(g.segs.begin(), g.segs.end(), [](const Seg& a, const Seg& b) {
+            return a.sheet != b.sheet ? a.sheet < b.sheet : a.lo < b.lo;
+        });
+
+        // Sample every lit cell and book its power.
         CellLists lists = buildCellLists(g.segs, grid);
-        CellSampler sampler(g, grid, subSamples(g, grid));
+        CellSampler sampler(g, grid, sub);
         float rgb[3];
         wavelengthToRGB(g.wavelength, rgb);
         int bin = spectrumBin(stats, g.wavelength);

@@ -20,8 +20,10 @@ int spectrumBin(const DetStats& stats, double wavelengthNm);
 
 // Sums the coherent hits as waves, beam by beam, into the profiles and the
 // spectrum of `stats`, and sets its coherent, beams, visibility and power
-// (the summed cell powers plus `incoherentPower`). Every hit's source must be
-// in the scene.
+// (the summed cell powers plus `incoherentPower`). Each beam is cut into
+// sheets that tile the sensor without overlap; only different sheets
+// interfere, so light is moved between cells, never made. Every hit's source
+// must be in the scene.
 void addCoherentHits(const std::vector<const DetHit*>& hits, const Scene& scene, const SensorGrid& grid,
                      double incoherentPower, DetStats& stats);
 
