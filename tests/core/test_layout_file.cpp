@@ -339,6 +339,35 @@ TEST(LayoutFile, FreshNamesAndIdsWhileLoading) {
     }
 }
 
+// Guards the free-name and free-id searches that scanned the scene for every
+// block: 100 000 unnamed blocks took minutes to load.
+TEST(LayoutFile, HundredThousandBlocksLoad) {
+    const int n = 100000;
+    std::string unnamed = kHead, usedUp = kHead + block("id=2147483646\nname=Top\n");
+    for (int i = 0; i < n; ++i) unnamed += block("type=8\n");
+    for (int i = 0; i < n; ++i) usedUp += block(i % 2 ? "id=1\nname=A\n" : "type=8\n");
+
+    Scene s = loaded(unnamed);
+    ASSERT_EQ(s.elements.size(), size_t(n));
+    EXPECT_EQ(s.nextId, n + 1);
+    for (int i = 0; i < n; i += 9973) {
+        EXPECT_EQ(s.elements[i].id, i + 1);
+        EXPECT_EQ(s.elements[i].name, "Beam block " + std::to_string(i + 1));
+    }
+
+    // Once the id range is used up every block takes the lowest free id.
+    Scene t = loaded(usedUp);
+    ASSERT_EQ(t.elements.size(), size_t(n + 1));
+    EXPECT_EQ(t.nextId, kIntMax);
+    std::set<int32_t> ids;
+    for (const Element& e : t.elements) ids.insert(e.id);
+    EXPECT_EQ(ids.size(), t.elements.size());
+    for (int i = 1; i <= n; i += 9973) {
+        EXPECT_EQ(t.elements[i].id, i);
+        EXPECT_EQ(t.elements[i].name, i % 2 ? "Beam block " + std::to_string(i / 2 + 1) : "A");
+    }
+}
+
 TEST(LayoutFile, CarriageReturnLineFeedLoadsLikeLineFeed) {
     const std::string lf = serialize(scenePresets());
     std::string crlf;
