@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numeric>
 #include <vector>
 
+#include "core/catalog.h"
 #include "core/detector.h"
 #include "core/examples.h"
+#include "core/geometry.h"
 #include "core/polarization.h"
 #include "core/trace.h"
 
@@ -238,6 +241,156 @@ TEST(Interference, CoherentAndIncoherentLightOnOneSensor) {
     DetStats off = bench.analyze(join(rays(beam), rays(lampBeam)), false);
     EXPECT_FALSE(off.coherent);
     EXPECT_NEAR(off.power, 1.5, 1e-12);
+}
+
+// Guards the coherent pass against making power out of one beam's own rays:
+// overlapping pieces of one wavefront, added in phase at a focus, gave many
+// times the emitted power.
+TEST(Interference, OneBeamReadsItsIncoherentPower) {
+    enum Geometry { Collimated, Diverging, Focused, BeforeFocus, AfterFocus };
+    const char* geometryName[] = {"collimated", "diverging", "focused on", "before the focus", "after the focus"};
+    int cases = 0;
+    for (int rays : {1, 2, 51, 2001})
+        for (int pixels : {8, 256, 4096})
+            for (Geometry geometry : {Collimated, Diverging, Focused, BeforeFocus, AfterFocus}) {
+                SCOPED_TRACE(std::to_string(rays) + " rays, " + std::to_string(pixels) + " pixels, " +
+                             geometryName[geometry]);
+                Scene scene;
+                Element source = makePreset(2);  // the coherent laser
+                source.rays = rays;
+                source.size = 10;
+                source.x = 100;
+                source.y = 200;
+                if (geometry == Diverging) {
+                    source.srcKind = SourceKind::Point;
+                    source.spreadDeg = 3;
+                }
+                scene.add(source);
+                double sensorX = 300;
+                if (geometry >= Focused) {
+                    Element lens = makePreset(9);
+                    lens.lModel = LensModel::Ideal;
+                    lens.x = 150;
+                    lens.y = 200;
+                    scene.add(lens);
+                    const double focus = 150 + lensInfo(lens, kHeNe).efl;
+                    sensorX = focus + (geometry == BeforeFocus ? -30 : geometry == AfterFocus ? 30 : 0);
+                }
+                Element sensor = makePreset(18);
+                sensor.x = sensorX;
+                sensor.y = 200;
+                sensor.pixels = pixels;
+                const Element& detector = *scene.add(sensor);
+                const std::vector<DetHit> hits = trace(scene, TraceSettings{}).hits[detector.id];
+                ASSERT_EQ(hits.size(), size_t(rays));
+                DetStats on = analyzeDetector(scene, detector, hits, true);
+                DetStats off = analyzeDetector(scene, detector, hits, false);
+                ASSERT_TRUE(on.coherent);
+                // Every ray's share lies on the sensor here, so the totals agree too.
+                EXPECT_NEAR(on.power, off.power, 0.01 * off.power);
+                EXPECT_NEAR(sum(on.profile), sum(off.profile), 0.01 * off.power);
+                // Cell by cell the incoherent booking, once smoothed as that booking is.
+                std::vector<float> smoothed = on.profile;
+                for (int i = 0; i < pixels; ++i)
+                    smoothed[i] = 0.25f * on.profile[std::max(i - 1, 0)] + 0.5f * on.profile[i] +
+                                  0.25f * on.profile[std::min(i + 1, pixels - 1)];
+                double worst = 0;
+                for (int i = 0; i < pixels; ++i) worst = std::max(worst, std::fabs(double(smoothed[i]) - off.profile[i]));
+                EXPECT_LT(worst, 0.01 * off.power);
+                // The interfering power equals the plain sum in every well-lit cell.
+                EXPECT_EQ(on.visibility, 0);
+                ++cases;
+            }
+    EXPECT_EQ(cases, 60);
+}
+
+// A Mach-Zehnder: a 10 mm laser beam split at (150, 200), one arm turned by a
+// mirror at (300, 200) tilted `tiltDeg`, the other by a mirror at (150, 350),
+// both joined by a second splitter at (300, 350) with a sensor on each output.
+struct MachZehnder {
+    Scene scene;
+    int straight = 0, side = 0;  // the two output sensors
+
+    explicit MachZehnder(double tiltDeg) {
+        Element laser = makePreset(2);
+        laser.rays = 401;
+        laser.size = 10;
+        laser.x = 50;
+        laser.y = 200;
+        scene.add(laser);
+        for (Vec2 at : {Vec2{150, 200}, Vec2{300, 350}}) {
+            Element splitter = makePreset(16);
+            splitter.x = at.x;
+            splitter.y = at.y;
+            scene.add(splitter);
+        }
+        Element mirror = makePreset(4);
+        mirror.reflectivity = 1;
+        mirror.x = 300;
+        mirror.y = 200;
+        mirror.angle = 135 + tiltDeg;
+        scene.add(mirror);
+        mirror.x = 150;
+        mirror.y = 350;
+        mirror.angle = -45;
+        scene.add(mirror);
+        Element sensor = makePreset(18);
+        sensor.x = 450;
+        sensor.y = 350;
+        straight = scene.add(sensor)->id;
+        sensor.x = 300;
+        sensor.y = 500;
+        sensor.angle = -90;
+        side = scene.add(sensor)->id;
+    }
+};
+
+// Both outputs of an interferometer: complementary fringes, and together all
+// the light that reached the second splitter.
+TEST(Interference, MachZehnderOutputsShareTheLight) {
+    MachZehnder mz(0.03);
+    const TraceResult traced = trace(mz.scene, TraceSettings{});
+    DetStats on[2], off[2];
+    int ids[2] = {mz.straight, mz.side};
+    for (int k = 0; k < 2; ++k) {
+        const std::vector<DetHit>& hits = traced.hits.at(ids[k]);
+        on[k] = analyzeDetector(mz.scene, *mz.scene.find(ids[k]), hits, true);
+        off[k] = analyzeDetector(mz.scene, *mz.scene.find(ids[k]), hits, false);
+        SCOPED_TRACE(k);
+        EXPECT_EQ(on[k].beams, 2);
+        EXPECT_GT(on[k].visibility, 0.8);
+    }
+    // The splitter loses nothing: what reached it is what the two sensors get without interference.
+    const double reached = off[0].power + off[1].power;
+    EXPECT_NEAR(reached, 5, 0.01);  // the whole laser: lossless splitters, perfect mirrors
+    EXPECT_NEAR(on[0].power + on[1].power, reached, 0.02 * reached);
+
+    // Complementary: where one output is bright the other is dark. The first
+    // and last rays of the fan tell which cell of one sensor faces which of the other.
+    auto edges = [&](int id) {
+        double first = 0, last = 0;
+        for (const DetHit& h : traced.hits.at(id)) {
+            if (h.rayIndex == 0) first = h.pos;
+            if (h.rayIndex == 400) last = h.pos;
+        }
+        return std::make_pair(first, last);
+    };
+    auto [a0, a1] = edges(mz.straight);
+    auto [b0, b1] = edges(mz.side);
+    const int n = int(on[0].profile.size());
+    const double size = mz.scene.find(mz.straight)->size, cellW = size / n;
+    float top = *std::max_element(off[0].profile.begin(), off[0].profile.end());
+    int bright = 0, checked = 0;
+    for (int c = 0; c < n; ++c) {
+        double x = (c + 0.5) * cellW - size / 2;
+        int m = int(std::floor((b0 + (x - a0) * (b1 - b0) / (a1 - a0) + size / 2) / cellW));
+        if (m < 0 || m >= n || !(off[0].profile[c] > 0.5f * top && off[1].profile[m] > 0.5f * top)) continue;
+        double r0 = on[0].profile[c] / off[0].profile[c], r1 = on[1].profile[m] / off[1].profile[m];
+        ++checked;
+        if (std::fabs(r0 + r1 - 2) < 0.3) ++bright;
+    }
+    ASSERT_GT(checked, 20);
+    EXPECT_GT(bright, 0.8 * checked);
 }
 
 // The example interferometer, its output port analysed with interference on.
