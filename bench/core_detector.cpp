@@ -114,14 +114,14 @@ void BM_SteepFringesAtTheSampleCap(benchmark::State& state) {
 }
 BENCHMARK(BM_SteepFringesAtTheSampleCap)->Unit(benchmark::kMillisecond);
 
-// A 10 mm laser beam of 2001 coherent rays focused by the plano-convex preset
-// lens onto a sensor of state.range(0) cells at the back focus: every ray of
-// the beam lands within a few cells.
-void BM_FocusedCoherentBeam(benchmark::State& state) {
+// A laser beam of 2001 coherent rays, `width` mm wide, focused by the
+// plano-convex preset lens onto a sensor of `pixels` cells, `before` mm short
+// of its back focus.
+void analyzeFocusedBeam(benchmark::State& state, double width, double before) {
     Scene scene;
     Element laser = makePreset(2);
     laser.rays = 2001;
-    laser.size = 10;
+    laser.size = width;
     laser.x = 100;
     laser.y = 200;
     scene.add(laser);
@@ -130,7 +130,7 @@ void BM_FocusedCoherentBeam(benchmark::State& state) {
     lens.y = 200;
     scene.add(lens);
     Element sensor = makePreset(18);
-    sensor.x = 150 + lens.thickness / 2 + lensInfo(lens, 632.8).bfl;
+    sensor.x = 150 + lens.thickness / 2 + lensInfo(lens, 632.8).bfl - before;
     sensor.y = 200;
     sensor.pixels = int32_t(state.range(0));
     const int32_t sensorId = scene.add(sensor)->id;
@@ -141,7 +141,15 @@ void BM_FocusedCoherentBeam(benchmark::State& state) {
     state.counters["hits"] = double(hits.size());
     state.counters["mW"] = analyzeDetector(scene, *scene.find(sensorId), hits, true).power;
 }
+
+// 10 mm wide, at the back focus: every ray of the beam lands within a few cells.
+void BM_FocusedCoherentBeam(benchmark::State& state) { analyzeFocusedBeam(state, 10, 0); }
 BENCHMARK(BM_FocusedCoherentBeam)->Arg(8)->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+// 20 mm wide, 0.3 mm short of the focus: the marginal rays have crossed the
+// axis, and three sheets of the beam interfere about the caustic.
+void BM_CausticCoherentBeam(benchmark::State& state) { analyzeFocusedBeam(state, 20, 0.3); }
+BENCHMARK(BM_CausticCoherentBeam)->Arg(8)->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 // The example spectrometer with 41 spectral samples spread across a 4096-cell sensor.
 void BM_FineSpectrumWideSensor(benchmark::State& state) {

@@ -32,6 +32,7 @@ struct Seg {
     double pos = 0, opl = 0, slope = 0;
     Jones jones;
     int sheet = 0;
+    int beam = 0;  // index in the group's beams
 
     double pathAt(double x) const { return opl + (x - pos) * slope; }
     // The power landing in [x0, x1); a segment of no width is a point.
@@ -191,9 +192,12 @@ CellLists buildCellLists(const std::vector<Seg>& segs, const SensorGrid& grid) {
     return lists;
 }
 
-// Interfering power and plain power found in one cell.
+// Interfering power and plain power found in one cell, and what the sheets of
+// one beam add there by interfering with each other: that cross term and
+// the largest value it could take.
 struct CellPower {
     double coh = 0, inc = 0;
+    double selfCross = 0, selfBound = 0;
 };
 
 // One sheet's light in one sample: its power there, and the path length and
@@ -219,7 +223,7 @@ public:
         if (sheetStart_.size() == 2) {
             double p = 0;
             for (int i = 0; i < count; ++i) p += seg(i).share(x0, x1);
-            return {p, p};
+            return {p, p, 0, 0};
         }
         cached_ = count <= kPairCacheMax;
         if (cached_) {
@@ -229,6 +233,7 @@ public:
         cursor_.assign(sheetStart_.begin(), sheetStart_.end() - 1);
         double dx = grid_.cellW / sub_;
         double sumI = 0, sumI0 = 0;
+        selfCross_ = selfBound_ = 0;
         for (int j = 0; j < sub_; ++j) {
             double b0 = x0 + j * dx;
             double b1 = j + 1 < sub_ ? x0 + (j + 1) * dx : x1;
@@ -239,7 +244,7 @@ public:
             sumI += intensity > 0 ? intensity : 0;
             sumI0 += i0;
         }
-        return {sumI, sumI0};
+        return {sumI, sumI0, selfCross_, selfBound_};
     }
 
 private:
@@ -302,8 +307,13 @@ private:
                 if (gamma < 1e-6) continue;
                 cplx z = overlap(waves_[i].seg, waves_[j].seg);
                 double phase = k_ * dL;
-                x += 2 * std::sqrt(waves_[i].power * waves_[j].power) * gamma *
-                     (z.real() * std::cos(phase) - z.imag() * std::sin(phase));
+                double envelope = 2 * std::sqrt(waves_[i].power * waves_[j].power) * gamma;
+                double term = envelope * (z.real() * std::cos(phase) - z.imag() * std::sin(phase));
+                x += term;
+                if (seg(waves_[i].seg).beam == seg(waves_[j].seg).beam) {
+                    selfCross_ += term;
+                    selfBound_ += envelope * std::abs(z);
+                }
             }
         }
         return x;
@@ -319,6 +329,7 @@ private:
     std::vector<int> sheetStart_;  // first list index of each sheet, then count
     std::vector<int> cursor_;
     std::vector<Wave> waves_;  // reused across sub-samples
+    double selfCross_ = 0, selfBound_ = 0;
     std::vector<char> known_;
     std::vector<cplx> overlaps_;
 };
@@ -364,28 +375,49 @@ void addCoherentHits(const std::vector<const DetHit*>& hits, const Scene& scene,
         // Sheets of every run of consecutive fan indices.
         int sub = subSamples(g, grid);
         double dx = grid.cellW / sub;
-        for (const auto& beam : g.beams) {
-            size_t begin = 0;
+        for (size_t b = 0; b < g.beams.size(); ++b) {
+            const std::vector<const DetHit*>& beam = g.beams[b];
+            size_t first = g.segs.size(), begin = 0;
             for (size_t i = 1; i <= beam.size(); ++i) {
                 if (i < beam.size() && beam[i]->rayIndex == int64_t{beam[i - 1]->rayIndex} + 1) continue;
                 addRun(std::vector<const DetHit*>(beam.begin() + begin, beam.begin() + i), grid.cellW, dx, g);
                 begin = i;
             }
+            for (size_t i = first; i < g.segs.size(); ++i) g.segs[i].beam = static_cast<int>(b);
         }
         std::stable_sort(g.segs.begin(), g.segs.end(), [](const Seg& a, const Seg& b) {
             return a.sheet != b.sheet ? a.sheet < b.sheet : a.lo < b.lo;
         });
 
-        // Sample every lit cell and book its power.
+        // Sample every lit cell.
         CellLists lists = buildCellLists(g.segs, grid);
         CellSampler sampler(g, grid, sub);
+        std::vector<CellPower> cells(grid.pixels);
+        double selfCross = 0, selfBound = 0;
+        for (int c = 0; c < grid.pixels; ++c) {
+            int count = lists.start[c + 1] - lists.start[c];
+            if (count == 0) continue;
+            cells[c] = sampler.sample(c, lists.segs.data() + lists.start[c], count);
+            selfCross += cells[c].selfCross;
+            selfBound += cells[c].selfBound;
+        }
+
+        // The sheets of one beam are parts of one wavefront: their fringes (about
+        // a caustic, say) move its light but cannot change how much arrives. Near
+        // a fold the ray picture leaves a net cross term; take it back out in
+        // proportion to where the sheets overlap.
+        if (selfBound > 0 && selfCross != 0) {
+            for (CellPower& p : cells)
+                if (p.selfBound > 0) p.coh = std::max(0.0, p.coh - selfCross * p.selfBound / selfBound);
+        }
+
+        // Book every lit cell.
         float rgb[3];
         wavelengthToRGB(g.wavelength, rgb);
         int bin = spectrumBin(stats, g.wavelength);
         for (int c = 0; c < grid.pixels; ++c) {
-            int count = lists.start[c + 1] - lists.start[c];
-            if (count == 0) continue;
-            CellPower p = sampler.sample(c, lists.segs.data() + lists.start[c], count);
+            const CellPower& p = cells[c];
+            if (p.coh == 0 && p.inc == 0) continue;
             float q = static_cast<float>(p.coh);
             if (bin >= 0) stats.spectrum[bin] += q;
             coh[c] += p.coh;

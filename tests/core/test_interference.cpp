@@ -304,6 +304,36 @@ TEST(Interference, OneBeamReadsItsIncoherentPower) {
     EXPECT_EQ(cases, 60);
 }
 
+// Just before the focus of a plano-convex lens the marginal rays have crossed
+// the axis: the beam folds into three sheets, whose fringes move light about
+// the caustic but add none.
+TEST(Interference, CausticMovesLightWithoutMakingIt) {
+    for (int rays : {201, 2001})
+        for (int pixels : {8, 256, 4096}) {
+            SCOPED_TRACE(std::to_string(rays) + " rays, " + std::to_string(pixels) + " pixels");
+            Scene scene;
+            Element laser = makePreset(2);
+            laser.rays = rays;
+            laser.size = 20;
+            laser.x = 100;
+            laser.y = 200;
+            scene.add(laser);
+            Element lens = makePreset(11);
+            lens.x = 150;
+            lens.y = 200;
+            scene.add(lens);
+            Element sensor = makePreset(18);
+            sensor.x = 150 + lens.thickness / 2 + lensInfo(lens, kHeNe).bfl - 0.3;
+            sensor.y = 200;
+            sensor.pixels = pixels;
+            const Element& detector = *scene.add(sensor);
+            const std::vector<DetHit> hits = trace(scene, TraceSettings{}).hits[detector.id];
+            DetStats on = analyzeDetector(scene, detector, hits, true);
+            DetStats off = analyzeDetector(scene, detector, hits, false);
+            EXPECT_NEAR(on.power, off.power, 0.005 * off.power);
+        }
+}
+
 // A Mach-Zehnder: a 10 mm laser beam split at (150, 200), one arm turned by a
 // mirror at (300, 200) tilted `tiltDeg`, the other by a mirror at (150, 350),
 // both joined by a second splitter at (300, 350) with a sensor on each output.
