@@ -136,14 +136,16 @@ void addRun(const std::vector<const DetHit*>& run, double cellW, double dx, Grou
     std::vector<Cluster> sheet;
     double direction = 0;
     for (const Cluster& c : clusters) {
-        double step = sheet.empty() ? 0 : c.anchor - sheet.back().anchor;
-        if (!sheet.empty() && direction != 0 && step * direction < 0) {
-            addSheet(sheet, g.sheets++, g.segs);
-            sheet.clear();
-            step = 0;
+        if (!sheet.empty()) {
+            double step = c.anchor - sheet.back().anchor;
+            if (direction != 0 && step * direction < 0) {
+                addSheet(sheet, g.sheets++, g.segs);
+                sheet.clear();
+                direction = 0;
+            } else {
+                direction = step > 0 ? 1 : -1;
+            }
         }
-        if (!sheet.empty()) direction = step > 0 ? 1 : -1;
-        else direction = 0;
         sheet.push_back(c);
     }
     addSheet(sheet, g.sheets++, g.segs);
