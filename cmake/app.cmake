@@ -5,19 +5,16 @@ include(GNUInstallDirs)
 file(GLOB LF_APP_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/app/*.cpp ${CMAKE_SOURCE_DIR}/src/ui/*.cpp)
 list(REMOVE_ITEM LF_APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
-# The test-engine hooks are called from inside the toolkit, so they live in its
-# library: a program that never names the probe still links.
-list(REMOVE_ITEM LF_APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/item_probe.cpp)
-target_sources(imgui PRIVATE ${CMAKE_SOURCE_DIR}/src/app/item_probe.cpp)
-target_include_directories(imgui PRIVATE ${CMAKE_SOURCE_DIR}/src)
+# Compiled against the toolkit's headers only: whatever links it chooses the
+# toolkit build (the program's, or the tests' with the test-engine hooks).
 add_library(lumenfold_app STATIC ${LF_APP_SOURCES})
 target_include_directories(lumenfold_app PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(lumenfold_app PRIVATE ${LF_WARNINGS})
-target_link_libraries(lumenfold_app PUBLIC lumenfold_core imgui)
+target_link_libraries(lumenfold_app PUBLIC lumenfold_core imgui_api)
 
 add_executable(lumenfold ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 target_compile_options(lumenfold PRIVATE ${LF_WARNINGS})
-target_link_libraries(lumenfold PRIVATE lumenfold_app)
+target_link_libraries(lumenfold PRIVATE lumenfold_app imgui)
 set(LF_FONT_SOURCE /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf)
 target_compile_definitions(lumenfold PRIVATE
   LF_ASSETS_FALLBACK="${CMAKE_INSTALL_FULL_DATADIR}/lumenfold/assets"
@@ -25,6 +22,7 @@ target_compile_definitions(lumenfold PRIVATE
 
 # Assets beside the program in the build tree: generated images and the font.
 add_executable(gen_assets ${CMAKE_SOURCE_DIR}/tools/gen_assets.cpp)
+target_compile_options(gen_assets PRIVATE ${LF_WARNINGS})
 set(LF_ASSET_DIR ${CMAKE_BINARY_DIR}/assets)
 set(LF_IMAGES logo.rgba logo_small.rgba icon.rgba icon_small.rgba)
 list(TRANSFORM LF_IMAGES PREPEND ${LF_ASSET_DIR}/ OUTPUT_VARIABLE LF_IMAGE_FILES)

@@ -14,7 +14,7 @@ if(LF_BUILD_APP)
   if(LF_APP_TESTS)
     add_executable(app_tests ${LF_APP_TESTS})
     target_compile_options(app_tests PRIVATE ${LF_WARNINGS})
-    target_link_libraries(app_tests PRIVATE lumenfold_app GTest::gtest GTest::gtest_main)
+    target_link_libraries(app_tests PRIVATE lumenfold_app imgui_probed GTest::gtest GTest::gtest_main)
     target_compile_definitions(app_tests PRIVATE
       LF_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
       LF_FONT_DIR="${CMAKE_BINARY_DIR}/assets"

@@ -10,6 +10,8 @@
 #include "core/scene.h"
 #include "core/trace.h"
 #include "app/dock_layout.h"
+#include "app/document_state.h"
+#include "app/recovery.h"
 #include "ui/snap_result.h"
 #include "ui/view.h"
 
@@ -93,6 +95,8 @@ public:
     ImFont* fontLarge = nullptr;
     float uiScale = 1.0f;
     DockLayout dock;
+    DocumentState doc;
+    RecoveryFile recovery;
 
     // Start-up (main.cpp, app_init.cpp)
     void init(const std::string& fontsDir, float uiScale);
@@ -115,10 +119,29 @@ public:
     void removeAllElements();
     void requestOpen();
     void requestSave(bool saveAs);
-    void saveToFilePath();
+    bool saveToFilePath();
     void runNativeDialogs();
     void openFromPath(const std::string& path);
-    void saveToPath(const std::string& path);
+    bool saveToPath(const std::string& path);
+
+    // Unsaved edits: the questions before they are lost, recovery copies
+    // (app_document_guard.cpp, app_questions.cpp)
+    void askBefore(DocAction action, int example = -1);
+    void runDocAction(DocAction action, int example);
+    void answerSave();
+    void answerDontSave();
+    void answerCancel();
+    void saveAsChosen(const std::string& path);
+    void saveDialogCancelled();
+    void saveFinished(bool ok);
+    void markSaved();
+    void refreshModified(const std::string& sceneText);
+    std::string documentName() const;
+    std::string windowTitle(const std::string& base) const;
+    void offerRecovery();
+    void restoreRecovery();
+    void updateRecovery();
+    void drawDocumentQuestions();
 
     // Menus, shortcuts, dialogs, status bar (app_menus.cpp, app_dialogs.cpp)
     void handleShortcuts();

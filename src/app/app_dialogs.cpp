@@ -65,6 +65,7 @@ void App::drawDialogs() {
     drawFileDialog(true, requested);
     drawFileDialog(false, requested);
     pendingDialog = FileDialog::None;
+    drawDocumentQuestions();
 
     if (showHelp) drawHelpWindow();
     if (showAbout) drawAboutWindow();
@@ -90,10 +91,11 @@ void App::drawFileDialog(bool open, bool focusPath) {
 
     if (cancel) {
         ImGui::CloseCurrentPopup();
+        if (!open) saveDialogCancelled();
     } else if (commit && pathBuffer[0] != '\0') {
-        if (open) openFromPath(pathBuffer);
-        else saveToPath(pathBuffer);
         ImGui::CloseCurrentPopup();
+        if (open) openFromPath(pathBuffer);
+        else saveAsChosen(pathBuffer);
     }
     ImGui::EndPopup();
 }

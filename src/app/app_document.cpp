@@ -74,8 +74,11 @@ void App::requestSave(bool saveAs) {
     else pendingDialog = FileDialog::Save;
 }
 
-void App::saveToFilePath() {
-    status = (lf::saveScene(scene, filePath) ? "Saved " : "Could not write ") + filePath;
+bool App::saveToFilePath() {
+    const bool ok = lf::saveScene(scene, filePath);
+    status = (ok ? "Saved " : "Could not write ") + filePath;
+    saveFinished(ok);
+    return ok;
 }
 
 void App::runNativeDialogs() {
@@ -92,7 +95,8 @@ void App::runNativeDialogs() {
         if (!path.empty()) openFromPath(path);
     } else {
         const std::string path = nativedlg::saveFile("Save Lumenfold layout", defaultPath);
-        if (!path.empty()) saveToPath(nativedlg::withLayoutExtension(path));
+        if (path.empty()) saveDialogCancelled();
+        else saveAsChosen(path);
     }
     io.AddFocusEvent(true);
 }
@@ -109,11 +113,14 @@ void App::openFromPath(const std::string& path) {
     status = "Opened " + path;
 }
 
-void App::saveToPath(const std::string& path) {
-    if (lf::saveScene(scene, path)) {
+bool App::saveToPath(const std::string& path) {
+    const bool ok = lf::saveScene(scene, path);
+    if (ok) {
         filePath = path;
         status = "Saved " + path;
     } else {
         status = "Could not write " + path;
     }
+    saveFinished(ok);
+    return ok;
 }

@@ -8,11 +8,11 @@
 namespace {
 
 // The fingerprint of everything a trace and its analysis depend on.
-std::string traceKeyOf(const lf::Scene& scene, const lf::TraceSettings& s, bool interference) {
+std::string traceKeyOf(const std::string& sceneText, const lf::TraceSettings& s, bool interference) {
     char tail[96];
     std::snprintf(tail, sizeof tail, "|%d|%.6g|%.6g|%d", s.maxInteractions, s.dropThreshold, s.beyondBoard,
                   interference ? 1 : 0);
-    return lf::serialize(scene) + tail;
+    return sceneText + tail;
 }
 
 }  // namespace
@@ -32,6 +32,7 @@ void App::frame() {
     if (settleFrames == 0) drawDetectorWindows();
     drawDialogs();
     if (!ImGui::IsMouseDown(ImGuiMouseButton_Left) && !ImGui::IsAnyItemActive()) commitUndo();
+    updateRecovery();
     ImGui::PopFont();
 }
 
@@ -45,8 +46,10 @@ void App::layoutDock() {
 }
 
 void App::retraceIfStale() {
-    std::string key = traceKeyOf(scene, settings, interference);
+    const std::string sceneText = lf::serialize(scene);
+    std::string key = traceKeyOf(sceneText, settings, interference);
     if (key == traceKey) return;
+    refreshModified(sceneText);
     traceResult = lf::trace(scene, settings);
     detStats.clear();
     for (const lf::Element& e : scene.elements) {
@@ -68,6 +71,9 @@ void App::setScene(const lf::Scene& s) {
     undoStack.clear();
     undoStack.push_back(lf::serialize(scene));
     undoIndex = 0;
+    doc.savedText = undoStack.front();
+    doc.modified = false;
+    doc.placedWindows.clear();
 }
 
 void App::newScene() {

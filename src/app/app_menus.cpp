@@ -1,9 +1,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "app/app.h"
+#include "app/elide_text.h"
 #include "core/catalog.h"
 #include "core/examples.h"
 #include "core/geometry.h"
@@ -16,11 +18,16 @@ const char* const kStatusHint =
     "Wheel: zoom   -   Drag empty space or right-drag: pan   -   Drag an element to move it (Shift: X or Y only); "
     "drag a corner dot of the selected element to rotate; right-click for more";
 
+// Shown before the file name while the bench holds unsaved edits.
+const char* const kModifiedMarker = "*";
+
 ImTextureID textureOf(const App::Image& img) { return reinterpret_cast<ImTextureID>(uintptr_t(img.texture)); }
+
+float textWidth(const std::string& s) { return ImGui::CalcTextSize(s.c_str()).x; }
 
 // Disabled text whose right edge sits `margin` pixels from the window's right edge.
 void rightAlignedDisabled(const std::string& text, float margin) {
-    ImGui::SetCursorPosX(ImGui::GetWindowWidth() - ImGui::CalcTextSize(text.c_str()).x - margin);
+    ImGui::SetCursorPosX(ImGui::GetWindowWidth() - textWidth(text) - margin);
     ImGui::TextDisabled("%s", text.c_str());
 }
 
@@ -50,24 +57,31 @@ void App::drawMenuBar() {
         ImGui::EndMenu();
     }
 
-    rightAlignedDisabled(filePath.empty() ? kMaker : filePath + "   |   " + kMaker, 16 * uiScale);
+    // The file name gives way first: shortened in the middle to the room the menus leave.
+    const float margin = 16 * uiScale;
+    const std::string marker = doc.modified ? kModifiedMarker : "";
+    const std::string name = filePath.empty() ? (doc.modified ? "Untitled" : "") : filePath;
+    const std::string tail = name.empty() ? kMaker : std::string("   |   ") + kMaker;
+    const float room = ImGui::GetWindowWidth() - ImGui::GetCursorPosX() - ImGui::GetStyle().ItemSpacing.x - margin;
+    const std::string shownName = elideMiddle(name, room - textWidth(marker + tail), textWidth);
+    rightAlignedDisabled(marker + shownName + tail, margin);
     ImGui::EndMainMenuBar();
 }
 
 void App::drawFileMenu() {
     if (!ImGui::BeginMenu("File")) return;
-    if (ImGui::MenuItem("New bench", "Ctrl+N")) newScene();
-    if (ImGui::MenuItem("Open...", "Ctrl+O")) requestOpen();
+    if (ImGui::MenuItem("New bench", "Ctrl+N")) askBefore(DocAction::NewBench);
+    if (ImGui::MenuItem("Open...", "Ctrl+O")) askBefore(DocAction::Open);
     if (ImGui::MenuItem("Save", "Ctrl+S")) requestSave(false);
     if (ImGui::MenuItem("Save as...", "Ctrl+Shift+S")) requestSave(true);
     ImGui::Separator();
     if (ImGui::BeginMenu("Examples")) {
         for (int i = 0; i < lf::exampleCount(); ++i)
-            if (ImGui::MenuItem(lf::exampleName(i))) loadExample(i);
+            if (ImGui::MenuItem(lf::exampleName(i))) askBefore(DocAction::Example, i);
         ImGui::EndMenu();
     }
     ImGui::Separator();
-    if (ImGui::MenuItem("Quit")) quitRequested = true;
+    if (ImGui::MenuItem("Quit", "Ctrl+Q")) askBefore(DocAction::Quit);
     ImGui::EndMenu();
 }
 
@@ -128,15 +142,25 @@ void App::drawStatusBar() {
     if (ImGui::BeginViewportSideBar("##status", ImGui::GetMainViewport(), ImGuiDir_Down, ImGui::GetFrameHeight(),
                                     flags)) {
         if (ImGui::BeginMenuBar()) {
-            if (!cursorText.empty()) ImGui::TextUnformatted(cursorText.c_str());
-            else ImGui::TextDisabled("%s", kStatusHint);
-
             std::string right;
             if (const lf::Element* e = scene.find(selectedId))
                 right = e->name + "   " + fmtLen(e->x) + ", " + fmtLen(e->y) + "   |   ";
             right += status;
+            std::string left = cursorText.empty() ? kStatusHint : cursorText;
+
+            // When both do not fit, the right text keeps at least half the bar
+            // (shortened in the middle) and the left one is cut at its end.
+            const float margin = 14 * uiScale, gap = 24 * uiScale;
+            const float room = ImGui::GetWindowWidth() - ImGui::GetCursorPosX() - margin - gap;
+            if (textWidth(left) + textWidth(right) > room) {
+                const float rightRoom = std::max(room - textWidth(left), std::min(textWidth(right), 0.5f * room));
+                right = elideMiddle(right, rightRoom, textWidth);
+                left = elideEnd(left, room - textWidth(right), textWidth);
+            }
+            if (!cursorText.empty()) ImGui::TextUnformatted(left.c_str());
+            else ImGui::TextDisabled("%s", left.c_str());
             ImGui::SameLine();
-            rightAlignedDisabled(right, 14 * uiScale);
+            rightAlignedDisabled(right, margin);
             ImGui::EndMenuBar();
         }
     }

@@ -20,8 +20,13 @@ const ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_
 
 // A splitter can be grabbed this many pixels (at scale 1) either side of its line.
 const float kGrabMargin = 4;
-// No area may be dragged smaller than this many pixels (at scale 1).
-const float kMinArea = 60;
+// Narrowest each area may be dragged (pixels at scale 1), so that the panels'
+// labels and values stay on their lines: the palette's names, the canvas, the
+// property rows' label column and a value beside it.
+const float kMinLeft = 180;
+const float kMinCentre = 200;
+const float kMinRight = 270;
+const float kMinHeight = 100;
 
 float clampRatio(float r) { return std::isfinite(r) ? std::clamp(r, 0.05f, 0.95f) : 0.5f; }
 
@@ -93,15 +98,17 @@ void DockLayout::computeRects(float uiScale) {
     // The menu bar and the status bar of this frame are already subtracted.
     const ImRect work = static_cast<ImGuiViewportP*>(ImGui::GetMainViewport())->GetBuildWorkRect();
     const float gap = std::round(style.separatorSize);
-    const float minArea = kMinArea * uiScale;
-    const float w = std::max(work.GetWidth(), 3 * minArea + 2 * gap);
-    const float h = std::max(work.GetHeight(), 2 * minArea + gap);
+    const float minLeft = kMinLeft * uiScale, minCentre = kMinCentre * uiScale, minRight = kMinRight * uiScale;
+    const float minH = kMinHeight * uiScale;
+    // A window too small for all three keeps their widths and cuts off at the right.
+    const float w = std::max(work.GetWidth(), minLeft + minCentre + minRight + 2 * gap);
+    const float h = std::max(work.GetHeight(), 2 * minH + gap);
     const float x0 = work.Min.x, y0 = work.Min.y, x1 = x0 + w, y1 = y0 + h;
 
-    const float leftW = std::clamp(std::round(w * ratios.left), minArea, w - 2 * minArea - 2 * gap);
+    const float leftW = std::clamp(std::round(w * ratios.left), minLeft, w - minCentre - minRight - 2 * gap);
     const float rest = w - leftW - gap;
-    const float rightW = std::clamp(std::round(rest * ratios.right), minArea, rest - minArea - gap);
-    const float lowerH = std::clamp(std::round(h * ratios.lower), minArea, h - minArea - gap);
+    const float rightW = std::clamp(std::round(rest * ratios.right), minRight, rest - minCentre - gap);
+    const float lowerH = std::clamp(std::round(h * ratios.lower), minH, h - minH - gap);
 
     rects[int(Area::Left)] = ImRect(x0, y0, x0 + leftW, y1);
     rects[int(Area::Centre)] = ImRect(x0 + leftW + gap, y0, x1 - rightW - gap, y1);

@@ -82,13 +82,21 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
         }
     }
+    app.recovery.setPath(RecoveryFile::defaultPath());
+    app.offerRecovery();
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     ImGui_ImplOpenGL3_Init("#version 330");
     app.loadBrand(paths.assetsDir);
 
     // Main loop
-    while (!glfwWindowShouldClose(window) && !app.quitRequested) {
+    std::string shownTitle = title;
+    while (!app.quitRequested) {
         glfwPollEvents();
+        // Closing the window asks about unsaved edits, as File > Quit does.
+        if (glfwWindowShouldClose(window)) {
+            glfwSetWindowShouldClose(window, GLFW_FALSE);
+            app.askBefore(DocAction::Quit);
+        }
         if (glfwGetWindowAttrib(window, GLFW_ICONIFIED)) {
             glfwWaitEventsTimeout(0.1);
             continue;
@@ -106,6 +114,11 @@ int main(int argc, char** argv) {
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         glfwSwapBuffers(window);
         app.runNativeDialogs();
+        const std::string wanted = app.windowTitle(title);
+        if (wanted != shownTitle) {
+            glfwSetWindowTitle(window, wanted.c_str());
+            shownTitle = wanted;
+        }
     }
 
     // Shutdown; destroying the context writes the layout settings file

@@ -87,10 +87,9 @@ std::string runDialog(bool save, const std::string& title, const std::string& de
     if (program == "zenity") {
         args = {program, "--file-selection", "--title=" + title, "--filename=" + defaultPath,
                 std::string("--file-filter=") + kFilterName + " | " + kFilterPattern};
-        if (save) {
-            args.push_back("--save");
-            args.push_back("--confirm-overwrite");
-        }
+        // No --confirm-overwrite: the program adds the extension first and
+        // then asks itself, about the name it really writes.
+        if (save) args.push_back("--save");
     } else if (program == "kdialog") {
         args = {program, "--title", title, save ? "--getsavefilename" : "--getopenfilename", defaultPath,
                 std::string(kFilterPattern) + "|" + kFilterName};

@@ -158,12 +158,34 @@ void interactSplitter(const Element& e, const Hit& hit, Interaction& io) {
     io.spawn(io.hitPoint(), hit.d, P * (T > 0 ? T : 0), 0, kIdentity);
 }
 
-void interactDichroic(const Element& e, const Hit& hit, Interaction& io) {
+// Whether the wavelength lies in one of the sorted, disjoint bands (edges included).
+bool inBands(const std::vector<Band>& bands, double lambda) {
+    auto after = std::upper_bound(bands.begin(), bands.end(), lambda,
+                                  [](double l, const Band& b) { return l < b.lo; });
+    return after != bands.begin() && lambda <= std::prev(after)->hi;
+}
+
+// Overlapping and touching bands become one, so that a band holds a wavelength
+// exactly when one of the originals does.
+std::vector<Band> mergedBands(std::vector<Band> bands) {
+    std::sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) { return a.lo < b.lo; });
+    std::vector<Band> merged;
+    for (const Band& b : bands) {
+        if (!(b.lo <= b.hi)) continue;  // holds no wavelength
+        if (!merged.empty() && b.lo <= merged.back().hi) {
+            merged.back().hi = std::max(merged.back().hi, b.hi);
+        } else {
+            merged.push_back(b);
+        }
+    }
+    return merged;
+}
+
+void interactDichroic(const Surface& surface, const Hit& hit, Interaction& io) {
+    const Element& e = *surface.element;
     const double P = io.parent().power;
-    const double lambda = io.parent().wavelength;
     const double s = hit.d.x >= 0 ? 1 : -1;
-    bool inBand = false;
-    for (const Band& b : e.bands) inBand = inBand || (b.lo <= lambda && lambda <= b.hi);
+    const bool inBand = inBands(surface.bands, io.parent().wavelength);
     const double R = inBand ? e.bandR : (1 - e.passT) / 2;
     const double T = inBand ? (1 - e.bandR) / 2 : e.passT;
     io.spawn(io.hitPoint(), Vec2{-hit.d.x, hit.d.y}, P * R, 1, diag(-s, s));
@@ -210,6 +232,7 @@ Surface makeSurface(const Element& e) {
         s.e2 = s.z2 + conicSag(s.c2, 0, s.h);
         reach = std::max(std::fabs(s.z1) + std::fabs(s.e1 - s.z1), std::fabs(s.z2) + std::fabs(s.e2 - s.z2));
     }
+    if (e.type == Dichroic) s.bands = mergedBands(e.bands);
     // Ideal lenses are met on their nodal planes, which may lie anywhere.
     const bool bounded = e.type != Lens || e.lModel != LensModel::Ideal;
     if (bounded) s.bound = std::sqrt(s.h * s.h + reach * reach) * (1 + 1e-9) + 1e-6;
@@ -349,7 +372,7 @@ void interact(const Surface& s, const Hit& hit, Interaction& io) {
             break;
         case Grating: interactGrating(e, hit, io); break;
         case BeamSplitter: interactSplitter(e, hit, io); break;
-        case Dichroic: interactDichroic(e, hit, io); break;
+        case Dichroic: interactDichroic(s, hit, io); break;
         case Detector:
             if (hit.d.x < 0) io.detect(hit.local.y, hit.d.y);  // the sensitive face looks along +u
             break;

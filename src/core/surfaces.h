@@ -19,6 +19,8 @@ struct Surface {
     // Radius about the origin that holds every point where the element can
     // be met, so that the hit search can pass it by; 0 when unbounded.
     double bound = 0;
+    // A dichroic's reflecting bands, merged and sorted for a binary search.
+    std::vector<Band> bands;
 };
 
 Surface makeSurface(const Element& e);

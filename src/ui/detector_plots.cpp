@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/spectrum.h"
 
@@ -137,23 +139,46 @@ void wavelengthScale(double a, double b, float w, ImFont* font) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 p0 = ImGui::GetCursorScreenPos();
     const double span = b - a;
+    struct Tick {
+        float x;
+        std::string label;
+    };
+    std::vector<Tick> ticks;
     if (span > 0) {
         const double step = span > 600 ? 200 : span > 300 ? 100 : span > 120 ? 50 : span > 50 ? 20 : span > 20 ? 10 : 5;
-        bool first = true;
-        float prevRight = 0;
         for (long k = long(std::ceil(a / step)); k * step <= b; ++k) {
             const double t = k * step;
-            const float x = p0.x + float((t - a) / span * w);
-            dl->AddLine(ImVec2(x, p0.y), ImVec2(x, p0.y + 4), kTick, 1);
             char label[32];
             std::snprintf(label, sizeof label, (k + 1) * step > b ? "%.0f nm" : "%.0f", t);
-            const float tw = ImGui::CalcTextSize(label).x;
-            const float left = std::max(p0.x, std::min(x - 0.5f * tw, p0.x + w - tw));
-            if (first || left > prevRight + 6) {
-                dl->AddText(ImVec2(left, p0.y + 4), kScaleLabel, label);
-                prevRight = left + tw;
-                first = false;
-            }
+            ticks.push_back({p0.x + float((t - a) / span * w), label});
+        }
+    }
+    const auto leftOf = [&](const Tick& t) {
+        const float tw = ImGui::CalcTextSize(t.label.c_str()).x;
+        return std::max(p0.x, std::min(t.x - 0.5f * tw, p0.x + w - tw));
+    };
+    if (ticks.empty()) {
+        // No round wavelength in the range: name the range itself, so the unit still shows.
+        char label[48];
+        if (span > 0) std::snprintf(label, sizeof label, "%.1f - %.1f nm", a, b);
+        else std::snprintf(label, sizeof label, "%.1f nm", a);
+        dl->AddText(ImVec2(p0.x + 0.5f * (w - ImGui::CalcTextSize(label).x), p0.y + 4), kScaleLabel, label);
+    } else {
+        // The last label carries the unit, so it is always drawn; the others
+        // give way to it and to each other.
+        const float lastLeft = leftOf(ticks.back());
+        float prevRight = 0;
+        bool first = true;
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            const Tick& t = ticks[i];
+            dl->AddLine(ImVec2(t.x, p0.y), ImVec2(t.x, p0.y + 4), kTick, 1);
+            const bool last = i + 1 == ticks.size();
+            const float left = leftOf(t);
+            const float right = left + ImGui::CalcTextSize(t.label.c_str()).x;
+            if (!last && (right + 6 >= lastLeft || (!first && left <= prevRight + 6))) continue;
+            dl->AddText(ImVec2(left, p0.y + 4), kScaleLabel, t.label.c_str());
+            prevRight = right;
+            first = false;
         }
     }
     ImGui::Dummy(ImVec2(w, ImGui::GetFontSize() + 6));

@@ -1,6 +1,9 @@
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "core/polarization.h"
@@ -178,6 +181,58 @@ void detectorContents(App& app, const lf::Element& e, const lf::DetStats& st, co
 
 }  // namespace
 
+namespace {
+
+bool overlapsAny(const ImRect& r, const std::vector<ImRect>& taken) {
+    for (const ImRect& t : taken)
+        if (r.Overlaps(t)) return true;
+    return false;
+}
+
+// Where a window shown for the first time in this bench goes: the first free
+// place in a grid from the canvas's corner, else one step down and right of
+// the last window placed, so that every title bar stays visible.
+ImVec2 freePlace(const View& view, ImVec2 size, const std::vector<ImRect>& taken, float s) {
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    const ImVec2 workMax = vp->WorkPos + vp->WorkSize;
+    const ImVec2 origin = view.pos + ImVec2(14 * s, 14 * s);
+    const float gap = 8 * s;
+    for (float y = origin.y; y + size.y <= workMax.y; y += size.y + gap)
+        for (float x = origin.x; x + size.x <= workMax.x; x += size.x + gap) {
+            const ImRect r(ImVec2(x, y), ImVec2(x, y) + size);
+            if (!overlapsAny(r, taken)) return r.Min;
+        }
+    if (taken.empty()) return origin;
+    const float step = 28 * s;
+    ImVec2 at = taken.back().Min + ImVec2(step, step);
+    // Back to the top when the cascade would leave the screen.
+    if (at.x + size.x > workMax.x || at.y + size.y > workMax.y) at = origin + ImVec2(step * 0.5f, 0);
+    for (int guard = 0; guard < 64; ++guard) {
+        bool sameCorner = false;
+        for (const ImRect& t : taken) sameCorner |= std::fabs(t.Min.x - at.x) < 1 && std::fabs(t.Min.y - at.y) < 1;
+        if (!sameCorner) break;
+        at += ImVec2(step, step);
+    }
+    return at;
+}
+
+// The place a window would take by itself: where it is in this session, or
+// where the settings file left it.
+bool rememberedRect(const char* title, ImRect& out) {
+    if (const ImGuiWindow* w = ImGui::FindWindowByName(title)) {
+        out = ImRect(w->Pos, w->Pos + w->Size);
+        return true;
+    }
+    if (const ImGuiWindowSettings* ws = ImGui::FindWindowSettingsByID(ImHashStr(title))) {
+        const ImVec2 pos(ws->Pos.x, ws->Pos.y), size(ws->Size.x, ws->Size.y);
+        out = ImRect(pos, pos + size);
+        return size.x > 0 && size.y > 0;
+    }
+    return false;
+}
+
+}  // namespace
+
 void App::drawDetectorWindows() {
     gInches = inches;
     for (const lf::Element& e : scene.elements)
@@ -185,19 +240,35 @@ void App::drawDetectorWindows() {
     const Peaks peaks = globalPeaks(scene, detStats);
 
     const float s = uiScale;
-    const int cols = std::max(1, int((view.size.x - 14 * s) / (318 * s)));
-    int k = 0;
-    for (lf::Element& e : scene.elements) {
-        if (e.type != lf::Detector) continue;
-        const int index = k++;
-        if (!e.showWindow) continue;
+    const ImVec2 firstSize(310 * s, 420 * s);
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    const ImRect screen(vp->WorkPos, vp->WorkPos + vp->WorkSize);
 
-        // Windows tile from the canvas's corner, wrapping into cascaded rows.
-        const ImVec2 at = view.pos + ImVec2(14 * s + (index % cols) * 318 * s, 14 * s + (index / cols) * 36 * s);
-        ImGui::SetNextWindowPos(at, ImGuiCond_FirstUseEver, ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(310 * s, 420 * s), ImGuiCond_FirstUseEver);
+    // Windows already placed in this bench keep their places; new ones avoid them.
+    std::vector<ImRect> taken;
+    for (const lf::Element& e : scene.elements) {
+        if (e.type != lf::Detector || !e.showWindow || !doc.placedWindows.count(e.id)) continue;
+        if (const ImGuiWindow* w = ImGui::FindWindowByName(("###det" + std::to_string(e.id)).c_str()))
+            taken.push_back(ImRect(w->Pos, w->Pos + w->Size));
+    }
+
+    for (lf::Element& e : scene.elements) {
+        if (e.type != lf::Detector || !e.showWindow) continue;
         // The part after ### keeps the window's place when the detector is renamed.
-        const std::string title = e.name + "###det" + std::to_string(e.id);
+        const std::string id = "###det" + std::to_string(e.id);
+        if (doc.placedWindows.insert(e.id).second) {
+            ImRect r;
+            const bool remembered = rememberedRect(id.c_str(), r);
+            if (!remembered || overlapsAny(r, taken) || !screen.Contains(r.Min)) {
+                const ImVec2 size = remembered ? r.GetSize() : firstSize;
+                const ImVec2 at = freePlace(view, size, taken, s);
+                ImGui::SetNextWindowPos(at, ImGuiCond_Always, ImVec2(0, 0));
+                r = ImRect(at, at + size);
+            }
+            taken.push_back(r);
+        }
+        ImGui::SetNextWindowSize(firstSize, ImGuiCond_FirstUseEver);
+        const std::string title = e.name + id;
         bool open = true;
         if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse))
             detectorContents(*this, e, detStats[e.id], peaks);

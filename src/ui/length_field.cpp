@@ -17,6 +17,9 @@ namespace lenEdit {
 ImGuiID editId = 0;
 int editFrames = 0;
 char buf[96] = "";
+ImGuiID errorId = 0;
+double errorUntil = 0;
+char errorText[128] = "";
 }  // namespace lenEdit
 
 namespace {
@@ -26,6 +29,23 @@ constexpr const char* kDragTooltip =
 
 // A typed-entry box that has not become active by then never took the focus.
 constexpr int kTypedEntryGraceFrames = 3;
+
+// How long a field says that its typed text was not a length, seconds.
+constexpr double kErrorSeconds = 3;
+const ImU32 kErrorFrame = IM_COL32(235, 64, 52, 255);
+
+bool blank(const char* text) {
+    for (; *text; ++text)
+        if (*text != ' ' && *text != '\t') return false;
+    return true;
+}
+
+// A red frame around the last item and the reason beside the mouse.
+void showError() {
+    ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), kErrorFrame,
+                                        ImGui::GetStyle().FrameRounding, 0, 1.5f);
+    ImGui::SetTooltip("%s", lenEdit::errorText);
+}
 
 }  // namespace
 
@@ -39,6 +59,10 @@ bool lenField(const char* id, double* value, double min, double max, int decimal
 
     if (gid != editId) {
         double shown = *value / k;
+        // A value that rounds to zero shows no minus sign; the value itself is kept.
+        char printed[64];
+        std::snprintf(printed, sizeof printed, format, shown);
+        if (printed[0] == '-' && (dropNegativeZero(printed), printed[0] != '-')) shown = 0.0;
         const double lo = min / k, hi = max / k;
         // The step grows with the value (0.2 % of it) but never below minStep.
         const float speed = static_cast<float>(std::max(minStep, 0.002 * std::fabs(*value)) / k);
@@ -53,7 +77,10 @@ bool lenField(const char* id, double* value, double min, double max, int decimal
             ImGui::ClearActiveID();
             return false;
         }
-        if (!ImGui::IsItemActive() && ImGui::IsItemHovered(ImGuiHoveredFlags_DelayNormal))
+        const bool erred = gid == errorId && ImGui::GetTime() < errorUntil;
+        if (gid == errorId && !erred) errorId = 0;
+        if (erred) showError();
+        else if (!ImGui::IsItemActive() && ImGui::IsItemHovered(ImGuiHoveredFlags_DelayNormal))
             ImGui::SetTooltip("%s", kDragTooltip);
         return changed;
     }
@@ -67,9 +94,16 @@ bool lenField(const char* id, double* value, double min, double max, int decimal
         char shown[sizeof buf];
         std::snprintf(shown, sizeof shown, format, *value / k);
         double mm = 0;
-        if (!ImGui::IsKeyPressed(ImGuiKey_Escape) && std::strcmp(buf, shown) != 0 && parseLength(buf, k, mm)) {
-            *value = std::clamp(mm, min, max);
-            result = true;
+        if (!ImGui::IsKeyPressed(ImGuiKey_Escape) && std::strcmp(buf, shown) != 0) {
+            if (parseLength(buf, k, mm)) {
+                *value = std::clamp(mm, min, max);
+                result = true;
+            } else if (!blank(buf)) {
+                // The old value stays; the field says why for a moment.
+                errorId = gid;
+                errorUntil = ImGui::GetTime() + kErrorSeconds;
+                std::snprintf(errorText, sizeof errorText, "Not a length: %s", buf);
+            }
         }
         editId = 0;
     } else if (!ImGui::IsItemActive() && editFrames > kTypedEntryGraceFrames) {

@@ -15,6 +15,11 @@ namespace lenEdit {
 extern ImGuiID editId;
 extern int editFrames;
 extern char buf[96];
+// The field whose typed text was not a length, until when (toolkit time) it
+// says so, and what it says.
+extern ImGuiID errorId;
+extern double errorUntil;
+extern char errorText[128];
 }  // namespace lenEdit
 
 // True when *value changed this frame.

@@ -189,5 +189,17 @@ std::string fmtPower(double mW) {
     else if (m >= 0.001) std::snprintf(buf, sizeof buf, "%.2f \xC2\xB5W", mW * 1000);
     else if (m > 0) std::snprintf(buf, sizeof buf, "%.2f nW", mW * 1000000);
     else return "0 mW";
+    dropNegativeZero(buf);
     return buf;
+}
+
+void dropNegativeZero(char* text) {
+    if (text[0] != '-') return;
+    const char* c = text + 1;
+    bool digits = false;
+    for (; (*c >= '0' && *c <= '9') || *c == '.'; ++c) {
+        if (*c >= '1' && *c <= '9') return;
+        digits = digits || *c == '0';
+    }
+    if (digits) std::memmove(text, text + 1, std::strlen(text));
 }

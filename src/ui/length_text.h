@@ -10,3 +10,7 @@ bool parseLength(const char* text, double defaultUnitMm, double& out);
 
 // A power in mW as "1.500 W", "2.000 mW", "500.00 µW", "500.00 nW" or "0 mW".
 std::string fmtPower(double mW);
+
+// Removes the minus sign of a printed figure that rounds to zero, so that
+// "-0.0000 in" reads "0.0000 in". Only the figure at the start is looked at.
+void dropNegativeZero(char* text);

@@ -2,7 +2,7 @@
 #include <imgui.h>
 
 #include "app/app.h"
-#include "app/item_probe.h"
+#include "support/item_probe.h"
 
 // Runs the App headless: a toolkit context with no window and no renderer,
 // input fed through the toolkit's event queue, widgets found by label.

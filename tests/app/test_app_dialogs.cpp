@@ -56,7 +56,7 @@ TEST(AppDialogs, OpenDialogTypedPathAndEnter) {
     EXPECT_FALSE(h.hasItem("##path", "Open layout"));
 }
 
-TEST(AppDialogs, SaveDialogShowsTheOpenFileAndAddsNoExtension) {
+TEST(AppDialogs, SaveDialogShowsTheOpenFileAndAddsTheExtension) {
     InFolder folder;
     Harness h;
     h.frame(2);
@@ -69,10 +69,10 @@ TEST(AppDialogs, SaveDialogShowsTheOpenFileAndAddsNoExtension) {
     h.type("bench");
     h.clickItem("Save", "Save layout");
     h.frame();
-    EXPECT_EQ(h.app.status, "Saved bench");
-    EXPECT_EQ(h.app.filePath, "bench");
-    EXPECT_TRUE(std::filesystem::exists(folder.dir.file("bench")));
-    EXPECT_FALSE(std::filesystem::exists(folder.dir.file("bench.lfl")));
+    EXPECT_EQ(h.app.status, "Saved bench.lfl");
+    EXPECT_EQ(h.app.filePath, "bench.lfl");
+    EXPECT_TRUE(std::filesystem::exists(folder.dir.file("bench.lfl")));
+    EXPECT_FALSE(std::filesystem::exists(folder.dir.file("bench")));
 }
 
 TEST(AppDialogs, CancelAndEscapeCloseWithoutAction) {

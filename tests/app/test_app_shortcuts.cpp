@@ -121,6 +121,8 @@ TEST_F(ShortcutFixture, CtrlCommands) {
     EXPECT_EQ(h.app.scene.elements.size(), n + 1);
 
     h.key(ImGuiKey_N, ImGuiMod_Ctrl);
+    EXPECT_FALSE(h.app.scene.elements.empty()) << "the duplicate is unsaved: asks first";
+    h.clickItem("Don't save", "Unsaved changes");
     EXPECT_TRUE(h.app.scene.elements.empty());
     EXPECT_EQ(h.app.status, "New empty bench");
 }

@@ -51,7 +51,9 @@ TEST_F(CanvasDraw, HolesAndCentreLinesFollowTheZoom) {
         ASSERT_NE(dl, nullptr);
         const int holes = countCol(dl, canvas::kHole);
         EXPECT_EQ(holes > 0, c.holes) << c.scale << " px/mm";
-        if (c.squares) EXPECT_EQ(holes, 4 * 24 * 18) << "one 4-vertex square per hole at " << c.scale;
+        if (c.squares) {
+            EXPECT_EQ(holes, 4 * 24 * 18) << "one 4-vertex square per hole at " << c.scale;
+        }
         EXPECT_EQ(countRgb(dl, canvas::kHoleRim) > 0, c.rims) << c.scale << " px/mm";
         EXPECT_EQ(countRgb(dl, canvas::kHoleLine) > 0, c.lines) << c.scale << " px/mm";
         EXPECT_GT(countRgb(dl, canvas::kOutline), 0) << "outline and rulers always, " << c.scale;

@@ -300,3 +300,68 @@ TEST(DetectorWindows, ClosingAWindowClearsShowWindow) {
     EXPECT_FALSE(h.app.scene.find(5)->showWindow);
     EXPECT_FALSE(ImGui::FindWindowByName(kExample0Sensor)->Active);
 }
+
+namespace {
+
+// The screen rectangles of the detector windows shown in the last frame.
+std::vector<ImRect> detectorWindowRects(const Harness& h) {
+    std::vector<ImRect> out;
+    for (const lf::Element& e : h.app.scene.elements) {
+        if (e.type != lf::Detector || !e.showWindow) continue;
+        const ImGuiWindow* w = ImGui::FindWindowByName(("###det" + std::to_string(e.id)).c_str());
+        if (w && w->Active) out.push_back(w->Rect());
+    }
+    return out;
+}
+
+}  // namespace
+
+// Guards against windows keyed by detector id landing exactly on top of each
+// other when one bench follows another.
+TEST(DetectorWindows, NewWindowsAvoidCoveringEachOther) {
+    for (const ImVec2 size : {ImVec2(1520, 920), ImVec2(900, 600)}) {
+        Harness h(size);
+        h.frame(6);
+        for (int example : {3, 6, 0, 3}) {
+            h.app.loadExample(example);
+            for (lf::Element& e : h.app.scene.elements) e.showWindow = true;
+            h.app.settleFrames = 0;
+            h.frame(3);
+            const std::vector<ImRect> rects = detectorWindowRects(h);
+            ASSERT_FALSE(rects.empty()) << example;
+            for (size_t i = 0; i < rects.size(); ++i)
+                for (size_t j = i + 1; j < rects.size(); ++j) {
+                    const bool room = size.x > 1000;
+                    if (room) EXPECT_FALSE(rects[i].Overlaps(rects[j])) << "example " << example << ": " << i << ", " << j;
+                    // Without room they cascade: no two share a corner, so every title shows.
+                    EXPECT_FALSE(std::fabs(rects[i].Min.x - rects[j].Min.x) < 1 &&
+                                 std::fabs(rects[i].Min.y - rects[j].Min.y) < 20)
+                        << "example " << example << " at " << size.x << ": " << i << ", " << j;
+                }
+        }
+    }
+}
+
+// Guards against the unit label giving way to a neighbour on a narrow scale.
+TEST(DetectorPlots, WavelengthScaleAlwaysShowsItsUnit) {
+    Harness h;
+    const struct {
+        double a, b;
+        float w;
+        const char* shows;
+    } cases[] = {
+        {400, 700, 300, "700nm"}, {400, 700, 60, "700nm"}, {400, 700, 35, "700nm"},
+        {591, 594, 200, "591.0-594.0nm"},  // no round wavelength inside
+        {550, 550, 200, "550.0nm"},
+    };
+    for (const auto& c : cases) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowSize(ImVec2(c.w + 40, 100));
+        ImGui::Begin("scale test");
+        wavelengthScale(c.a, c.b, c.w, h.app.fontSmall);
+        ImGui::End();
+        ImGui::Render();
+        EXPECT_TRUE(readback::shows("scale test", c.shows)) << c.a << "-" << c.b << " in " << c.w << ": "
+                                                           << readback::text("scale test");
+    }
+}

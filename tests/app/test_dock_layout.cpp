@@ -127,3 +127,23 @@ TEST(DockLayout, SplitsSurviveTheSettingsFile) {
     EXPECT_GE(damaged.app.dock.ratios.lower, 0.05f);
     EXPECT_EQ(damaged.app.dock.activeTab, 0);
 }
+
+// Guards against a panel squeezed until its text wraps letter by letter.
+TEST(DockLayout, SplittersKeepEveryPanelReadable) {
+    for (const ImVec2 size : {ImVec2(1520, 920), ImVec2(900, 600)}) {
+        Harness h(size);
+        h.frame(2);
+        const float y = size.y / 2;
+        const auto rightEdge = [](const char* name) { return window(name)->Pos.x + window(name)->Size.x; };
+        h.drag(ImVec2(rightEdge("Elements") + 1, y), ImVec2(0, y));
+        EXPECT_GE(window("Elements")->Size.x, 180) << size.x;
+        h.drag(ImVec2(rightEdge("Elements") + 1, y), ImVec2(size.x, y));
+        EXPECT_GE(window("Bench")->Size.x, 200) << size.x;
+        h.drag(ImVec2(window("Properties")->Pos.x - 1, y), ImVec2(size.x, y));
+        EXPECT_GE(window("Properties")->Size.x, 270) << size.x;
+        EXPECT_LE(rightEdge("Properties"), size.x + 0.5f) << "all three still fit at " << size.x;
+        const ImGuiWindow* upper = window("Properties");
+        h.drag(ImVec2(upper->Pos.x + 50, upper->Pos.y + upper->Size.y + 1), ImVec2(upper->Pos.x + 50, 0));
+        EXPECT_GE(window("Properties")->Size.y, 100) << size.x;
+    }
+}

@@ -3,6 +3,7 @@
 #include "core/catalog.h"
 #include "properties_probe.h"
 #include "ui/length_field.h"
+#include "window_readback.h"
 
 namespace {
 
@@ -81,6 +82,29 @@ TEST_F(LengthFieldTest, TypedEntryCommitsClampsOrLeavesTheValue) {
         EXPECT_EQ(lenEdit::editId, 0u) << c.name << ": field still in typed entry";
         EXPECT_EQ(mirror->y, 50) << c.name;
     }
+}
+
+TEST_F(LengthFieldTest, TextThatIsNotALengthKeepsTheValueAndSaysSoForAMoment) {
+    h.frame(kPastDoubleClick);
+    typeInto("X", "1,5", ImGuiKey_Enter);
+    h.frame();
+    EXPECT_EQ(mirror->x, 100);
+    const ImGuiID x = propertiesId({"X", "##v"});
+    EXPECT_EQ(lenEdit::errorId, x);
+    EXPECT_STREQ(lenEdit::errorText, "Not a length: 1,5");
+    EXPECT_TRUE(readback::shows("##Tooltip_00", "Not a length: 1,5"));
+    // The red frame: an outline in the error colour around the field.
+    const ImRect field = propertiesItem(h, {"X", "##v"})->rect;
+    bool framed = false;
+    const ImDrawList* dl = h.drawList("Properties");
+    for (const ImDrawVert& v : dl->VtxBuffer)
+        framed |= v.col == IM_COL32(235, 64, 52, 255) && field.Contains(v.pos);
+    EXPECT_TRUE(framed);
+
+    h.frame(200);  // a little over three seconds
+    EXPECT_EQ(lenEdit::errorId, 0u);
+    const ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+    EXPECT_FALSE(tip && tip->Active && readback::shows("##Tooltip_00", "Not a length"));
 }
 
 TEST_F(LengthFieldTest, TypedEntryShowsTheValueWithItsUnit) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -137,6 +138,8 @@ TEST(LengthText, FormatsLengthsInTheChosenUnit) {
         {false, 25.4, 4, 3, "25.40 mm", "25.400 mm"},
         {true, -12.7, 1, 0, "-0.500 in", "-0.5 in"},
         {false, 1234.567, 3, 1, "1234.57 mm", "1234.6 mm"},
+        {true, -1e-6, 4, 3, "0.000 in", "0.0000 in"},  // rounds to zero: no minus sign
+        {false, -0.001, 4, 2, "0.00 mm", "0.00 mm"},
     };
     App app;
     for (const auto& c : cases) {
@@ -144,4 +147,22 @@ TEST(LengthText, FormatsLengthsInTheChosenUnit) {
         EXPECT_EQ(app.fmtLen(c.mm), c.len) << c.mm << (c.inches ? " in inches" : " in mm");
         EXPECT_EQ(app.fmtLenD(c.mm, c.decimalsIn, c.decimalsMm), c.lenD) << c.mm << (c.inches ? " in inches" : " in mm");
     }
+}
+
+TEST(LengthText, FiguresThatRoundToZeroHaveNoMinusSign) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"-0.0000 in", "0.0000 in"}, {"-0.00 mm", "0.00 mm"}, {"-0", "0"},     {"-0.0001 in", "-0.0001 in"},
+        {"-1.0000 in", "-1.0000 in"}, {"-", "-"},            {"-.", "-."}, {"0.000 in", "0.000 in"},
+        {"-0.00 nW", "0.00 nW"},
+    };
+    for (const auto& c : cases) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%s", c.in);
+        dropNegativeZero(buf);
+        EXPECT_STREQ(buf, c.out) << c.in;
+    }
+    EXPECT_EQ(fmtPower(-1e-12), "0.00 nW");
 }

@@ -93,11 +93,13 @@ TEST(NativeDialog, PathsPassUnchangedWithoutAShell) {
     EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
-TEST(NativeDialog, SaveAsksForConfirmationAndCancelGivesNothing) {
+TEST(NativeDialog, SaveLeavesTheOverwriteQuestionToTheProgramAndCancelGivesNothing) {
     FakeDialog fake;
     fake.answer("/tmp/out.lfl");
     EXPECT_EQ(nativedlg::saveFile("Save Lumenfold layout", "layout.lfl"), "/tmp/out.lfl");
     EXPECT_TRUE(contains(fake.args(), "--save"));
+    // Its question would be about the name before the extension is added.
+    EXPECT_FALSE(contains(fake.args(), "--confirm-overwrite"));
     unsetenv("LF_FAKE_ANSWER");
     EXPECT_EQ(nativedlg::saveFile("Save Lumenfold layout", "layout.lfl"), "");
 }
@@ -150,4 +152,37 @@ TEST(NativeDialog, AppSavesAndOpensThroughTheDialogProgram) {
     h.app.runNativeDialogs();
     EXPECT_EQ(h.app.status, "Opened " + saved) << "a cancelled dialog changes nothing";
     EXPECT_TRUE(contains(fake.args(), "--filename=" + saved));
+}
+
+TEST(NativeDialog, ANameWithoutExtensionIsCheckedAsTheFileWritten) {
+    FakeDialog fake;
+    Harness h;
+    h.frame(2);
+    h.app.nativeDialogs = true;
+    const std::string existing = fake.dir.file("bench2.lfl");
+    std::ofstream(existing) << "LUMENFOLD 1\nboard 12 8\n";
+    const auto before = std::filesystem::file_size(existing);
+
+    for (const char* answer : {"Cancel", "Replace"}) {
+        fake.answer(fake.dir.file("bench2"));
+        h.app.requestSave(true);
+        h.app.runNativeDialogs();
+        h.frame(2);
+        ASSERT_TRUE(h.hasItem("Replace", "Replace file")) << answer;
+        EXPECT_EQ(std::filesystem::file_size(existing), before) << "nothing written before the answer";
+        h.clickItem(answer, "Replace file");
+        h.frame();
+    }
+    EXPECT_EQ(h.app.filePath, existing);
+    EXPECT_EQ(h.app.status, "Saved " + existing);
+    EXPECT_GT(std::filesystem::file_size(existing), before);
+    EXPECT_FALSE(std::filesystem::exists(fake.dir.file("bench2")));
+
+    // A new name is written at once, with its extension.
+    fake.answer(fake.dir.file("fresh"));
+    h.app.requestSave(true);
+    h.app.runNativeDialogs();
+    h.frame(2);
+    EXPECT_FALSE(h.hasItem("Replace", "Replace file"));
+    EXPECT_EQ(h.app.filePath, fake.dir.file("fresh.lfl"));
 }

@@ -59,7 +59,7 @@ TEST(Palette, GroupsStartNewRowsAndANarrowPanelKeepsTwoColumns) {
     h.frame(2);
     t = tiles(h);
     ASSERT_EQ(t.size(), lf::presets().size());
-    EXPECT_LT(t[0].GetWidth(), 72.0f);
+    EXPECT_NEAR(ImGui::FindWindowByName("Elements")->Size.x, 180, 1) << "the narrowest panel the layout allows";
     EXPECT_EQ(t[0].Min.y, t[1].Min.y);
     EXPECT_GT(t[1].Min.x, t[0].Max.x);
     EXPECT_GT(t[2].Min.y, t[0].Max.y);

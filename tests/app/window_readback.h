@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "app/item_probe.h"
+#include "support/item_probe.h"
 
 namespace readback {
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstring>
@@ -287,4 +288,44 @@ TEST(Trace, HostileBenchesStayFinite) {
         if (!finite) worst = i;
     }
     EXPECT_EQ(worst, -1) << "first bench with a value that is not finite";
+}
+
+// Guards against emitting every source ray before tracing: these benches once
+// ran out of memory (40 million rays) or traced for seconds in gigabytes.
+TEST(Trace, HugeEmissionStopsAtTheSegmentLimit) {
+    Element manyLines = source(SourceKind::Point, 2001);
+    manyLines.specKind = SpectrumKind::Lines;
+    for (int i = 0; i < 20000; ++i) manyLines.lines.push_back(400 + i * 0.01);
+
+    Element flat = source(SourceKind::Point, 2001);
+    flat.specKind = SpectrumKind::Flat;
+    flat.bbMin = 200;
+    flat.bbMax = 2000;
+    flat.bbSamples = 41;
+    Element dichroic;
+    dichroic.type = Dichroic;
+    dichroic.bands.clear();
+    for (int i = 0; i < 3100; ++i) dichroic.bands.push_back({200 + 0.6 * i, 200.3 + 0.6 * i});
+
+    struct Case {
+        const char* name;
+        Scene scene;
+        int64_t rays;
+    };
+    const Case cases[] = {
+        {"20 000 lines of 2001 rays", bench({manyLines}), 20000 * 2001},
+        {"3000 dichroic cells of 2001 rays", bench({flat, at(dichroic, 200, 200, 45)}), 2001 * 3001},
+    };
+    const TraceSettings settings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TraceResult r = trace(c.scene, settings);
+        EXPECT_TRUE(r.limitReached);
+        EXPECT_EQ(r.segments.size(), size_t(settings.segmentLimit));
+        EXPECT_NEAR(double(r.sourceRays), double(c.rays), 0.01 * double(c.rays));
+        EXPECT_EQ(r.emitted, 1);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 1024 * 1024) << "peak resident kB";
 }

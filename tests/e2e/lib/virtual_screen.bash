@@ -10,7 +10,8 @@ scratch=$3
 if [[ "${LF_IN_VIRTUAL_SCREEN:-}" != 1 ]]; then
     rm -rf "$scratch"
     mkdir -p "$scratch/home"
-    export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" LIBGL_ALWAYS_SOFTWARE=1 LF_IN_VIRTUAL_SCREEN=1 \
+    export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_STATE_HOME="$scratch/home/.local/state" \
+        LIBGL_ALWAYS_SOFTWARE=1 LF_IN_VIRTUAL_SCREEN=1 \
         PYTHONDONTWRITEBYTECODE=1
     exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$prog" "$src" "$scratch"
 fi

@@ -1,4 +1,4 @@
-#include "app/item_probe.h"
+#include "support/item_probe.h"
 
 #include <cstdarg>
 

@@ -1,0 +1,158 @@
+#include "core/emission.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "core/spectrum.h"
+
+namespace lf {
+
+namespace {
+
+Vec2 dirAt(double angleRad) { return {std::cos(angleRad), std::sin(angleRad)}; }
+
+void pointProtos(const Element& e, int n, std::vector<Proto>& out) {
+    if (e.spreadDeg >= 359.999) {
+        for (int i = 0; i < n; ++i) out.push_back({{}, dirAt(2 * M_PI * i / n)});
+    } else if (n == 1) {
+        out.push_back({{}, {1, 0}});
+    } else {
+        const double spread = e.spreadDeg * M_PI / 180.0;
+        for (int i = 0; i < n; ++i) out.push_back({{}, dirAt((double(i) / (n - 1) - 0.5) * spread)});
+    }
+}
+
+void diffuseProtos(const Element& e, int n, std::vector<Proto>& out) {
+    const int emitters = std::max(2, int(std::lround(std::sqrt(double(n)))));
+    const int perEmitter = n / emitters;
+    // Beyond 179 degrees the fan would graze the emitting surface.
+    const double fan = e.spreadDeg > 179 ? 3.12413936106985 : e.spreadDeg * M_PI / 180.0;
+    for (int j = 0; j < emitters; ++j) {
+        const Vec2 at{0, ((j + 0.5) / emitters - 0.5) * e.size};
+        if (perEmitter <= 1) {
+            out.push_back({at, {1, 0}, 1, j});
+            continue;
+        }
+        for (int m = 0; m < perEmitter; ++m) {
+            const double a = (double(m) / (perEmitter - 1) - 0.5) * fan;
+            out.push_back({at, dirAt(a), std::cos(a), j});  // Lambertian
+        }
+    }
+}
+
+// Lasers and collimated beams: a row of rays across the beam, diverging
+// from a point R behind the exit so that the wavefront is curved.
+void beamProtos(const Element& e, int n, bool gaussian, std::vector<Proto>& out) {
+    const double theta = 0.001 * e.divergence_mrad;
+    const double R = e.divergence_mrad > 0 ? e.size / theta : 0;
+    for (int j = 0; j < n; ++j) {
+        const double w = e.rays < 2 ? 0 : double(j) / (n - 1) - 0.5;
+        const double v = w * e.size;
+        const double opl = e.divergence_mrad > 0 ? std::sqrt(v * v + R * R) - R : 0;
+        // exp(-8 w^2): the outermost rays carry 1/e^2 of the centre.
+        const double weight = gaussian ? std::exp(-8 * w * w) : 1;
+        out.push_back({{0, v}, dirAt(w * theta), weight, 0, opl});
+    }
+}
+
+void spectralSamples(const Scene& scene, const Element& e, std::vector<double>& wavelengths,
+                     std::vector<double>& weights) {
+    if (!continuousSpectrum(e)) {
+        sourceSamples(e, wavelengths, weights);
+        return;
+    }
+    // Dichroic band edges split the cells.
+    SpectralCells cells = spectralCells(&scene, e);
+    wavelengths = std::move(cells.mid);
+    weights = std::move(cells.weight);
+}
+
+double protoWeightSum(const std::vector<Proto>& protos) {
+    double W = 0;
+    for (const Proto& p : protos) W += p.weight;
+    return W;
+}
+
+}  // namespace
+
+void makeProtos(const Element& e, std::vector<Proto>& out) {
+    out.clear();
+    const int n = std::max(1, int(e.rays));
+    switch (e.srcKind) {
+        case SourceKind::Point: pointProtos(e, n, out); break;
+        case SourceKind::DiffuseArea: diffuseProtos(e, n, out); break;
+        case SourceKind::Laser: beamProtos(e, n, true, out); break;
+        default: beamProtos(e, n, false, out); break;  // collimated
+    }
+}
+
+void Emission::start(const Scene& scene, const std::vector<Surface>& surfaces, TraceResult& result) {
+    sources_.clear();
+    current_ = nullptr;
+    pending_ = 0;
+    int64_t rays = 0;
+    for (const Surface& s : surfaces) {
+        const Element& e = *s.element;
+        if (e.type != Source || !(e.power_mW > 0)) continue;
+        makeProtos(e, protos_);
+        if (protoWeightSum(protos_) <= 0) continue;
+        Emitter src;
+        src.surface = &s;
+        spectralSamples(scene, e, src.wavelengths, src.weights);
+        if (src.wavelengths.empty()) continue;
+        rays += int64_t(src.wavelengths.size()) * int64_t(protos_.size());
+        result.emitted += e.power_mW;
+        sources_.push_back(std::move(src));
+    }
+    // Many sources of many lines can count past what the field holds.
+    result.sourceRays = int32_t(std::min<int64_t>(rays, INT32_MAX));
+    next_ = sources_.size();
+}
+
+void Emission::open(const Emitter& src) {
+    const Element& e = *src.surface->element;
+    makeProtos(e, protos_);
+    W_ = protoWeightSum(protos_);
+    double maxProto = 0, maxSpectral = 0;
+    for (const Proto& p : protos_) maxProto = std::max(maxProto, p.weight);
+    for (double w : src.weights) maxSpectral = std::max(maxSpectral, w);
+
+    ray_ = Ray();
+    // The brightest ray of the source is drawn at full strength.
+    ray_.brightness = float(1 / (e.power_mW * maxSpectral * maxProto / W_));
+    ray_.lastElement = e.id;
+    ray_.source = e.id;
+    ray_.coherency = sourceCoherency(e);
+    current_ = &src;
+    pending_ = int64_t(src.wavelengths.size()) * int64_t(protos_.size());
+}
+
+void Emission::next(Ray& ray) {
+    while (pending_ == 0) open(sources_[--next_]);
+    --pending_;
+    const Emitter& src = *current_;
+    const Surface& s = *src.surface;
+    const Element& e = *s.element;
+    const size_t k = size_t(pending_ / int64_t(protos_.size()));
+    const size_t i = size_t(pending_ % int64_t(protos_.size()));
+    const Proto& p = protos_[i];
+
+    ray = ray_;
+    ray.wavelength = src.wavelengths[k];
+    ray.weight = src.weights[k];
+    ray.cell = continuousSpectrum(e) ? int32_t(k) : -1;
+    ray.pos = s.origin + p.pos.x * s.u + p.pos.y * s.v;
+    const Vec2 d = p.dir.x * s.u + p.dir.y * s.v;
+    const double len = length(d);
+    ray.dir = len > 0 ? Vec2{d.x / len, d.y / len} : Vec2{1, 0};
+    ray.power = ray.startPower = e.power_mW * src.weights[k] * p.weight / W_;
+    ray.rayIndex = int32_t(i);
+    ray.group = p.group;
+    ray.opl = p.opl;
+    const uint64_t id = uint64_t(int64_t(e.id));
+    ray.rayKey = mixKey(id, uint64_t(i), kEmitKeyStep);
+    ray.pathKey = mixKey(id * 7919, uint64_t(int64_t(p.group)), kEmitKeyStep);
+}
+
+}  // namespace lf
