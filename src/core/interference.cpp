@@ -32,7 +32,7 @@ struct Seg {
     double pos = 0, opl = 0, slope = 0;
     Jones jones;
     int sheet = 0;
-    int beam = 0;  // index in the group's beams
+    int32_t firstRay = 0, lastRay = 0;  // the fan indices of the sheet's rays
 
     double pathAt(double x) const { return opl + (x - pos) * slope; }
     // The power landing in [x0, x1); a segment of no width is a point.
@@ -66,11 +66,17 @@ struct Cluster {
     double lo = 0, hi = 0;
     double power = 0, pos = 0, opl = 0, slope = 0;
     const DetHit* first = nullptr;
+    int32_t firstRay = 0, lastRay = 0;
 
-    explicit Cluster(const DetHit& h) : anchor(h.pos), lo(h.pos), hi(h.pos), first(&h) { add(h); }
+    explicit Cluster(const DetHit& h)
+        : anchor(h.pos), lo(h.pos), hi(h.pos), first(&h), firstRay(h.rayIndex), lastRay(h.rayIndex) {
+        add(h);
+    }
     void add(const DetHit& h) {
         lo = std::min(lo, h.pos);
         hi = std::max(hi, h.pos);
+        firstRay = std::min(firstRay, h.rayIndex);
+        lastRay = std::max(lastRay, h.rayIndex);
         sumW_ += h.power;
         sumPos_ += h.power * h.pos;
         sumOpl_ += h.power * h.opl;
@@ -101,20 +107,29 @@ Seg segOf(const Cluster& c, double lo, double hi, int sheet) {
     s.slope = c.slope;
     s.jones = c.first->jones;
     s.sheet = sheet;
+    s.firstRay = c.firstRay;
+    s.lastRay = c.lastRay;
     return s;
 }
 
 // One sheet: each cluster lights half-way to its neighbours, the end ones as
 // far outward as inward. A lone cluster lights the stretch its rays span.
 void addSheet(const std::vector<Cluster>& sheet, int id, std::vector<Seg>& out) {
-    if (sheet.size() == 1) {
-        out.push_back(segOf(sheet[0], sheet[0].lo, sheet[0].hi, id));
-        return;
-    }
-    for (size_t j = 0; j < sheet.size(); ++j) {
+    const size_t begin = out.size();
+    if (sheet.size() == 1) out.push_back(segOf(sheet[0], sheet[0].lo, sheet[0].hi, id));
+    for (size_t j = 0; sheet.size() > 1 && j < sheet.size(); ++j) {
         double before = j > 0 ? (sheet[j - 1].pos - sheet[j].pos) / 2 : -(sheet[j + 1].pos - sheet[j].pos) / 2;
         double after = j + 1 < sheet.size() ? (sheet[j + 1].pos - sheet[j].pos) / 2 : -before;
         out.push_back(segOf(sheet[j], sheet[j].pos + before, sheet[j].pos + after, id));
+    }
+    int32_t firstRay = out[begin].firstRay, lastRay = out[begin].lastRay;
+    for (size_t i = begin; i < out.size(); ++i) {
+        firstRay = std::min(firstRay, out[i].firstRay);
+        lastRay = std::max(lastRay, out[i].lastRay);
+    }
+    for (size_t i = begin; i < out.size(); ++i) {
+        out[i].firstRay = firstRay;
+        out[i].lastRay = lastRay;
     }
 }
 
@@ -194,9 +209,9 @@ CellLists buildCellLists(const std::vector<Seg>& segs, const SensorGrid& grid) {
     return lists;
 }
 
-// Interfering power and plain power found in one cell, and what the sheets of
-// one beam add there by interfering with each other: that cross term and
-// the largest value it could take.
+// Interfering power and plain power found in one cell, and what sheets made
+// of different rays of the fan add there by interfering with each other: that
+// cross term and the largest value it could take.
 struct CellPower {
     double coh = 0, inc = 0;
     double selfCross = 0, selfBound = 0;
@@ -312,7 +327,9 @@ private:
                 double envelope = 2 * std::sqrt(waves_[i].power * waves_[j].power) * gamma;
                 double term = envelope * (z.real() * std::cos(phase) - z.imag() * std::sin(phase));
                 x += term;
-                if (seg(waves_[i].seg).beam == seg(waves_[j].seg).beam) {
+                const Seg& a = seg(waves_[i].seg);
+                const Seg& b = seg(waves_[j].seg);
+                if (a.lastRay < b.firstRay || b.lastRay < a.firstRay) {
                     selfCross_ += term;
                     selfBound_ += envelope * std::abs(z);
                 }
@@ -377,15 +394,13 @@ void addCoherentHits(const std::vector<const DetHit*>& hits, const Scene& scene,
         // Sheets of every run of consecutive fan indices.
         int sub = subSamples(g, grid);
         double dx = grid.cellW / sub;
-        for (size_t b = 0; b < g.beams.size(); ++b) {
-            const std::vector<const DetHit*>& beam = g.beams[b];
-            size_t first = g.segs.size(), begin = 0;
+        for (const auto& beam : g.beams) {
+            size_t begin = 0;
             for (size_t i = 1; i <= beam.size(); ++i) {
                 if (i < beam.size() && beam[i]->rayIndex == int64_t{beam[i - 1]->rayIndex} + 1) continue;
                 addRun(std::vector<const DetHit*>(beam.begin() + begin, beam.begin() + i), grid.cellW, dx, g);
                 begin = i;
             }
-            for (size_t i = first; i < g.segs.size(); ++i) g.segs[i].beam = static_cast<int>(b);
         }
         std::stable_sort(g.segs.begin(), g.segs.end(), [](const Seg& a, const Seg& b) {
             return a.sheet != b.sheet ? a.sheet < b.sheet : a.lo < b.lo;
@@ -404,10 +419,13 @@ void addCoherentHits(const std::vector<const DetHit*>& hits, const Scene& scene,
             selfBound += cells[c].selfBound;
         }
 
-        // The sheets of one beam are parts of one wavefront: their fringes (about
-        // a caustic, say) move its light but cannot change how much arrives. Near
-        // a fold the ray picture leaves a net cross term; take it back out in
-        // proportion to where the sheets overlap.
+        // Sheets made of different rays of the fan (the folds of one beam, the
+        // parts of a beam cut apart by an element's edge) are pieces of one
+        // wavefront: their fringes move its light but cannot change how much
+        // arrives. Near a fold, or where a lone ray is spread over a cell, the
+        // ray picture leaves a net cross term; take it back out in proportion
+        // to where those sheets overlap. Copies made by a splitter share rays
+        // and keep their full interference.
         if (selfBound > 0 && selfCross != 0) {
             for (CellPower& p : cells)
                 if (p.selfBound > 0) p.coh = std::max(0.0, p.coh - selfCross * p.selfBound / selfBound);

@@ -334,6 +334,34 @@ TEST(Interference, CausticMovesLightWithoutMakingIt) {
         }
 }
 
+// Found by fuzzing: a 0.1 mm lens in the middle of a 10 mm beam cuts it into
+// two beams, one of a single ray spread over a whole cell, and they added in
+// phase to more than the laser emits.
+TEST(Interference, BeamCutByAnEdgeKeepsItsPower) {
+    Scene scene;
+    Element laser = makePreset(2);
+    laser.rays = 201;
+    laser.size = 10;
+    laser.x = 100;
+    laser.y = 200;
+    scene.add(laser);
+    Element lens = makePreset(9);
+    lens.size = 0.1;
+    lens.x = 150;
+    lens.y = 200;
+    scene.add(lens);
+    Element sensor = makePreset(18);
+    sensor.x = 250;
+    sensor.y = 200;
+    sensor.pixels = 8;
+    const Element& detector = *scene.add(sensor);
+    const std::vector<DetHit> hits = trace(scene, TraceSettings{}).hits[detector.id];
+    DetStats on = analyzeDetector(scene, detector, hits, true);
+    DetStats off = analyzeDetector(scene, detector, hits, false);
+    EXPECT_EQ(on.beams, 2);
+    EXPECT_NEAR(on.power, off.power, 0.005 * off.power);
+}
+
 // A Mach-Zehnder: a 10 mm laser beam split at (150, 200), one arm turned by a
 // mirror at (300, 200) tilted `tiltDeg`, the other by a mirror at (150, 350),
 // both joined by a second splitter at (300, 350) with a sensor on each output.
