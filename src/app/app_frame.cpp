@@ -47,7 +47,7 @@ void App::layoutDock() {
 void App::retraceIfStale() {
     std::string key = traceKeyOf(scene, settings, interference);
     if (key == traceKey) return;
-    traceResult = lf::trace(scene, settings);
+    lf::trace(scene, settings, traceWorkspace, traceResult);
     detStats.clear();
     for (const lf::Element& e : scene.elements) {
         if (e.type != lf::Detector) continue;

@@ -5,9 +5,9 @@
 namespace lf {
 
 Interaction::Interaction(const Ray& parent, Vec2 hitPoint, double oplAtHit, int32_t elementId, Vec2 u, Vec2 v,
-                         std::vector<Ray>& stack, TraceResult& result)
+                         std::vector<Ray>& stack, TraceLog& log)
     : parent_(parent), hit_(hitPoint), opl_(oplAtHit), elementId_(elementId), u_(u), v_(v), stack_(stack),
-      result_(result) {}
+      log_(log) {}
 
 void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, const Jones& J, double pathAdded,
                         double newIndex, int32_t lastElement) {
@@ -57,13 +57,13 @@ void Interaction::detect(double posAcross, double dirAcross) {
     h.opl = opl_;
     h.oplSlope = parent_.index * dirAcross;
     h.jones = parent_.jones;
-    result_.hits[elementId_].push_back(h);
-    result_.onDetectors += parent_.power;
+    log_.hits.push_back(h);
+    log_.hitDetectors.push_back(elementId_);
     detected_ = true;
 }
 
 void Interaction::drawSegment(Vec2 a, Vec2 b, double power) {
-    appendSegment(result_, a, b, parent_.wavelength, power, parent_.brightness);
+    appendSegment(log_, a, b, parent_.wavelength, power, parent_.brightness);
 }
 
 }  // namespace lf

@@ -18,7 +18,7 @@ struct Outcome {
     bool met = false;
     Hit hit;
     std::vector<Ray> children;
-    TraceResult result;
+    TraceLog log;
     double childPower = 0;
     bool detected = false;
 };
@@ -49,7 +49,7 @@ Outcome meetOnce(const Element& e, const Ray& ray) {
     if (!o.met) return o;
     const Surface& s = surfaces[0];
     Interaction io(ray, ray.pos + o.hit.t * ray.dir, ray.opl + ray.index * o.hit.t, e.id, s.u, s.v, o.children,
-                   o.result);
+                   o.log);
     interact(s, o.hit, io);
     o.childPower = io.childPower();
     o.detected = io.detected();
@@ -213,7 +213,7 @@ TEST(Surfaces, IdealLensBendsByHeightOverFocalLength) {
     EXPECT_NEAR(c.opl - hitOpl, li.rearNodal - li.frontNodal - 25 / (2 * li.efl), 1e-12);
     EXPECT_EQ(c.lastElement, lens.id);
     EXPECT_NEAR(c.power, lens.surfT * lens.surfT, 1e-15);
-    ASSERT_EQ(o.result.segments.size(), 1u);  // the jump between the nodal planes
+    ASSERT_EQ(o.log.segments.size(), 1u);  // the jump between the nodal planes
 }
 
 TEST(Surfaces, GratingOrdersFollowTheGratingEquation) {
@@ -350,15 +350,16 @@ TEST(Surfaces, DetectorRecordsOnlyOnItsFace) {
     Element det = element(Detector, 180);
     const Outcome front = meetOnce(det, rayAt({0, 103}, {1, 0.01}));
     ASSERT_TRUE(front.detected);
-    const std::vector<DetHit>& hits = front.result.hits.at(det.id);
+    const std::vector<DetHit>& hits = front.log.hits;
     ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(front.log.hitDetectors[0], det.id);
     EXPECT_NEAR(hits[0].pos, -(103 + 0.01 * 100 - 100), 1e-9);  // +v points down when facing -x
-    EXPECT_EQ(front.result.onDetectors, 1);
+    EXPECT_EQ(hits[0].power, 1);
 
     const Outcome back = meetOnce(det, rayAt({200, 103}, {-1, 0}));
     EXPECT_TRUE(back.met);
     EXPECT_FALSE(back.detected);
-    EXPECT_TRUE(back.result.hits.empty());
+    EXPECT_TRUE(back.log.hits.empty());
 }
 
 TEST(Surfaces, EqualDistanceGoesToTheEarlierElement) {
