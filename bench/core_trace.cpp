@@ -101,13 +101,13 @@ void run(benchmark::State& state, const Scene& scene) {
 }
 
 void traceThickLens(benchmark::State& state) { run(state, thickLens()); }
-BENCHMARK(traceThickLens)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(traceThickLens)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void traceWhiteGrating(benchmark::State& state) { run(state, whiteGrating()); }
-BENCHMARK(traceWhiteGrating)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(traceWhiteGrating)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void traceSegmentLimit(benchmark::State& state) { run(state, cavity()); }
-BENCHMARK(traceSegmentLimit)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(traceSegmentLimit)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Each example, traced as the program does on a change.
 void traceExample(benchmark::State& state) {

@@ -15,11 +15,14 @@ void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, c
 
     // The element acts after everything before it: J' = J M.
     const Jones& M = parent_.jones;
-    Jones Jp;
-    Jp.m[0] = J.m[0] * M.m[0] + J.m[1] * M.m[2];
-    Jp.m[1] = J.m[0] * M.m[1] + J.m[1] * M.m[3];
-    Jp.m[2] = J.m[2] * M.m[0] + J.m[3] * M.m[2];
-    Jp.m[3] = J.m[2] * M.m[1] + J.m[3] * M.m[3];
+    Jones Jp = M;
+    // Lenses, gratings and plain passes leave the matrix as it is.
+    if (!isIdentity(J)) {
+        Jp.m[0] = J.m[0] * M.m[0] + J.m[1] * M.m[2];
+        Jp.m[1] = J.m[0] * M.m[1] + J.m[1] * M.m[3];
+        Jp.m[2] = J.m[2] * M.m[0] + J.m[3] * M.m[2];
+        Jp.m[3] = J.m[2] * M.m[1] + J.m[3] * M.m[3];
+    }
     const double T = traceJCJ(Jp, parent_.coherency, Jp).real();
     if (!(T > 1e-14)) return;
 
@@ -33,8 +36,12 @@ void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, c
     const double len = length(d);
     c.dir = len > 0 ? Vec2{d.x / len, d.y / len} : Vec2{1, 0};
     c.power = power * T;
-    const double norm = std::sqrt(T);
-    for (int i = 0; i < 4; ++i) c.jones.m[i] = Jp.m[i] / norm;
+    if (T == 1) {
+        c.jones = Jp;
+    } else {
+        const double norm = std::sqrt(T);
+        for (int i = 0; i < 4; ++i) c.jones.m[i] = Jp.m[i] / norm;
+    }
     c.opl = opl_ + pathAdded;
     if (newIndex > 0) c.index = newIndex;
     c.interactions = parent_.interactions + 1;
