@@ -20,10 +20,6 @@ struct Coherency {
     cplx xy = 0;
 };
 
-inline bool isIdentity(const Jones& J) {
-    return J.m[0] == 1.0 && J.m[1] == 0.0 && J.m[2] == 0.0 && J.m[3] == 1.0;
-}
-
 struct DetStats;
 
 void mulJC(const Jones& J, const Coherency& C, cplx out[4]);

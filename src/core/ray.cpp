@@ -16,8 +16,16 @@ void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, c
     // The element acts after everything before it: J' = J M.
     const Jones& M = parent_.jones;
     Jones Jp = M;
-    // Lenses, gratings and plain passes leave the matrix as it is.
-    if (!isIdentity(J)) {
+    // Lenses, gratings and plain passes leave the matrix as it is; mirrors
+    // and splitters only scale its rows.
+    if (J.m[1] == 0.0 && J.m[2] == 0.0) {
+        if (!(J.m[0] == 1.0 && J.m[3] == 1.0)) {
+            Jp.m[0] = J.m[0] * M.m[0];
+            Jp.m[1] = J.m[0] * M.m[1];
+            Jp.m[2] = J.m[3] * M.m[2];
+            Jp.m[3] = J.m[3] * M.m[3];
+        }
+    } else {
         Jp.m[0] = J.m[0] * M.m[0] + J.m[1] * M.m[2];
         Jp.m[1] = J.m[0] * M.m[1] + J.m[1] * M.m[3];
         Jp.m[2] = J.m[2] * M.m[0] + J.m[3] * M.m[2];

@@ -93,16 +93,12 @@ TreeSpan traceTree(const Bench& bench, const Ray& root, int64_t budget, uint32_t
 // Books one tree into the result ray by ray, in tracing order, stopping where
 // a single trace would have stopped; false once the segment limit is reached.
 bool join(const TraceLog& log, const TreeSpan& tree, int64_t limit, TraceResult& out) {
-    size_t segment = tree.segments, hit = tree.hits;
-    for (size_t i = tree.steps; i < tree.stepEnd; ++i) {
-        if (int64_t(out.segments.size()) >= limit) {
-            out.limitReached = true;
-            return false;
-        }
+    int64_t count = int64_t(out.segments.size());
+    size_t hit = tree.hits;
+    size_t i = tree.steps;
+    for (; i < tree.stepEnd && count < limit; ++i) {
         const RayStep& step = log.steps[i];
-        out.segments.insert(out.segments.end(), log.segments.begin() + ptrdiff_t(segment),
-                            log.segments.begin() + ptrdiff_t(segment + step.segments));
-        segment += step.segments;
+        count += step.segments;
         for (int h = 0; h < step.hits; ++h, ++hit) out.hits[log.hitDetectors[hit]].push_back(log.hits[hit]);
         switch (step.account) {
             case Account::Absorbed: out.absorbed += step.power; break;
@@ -110,8 +106,14 @@ bool join(const TraceLog& log, const TreeSpan& tree, int64_t limit, TraceResult&
             case Account::OnDetectors: out.onDetectors += step.power; break;
         }
     }
-    if (tree.cut) out.limitReached = true;
-    return !tree.cut;
+    const auto first = log.segments.begin() + ptrdiff_t(tree.segments);
+    out.segments.insert(out.segments.end(), first, first + ptrdiff_t(count - int64_t(out.segments.size())));
+    // Rays left in the tree, or in its log, meet a full list.
+    if (i < tree.stepEnd || tree.cut) {
+        out.limitReached = true;
+        return false;
+    }
+    return true;
 }
 
 // Empties the result but keeps its memory, with an entry for every detector.
