@@ -1,6 +1,7 @@
 #include "core/trace.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <tbb/blocked_range.h>
@@ -155,38 +156,49 @@ void traceSingle(const Bench& bench, TraceWorkspace::Impl& w, TraceResult& out) 
 
 // Batches of source rays traced side by side, each tree into the log of the
 // thread that took it, then joined in emission order. A batch holds about
-// kBatchSegments segments, judged from the trees so far.
+// kBatchSegments segments, judged from the previous one; once a batch has
+// traced twice that, no further tree of it starts (the first always does),
+// so trees that grow without warning cannot pile up in memory. Trees left
+// untraced open the next batch.
 void traceParallel(const Bench& bench, TraceWorkspace::Impl& w, int threads, TraceResult& out) {
     constexpr int64_t kBatchSegments = 32768;
     const int64_t limit = bench.settings.segmentLimit;
     size_t batch = size_t(8 * threads);
-    while (!w.emission.done()) {
+    w.roots.clear();
+    while (!w.roots.empty() || !w.emission.done()) {
         const int64_t room = limit - int64_t(out.segments.size());
         if (room <= 0) {
             out.limitReached = true;
             return;
         }
-        w.roots.clear();
         while (w.roots.size() < batch && !w.emission.done()) {
             w.roots.emplace_back();
             w.emission.next(w.roots.back());
         }
         for (TraceLane& lane : w.lanes) lane.log.clear();
-        w.trees.resize(w.roots.size());
+        w.trees.assign(w.roots.size(), TreeSpan{});
+        std::atomic<int64_t> traced{0};
         w.arena->execute([&] {
             tbb::parallel_for(tbb::blocked_range<size_t>(0, w.roots.size()), [&](const tbb::blocked_range<size_t>& r) {
                 const uint32_t laneIndex = uint32_t(tbb::this_task_arena::current_thread_index());
                 TraceLane& lane = w.lanes[laneIndex];
-                for (size_t i = r.begin(); i != r.end(); ++i) w.trees[i] = traceTree(bench, w.roots[i], room, laneIndex, lane);
+                for (size_t i = r.begin(); i != r.end(); ++i) {
+                    if (i > 0 && traced.load(std::memory_order_relaxed) >= 2 * kBatchSegments) continue;
+                    w.trees[i] = traceTree(bench, w.roots[i], room, laneIndex, lane);
+                    w.trees[i].traced = true;
+                    traced += int64_t(lane.log.segments.size() - w.trees[i].segments);
+                }
             });
         });
         const size_t before = out.segments.size();
-        for (const TreeSpan& tree : w.trees)
-            if (!join(w.lanes[tree.lane].log, tree, limit, out)) return;
+        size_t joined = 0;
+        for (; joined < w.trees.size() && w.trees[joined].traced; ++joined)
+            if (!join(w.lanes[w.trees[joined].lane].log, w.trees[joined], limit, out)) return;
+        w.roots.erase(w.roots.begin(), w.roots.begin() + ptrdiff_t(joined));
         // Trees cut off by the limit are wasted work, so a batch aims at the
         // room left too, and grows no faster than doubling in case the trees
         // grow with it.
-        const int64_t perTree = std::max<int64_t>(1, int64_t(out.segments.size() - before) / int64_t(w.trees.size()));
+        const int64_t perTree = std::max<int64_t>(1, int64_t(out.segments.size() - before) / int64_t(joined));
         const int64_t want = std::min(kBatchSegments, limit - int64_t(out.segments.size())) / perTree;
         batch = size_t(std::clamp<int64_t>(want, 2 * threads, std::min<int64_t>(4096, 2 * int64_t(batch))));
     }

@@ -25,6 +25,7 @@ struct TreeSpan {
     size_t segments = 0, hits = 0, steps = 0;  // first entries
     size_t stepEnd = 0;
     bool cut = false;  // rays were left when the segment budget ran out
+    bool traced = false;
 };
 
 struct TraceWorkspace::Impl {

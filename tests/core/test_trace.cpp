@@ -348,10 +348,13 @@ TEST(Trace, HugeEmissionStopsAtTheSegmentLimit) {
         {"20 000 lines of 2001 rays", bench({manyLines}), 20000 * 2001},
         {"3000 dichroic cells of 2001 rays", bench({flat, at(dichroic, 200, 200, 45)}), 2001 * 3001},
     };
-    const TraceSettings settings;
+    TraceSettings settings, parallel;
+    settings.threads = 1;
+    parallel.threads = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TraceResult r = trace(c.scene, settings);
+        expectIdentical(r, trace(c.scene, parallel));
         EXPECT_TRUE(r.limitReached);
         EXPECT_EQ(r.segments.size(), size_t(settings.segmentLimit));
         EXPECT_NEAR(double(r.sourceRays), double(c.rays), 0.01 * double(c.rays));
