@@ -293,6 +293,22 @@ TEST(Surfaces, SplitterAndDichroicShares) {
     }
 }
 
+// The band lookup merges overlapping and touching bands; edges belong to the band.
+TEST(Surfaces, DichroicBandsIncludeTheirEdgesAndMayOverlap) {
+    Element dichroic = element(Dichroic, 135);
+    dichroic.bands = {{600, 610}, {440, 500}, {400, 450}, {500, 505}, {700, 690}};
+    const struct {
+        double wavelength;
+        bool inBand;
+    } cases[] = {{399.9, false}, {400, true}, {445, true}, {500, true}, {505, true}, {505.1, false},
+                 {600, true},    {610, true}, {611, false}, {695, false}};
+    for (const auto& c : cases) {
+        const Outcome d = meetOnce(dichroic, rayAt({0, 100}, {1, 0}, c.wavelength));
+        ASSERT_EQ(d.children.size(), 2u) << c.wavelength;
+        EXPECT_NEAR(d.children[0].power, c.inBand ? 0.98 : 0.025, 1e-15) << c.wavelength;
+    }
+}
+
 TEST(Surfaces, MalusLawThroughAPolarizer) {
     for (double axis : {0.0, 30.0, 45.0, 60.0, 90.0}) {
         SCOPED_TRACE("axis " + std::to_string(axis));
