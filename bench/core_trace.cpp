@@ -1,3 +1,5 @@
+// Tracer benches. Each runs single-threaded (threads 1) and on two threads;
+// the segments-per-second rate counts the drawn segments of one trace.
 #include <benchmark/benchmark.h>
 
 #include "core/catalog.h"
@@ -8,19 +10,21 @@ using namespace lf;
 
 namespace {
 
-Element placed(int preset, double x, double y, double angle) {
-    Element e = makePreset(preset);
+constexpr int kCollimated = 3, kFlatMirror = 4, kBiconvex = 9, kGratingT = 14, kSplitter = 16, kDetector = 18;
+
+Element placed(Element e, double x, double y, double angle) {
     e.x = x;
     e.y = y;
     e.angle = angle;
     return e;
 }
 
+Element placed(int preset, double x, double y, double angle) { return placed(makePreset(preset), x, y, angle); }
+
 // A collimated beam of 2001 rays inside a closed cavity: a 50/50 splitter
 // with a mirror on each of its four ports, so every ray tree keeps splitting
 // until the default segment limit ends the trace.
 Scene cavity() {
-    constexpr int kCollimated = 3, kFlatMirror = 4, kSplitter = 16;
     Scene s;
     Element beam = placed(kCollimated, 150, 200, 0);
     beam.rays = 2001;
@@ -34,33 +38,88 @@ Scene cavity() {
     return s;
 }
 
+// A point source of 5 lines x 2000 rays in a 36 degree cone, a thick biconvex
+// lens (R 200 mm both sides, 40.5 mm thick, 174 mm wide, index 1.5) and a
+// 300 mm detector 670 mm behind it.
+Scene thickLens() {
+    Scene s;
+    Element point;
+    point.type = Source;
+    point.srcKind = SourceKind::Point;
+    point.specKind = SpectrumKind::Lines;
+    point.lines = {450, 500, 550, 600, 650};
+    point.rays = 2000;
+    point.spreadDeg = 36;
+    s.add(placed(point, 50, 230, 0));
+    Element lens = makePreset(kBiconvex);
+    lens.r1 = lens.r2 = 200;
+    lens.thickness = 40.5;
+    lens.size = 174;
+    lens.material = int32_t(glassCatalog().size()) - 1;
+    lens.nd = 1.5;
+    lens.vd = 200;
+    s.add(placed(lens, 250, 230, 0));
+    Element det = makePreset(kDetector);
+    det.size = 300;
+    s.add(placed(det, 920, 230, 180));
+    return s;
+}
+
+// A collimated white source of 40 spectral cells x 250 rays through a
+// 600 lines/mm transmission grating onto a row of five detectors.
+Scene whiteGrating() {
+    Scene s;
+    Element white = makePreset(kCollimated);
+    white.specKind = SpectrumKind::Flat;
+    white.bbMin = 400;
+    white.bbMax = 700;
+    white.bbSamples = 40;
+    white.rays = 250;
+    s.add(placed(white, 50, 230, 0));
+    Element grating = makePreset(kGratingT);
+    grating.linesPerMm = 600;
+    s.add(placed(grating, 150, 230, 0));
+    Element det = makePreset(kDetector);
+    det.size = 100;
+    for (int i = -2; i <= 2; ++i) s.add(placed(det, 450, 230 + 100 * i, 180));
+    return s;
+}
+
+void run(benchmark::State& state, const Scene& scene) {
+    TraceSettings settings;
+    settings.threads = int32_t(state.range(0));
+    TraceWorkspace workspace;
+    TraceResult r;
+    for (auto _ : state) {
+        trace(scene, settings, workspace, r);
+        benchmark::DoNotOptimize(r.segments.data());
+    }
+    state.counters["segments"] = double(r.segments.size());
+    state.counters["limitReached"] = r.limitReached ? 1 : 0;
+    state.counters["segments/s"] =
+        benchmark::Counter(double(r.segments.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void traceThickLens(benchmark::State& state) { run(state, thickLens()); }
+BENCHMARK(traceThickLens)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+void traceWhiteGrating(benchmark::State& state) { run(state, whiteGrating()); }
+BENCHMARK(traceWhiteGrating)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+void traceSegmentLimit(benchmark::State& state) { run(state, cavity()); }
+BENCHMARK(traceSegmentLimit)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// Each example, traced as the program does on a change.
 void traceExample(benchmark::State& state) {
     const Scene scene = makeExample(int(state.range(0)));
-    const TraceSettings settings;
-    size_t segments = 0;
+    TraceWorkspace workspace;
+    TraceResult r;
     for (auto _ : state) {
-        TraceResult r = trace(scene, settings);
-        segments = r.segments.size();
-        benchmark::DoNotOptimize(r);
+        trace(scene, TraceSettings{}, workspace, r);
+        benchmark::DoNotOptimize(r.segments.data());
     }
-    state.counters["segments"] = double(segments);
+    state.counters["segments"] = double(r.segments.size());
 }
-BENCHMARK(traceExample)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
-
-void traceSegmentLimit(benchmark::State& state) {
-    const Scene scene = cavity();
-    const TraceSettings settings;
-    size_t segments = 0;
-    bool limited = false;
-    for (auto _ : state) {
-        TraceResult r = trace(scene, settings);
-        segments = r.segments.size();
-        limited = r.limitReached;
-        benchmark::DoNotOptimize(r);
-    }
-    state.counters["segments"] = double(segments);
-    state.counters["limitReached"] = limited ? 1 : 0;
-}
-BENCHMARK(traceSegmentLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK(traceExample)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -9,7 +9,7 @@ build=${LF_BUILD_DIR:-$root/build}
 packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev
   libglfw3-dev libgl-dev libgl1-mesa-dri
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libtbb-dev
   fonts-roboto-unhinted
   xvfb xauth xdotool x11-apps zenity python3
   clang libclang-rt-14-dev

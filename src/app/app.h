@@ -37,6 +37,7 @@ public:
     lf::Scene scene;
     lf::TraceSettings settings;
     lf::TraceResult traceResult;
+    lf::TraceWorkspace traceWorkspace;
     std::map<int, lf::DetStats> detStats;
     std::string traceKey;
     int selectedId = 0;

@@ -50,7 +50,7 @@ void App::retraceIfStale() {
     std::string key = traceKeyOf(sceneText, settings, interference);
     if (key == traceKey) return;
     refreshModified(sceneText);
-    traceResult = lf::trace(scene, settings);
+    lf::trace(scene, settings, traceWorkspace, traceResult);
     detStats.clear();
     for (const lf::Element& e : scene.elements) {
         if (e.type != lf::Detector) continue;

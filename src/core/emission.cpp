@@ -56,16 +56,16 @@ void beamProtos(const Element& e, int n, bool gaussian, std::vector<Proto>& out)
     }
 }
 
-void spectralSamples(const Scene& scene, const Element& e, std::vector<double>& wavelengths,
-                     std::vector<double>& weights) {
-    if (!continuousSpectrum(e)) {
-        sourceSamples(e, wavelengths, weights);
-        return;
+// The band edges of every dichroic, which split continuous spectra.
+void dichroicBands(const Scene& scene, std::vector<double>& out) {
+    out.clear();
+    for (const Element& d : scene.elements) {
+        if (d.type != Dichroic) continue;
+        for (const Band& b : d.bands) {
+            out.push_back(b.lo);
+            out.push_back(b.hi);
+        }
     }
-    // Dichroic band edges split the cells.
-    SpectralCells cells = spectralCells(&scene, e);
-    wavelengths = std::move(cells.mid);
-    weights = std::move(cells.weight);
 }
 
 double protoWeightSum(const std::vector<Proto>& protos) {
@@ -87,7 +87,28 @@ void makeProtos(const Element& e, std::vector<Proto>& out) {
     }
 }
 
+void Emission::samples(const Scene& scene, const Element& e, Emitter& src) {
+    if (!continuousSpectrum(e)) {
+        sourceSamples(e, src.wavelengths, src.weights);
+        return;
+    }
+    const CellKey key{e.specKind, e.bbMin, e.bbMax, e.bbSamples, e.colorTemp};
+    auto it = cellCache_.find(key);
+    if (it == cellCache_.end()) {
+        // Dichroic band edges split the cells.
+        SpectralCells cells = spectralCells(&scene, e);
+        it = cellCache_.emplace(key, Cells{std::move(cells.mid), std::move(cells.weight)}).first;
+    }
+    src.wavelengths = it->second.wavelengths;
+    src.weights = it->second.weights;
+}
+
 void Emission::start(const Scene& scene, const std::vector<Surface>& surfaces, TraceResult& result) {
+    dichroicBands(scene, bands_);
+    if (bands_ != cachedBands_) {
+        cellCache_.clear();
+        cachedBands_ = bands_;
+    }
     sources_.clear();
     current_ = nullptr;
     pending_ = 0;
@@ -99,7 +120,7 @@ void Emission::start(const Scene& scene, const std::vector<Surface>& surfaces, T
         if (protoWeightSum(protos_) <= 0) continue;
         Emitter src;
         src.surface = &s;
-        spectralSamples(scene, e, src.wavelengths, src.weights);
+        samples(scene, e, src);
         if (src.wavelengths.empty()) continue;
         rays += int64_t(src.wavelengths.size()) * int64_t(protos_.size());
         result.emitted += e.power_mW;

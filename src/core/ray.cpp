@@ -5,9 +5,9 @@
 namespace lf {
 
 Interaction::Interaction(const Ray& parent, Vec2 hitPoint, double oplAtHit, int32_t elementId, Vec2 u, Vec2 v,
-                         std::vector<Ray>& stack, TraceResult& result)
+                         std::vector<Ray>& stack, TraceLog& log)
     : parent_(parent), hit_(hitPoint), opl_(oplAtHit), elementId_(elementId), u_(u), v_(v), stack_(stack),
-      result_(result) {}
+      log_(log) {}
 
 void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, const Jones& J, double pathAdded,
                         double newIndex, int32_t lastElement) {
@@ -15,11 +15,22 @@ void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, c
 
     // The element acts after everything before it: J' = J M.
     const Jones& M = parent_.jones;
-    Jones Jp;
-    Jp.m[0] = J.m[0] * M.m[0] + J.m[1] * M.m[2];
-    Jp.m[1] = J.m[0] * M.m[1] + J.m[1] * M.m[3];
-    Jp.m[2] = J.m[2] * M.m[0] + J.m[3] * M.m[2];
-    Jp.m[3] = J.m[2] * M.m[1] + J.m[3] * M.m[3];
+    Jones Jp = M;
+    // Lenses, gratings and plain passes leave the matrix as it is; mirrors
+    // and splitters only scale its rows.
+    if (J.m[1] == 0.0 && J.m[2] == 0.0) {
+        if (!(J.m[0] == 1.0 && J.m[3] == 1.0)) {
+            Jp.m[0] = J.m[0] * M.m[0];
+            Jp.m[1] = J.m[0] * M.m[1];
+            Jp.m[2] = J.m[3] * M.m[2];
+            Jp.m[3] = J.m[3] * M.m[3];
+        }
+    } else {
+        Jp.m[0] = J.m[0] * M.m[0] + J.m[1] * M.m[2];
+        Jp.m[1] = J.m[0] * M.m[1] + J.m[1] * M.m[3];
+        Jp.m[2] = J.m[2] * M.m[0] + J.m[3] * M.m[2];
+        Jp.m[3] = J.m[2] * M.m[1] + J.m[3] * M.m[3];
+    }
     const double T = traceJCJ(Jp, parent_.coherency, Jp).real();
     if (!(T > 1e-14)) return;
 
@@ -33,8 +44,12 @@ void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, c
     const double len = length(d);
     c.dir = len > 0 ? Vec2{d.x / len, d.y / len} : Vec2{1, 0};
     c.power = power * T;
-    const double norm = std::sqrt(T);
-    for (int i = 0; i < 4; ++i) c.jones.m[i] = Jp.m[i] / norm;
+    if (T == 1) {
+        c.jones = Jp;
+    } else {
+        const double norm = std::sqrt(T);
+        for (int i = 0; i < 4; ++i) c.jones.m[i] = Jp.m[i] / norm;
+    }
     c.opl = opl_ + pathAdded;
     if (newIndex > 0) c.index = newIndex;
     c.interactions = parent_.interactions + 1;
@@ -57,13 +72,13 @@ void Interaction::detect(double posAcross, double dirAcross) {
     h.opl = opl_;
     h.oplSlope = parent_.index * dirAcross;
     h.jones = parent_.jones;
-    result_.hits[elementId_].push_back(h);
-    result_.onDetectors += parent_.power;
+    log_.hits.push_back(h);
+    log_.hitDetectors.push_back(elementId_);
     detected_ = true;
 }
 
 void Interaction::drawSegment(Vec2 a, Vec2 b, double power) {
-    appendSegment(result_, a, b, parent_.wavelength, power, parent_.brightness);
+    appendSegment(log_, a, b, parent_.wavelength, power, parent_.brightness);
 }
 
 }  // namespace lf

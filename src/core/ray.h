@@ -39,11 +39,39 @@ inline uint64_t mixKey(uint64_t k, uint64_t e, uint64_t c) {
     return (k ^ (k * 64 + (k >> 2) + e + c)) * 0xbf58476d1ce4e5b9ULL;
 }
 
+// The budget figure a traced ray's power goes to.
+enum class Account : uint8_t { Absorbed, LeftBench, OnDetectors };
+
+// One popped ray as booked: the power it handed to one account, and how many
+// segments and detector hits it added to the log.
+struct RayStep {
+    double power = 0;
+    Account account = Account::Absorbed;
+    uint8_t segments = 0;
+    uint8_t hits = 0;
+};
+
+// What tracing writes, in tracing order, before it is joined into a result:
+// ray trees traced apart can then be joined exactly as one trace would book them.
+struct TraceLog {
+    std::vector<Segment> segments;
+    std::vector<DetHit> hits;
+    std::vector<int32_t> hitDetectors;  // the detector id of each hit
+    std::vector<RayStep> steps;
+
+    void clear() {
+        segments.clear();
+        hits.clear();
+        hitDetectors.clear();
+        steps.clear();
+    }
+};
+
 // Appends a drawn run with the ray's display power (its power on the
 // source's brightness scale, capped at 1).
-inline void appendSegment(TraceResult& r, Vec2 a, Vec2 b, double wavelength, double power, float brightness) {
+inline void appendSegment(TraceLog& log, Vec2 a, Vec2 b, double wavelength, double power, float brightness) {
     const double shown = power * brightness;
-    r.segments.push_back({a, b, float(wavelength), float(shown < 1 ? shown : 1)});
+    log.segments.push_back({a, b, float(wavelength), float(shown < 1 ? shown : 1)});
 }
 
 // The outlet of one ray meeting one element: creates the children under the
@@ -52,7 +80,7 @@ inline void appendSegment(TraceResult& r, Vec2 a, Vec2 b, double wavelength, dou
 class Interaction {
 public:
     Interaction(const Ray& parent, Vec2 hitPoint, double oplAtHit, int32_t elementId, Vec2 u, Vec2 v,
-                std::vector<Ray>& stack, TraceResult& result);
+                std::vector<Ray>& stack, TraceLog& log);
 
     const Ray& parent() const { return parent_; }
     Vec2 hitPoint() const { return hit_; }
@@ -76,7 +104,7 @@ private:
     int32_t elementId_;
     Vec2 u_, v_;
     std::vector<Ray>& stack_;
-    TraceResult& result_;
+    TraceLog& log_;
     double childPower_ = 0;
     bool detected_ = false;
 };

@@ -341,7 +341,7 @@ bool nearestHit(const std::vector<Surface>& surfaces, const Ray& ray, Hit& hit) 
     Hit candidate;
     for (size_t i = 0; i < surfaces.size(); ++i) {
         const Surface& s = surfaces[i];
-        if (s.id == ray.lastElement) continue;
+        if (s.id == ray.lastElement || s.type == Source) continue;  // sources are never met
         if (s.bound > 0) {
             // Pass by elements the ray's line misses, lies past, or cannot reach before the best hit.
             const Vec2 rel = s.origin - ray.pos;

@@ -1,11 +1,13 @@
 #include "core/trace.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
-#include "core/emission.h"
-#include "core/ray.h"
-#include "core/surfaces.h"
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include "core/trace_workspace.h"
 
 namespace lf {
 
@@ -13,6 +15,13 @@ namespace {
 
 struct WorldBox {
     double x0, y0, x1, y1;
+};
+
+// What every ray tree of one trace shares.
+struct Bench {
+    const std::vector<Surface>& surfaces;
+    WorldBox box;
+    const TraceSettings& settings;
 };
 
 WorldBox worldBox(const Scene& scene, const TraceSettings& settings, const std::vector<Surface>& surfaces) {
@@ -35,65 +44,209 @@ double distanceToBox(const WorldBox& box, Vec2 pos, Vec2 dir) {
     return o;
 }
 
+// One popped ray: its run, its interaction, and how it is booked.
+RayStep traceRun(const Bench& bench, const Ray& ray, Hit& hit, std::vector<Ray>& stack, TraceLog& log) {
+    const TraceSettings& settings = bench.settings;
+    if (ray.interactions > settings.maxInteractions || ray.power < ray.startPower * settings.dropThreshold) {
+        return {ray.power, Account::Absorbed};
+    }
+    if (!nearestHit(bench.surfaces, ray, hit)) {
+        const double o = distanceToBox(bench.box, ray.pos, ray.dir);
+        if (0 < o && o < 1e29) appendSegment(log, ray.pos, ray.pos + o * ray.dir, ray.wavelength, ray.power, ray.brightness);
+        return {ray.power, Account::LeftBench};
+    }
+    const Surface& s = bench.surfaces[size_t(hit.surface)];
+    const Vec2 H = ray.pos + hit.t * ray.dir;
+    appendSegment(log, ray.pos, H, ray.wavelength, ray.power, ray.brightness);
+    Interaction io(ray, H, ray.opl + ray.index * hit.t, s.element->id, s.u, s.v, stack, log);
+    interact(s, hit, io);
+    if (io.detected()) return {ray.power, Account::OnDetectors};
+    return {std::max(0.0, ray.power - io.childPower()), Account::Absorbed};
+}
+
+// Traces a source ray and everything it spawns, depth first (the newest ray
+// next), into the lane's log. The trace stops before any ray once `budget`
+// segments exist, so a tree stops there too.
+TreeSpan traceTree(const Bench& bench, const Ray& root, int64_t budget, uint32_t laneIndex, TraceLane& lane) {
+    TraceLog& log = lane.log;
+    TreeSpan span{laneIndex, log.segments.size(), log.hits.size(), log.steps.size()};
+    std::vector<Ray>& stack = lane.stack;
+    stack.clear();
+    stack.push_back(root);
+    Hit hit;
+    while (!stack.empty()) {
+        if (int64_t(log.segments.size() - span.segments) >= budget) {
+            span.cut = true;
+            break;
+        }
+        const Ray ray = stack.back();
+        stack.pop_back();
+        const size_t segments = log.segments.size(), hits = log.hits.size();
+        RayStep step = traceRun(bench, ray, hit, stack, log);
+        step.segments = uint8_t(log.segments.size() - segments);
+        step.hits = uint8_t(log.hits.size() - hits);
+        log.steps.push_back(step);
+    }
+    span.stepEnd = log.steps.size();
+    return span;
+}
+
+// Books one tree into the result ray by ray, in tracing order, stopping where
+// a single trace would have stopped; false once the segment limit is reached.
+bool join(const TraceLog& log, const TreeSpan& tree, int64_t limit, TraceResult& out) {
+    int64_t count = int64_t(out.segments.size());
+    size_t hit = tree.hits;
+    size_t i = tree.steps;
+    for (; i < tree.stepEnd && count < limit; ++i) {
+        const RayStep& step = log.steps[i];
+        count += step.segments;
+        for (int h = 0; h < step.hits; ++h, ++hit) out.hits[log.hitDetectors[hit]].push_back(log.hits[hit]);
+        switch (step.account) {
+            case Account::Absorbed: out.absorbed += step.power; break;
+            case Account::LeftBench: out.leftBench += step.power; break;
+            case Account::OnDetectors: out.onDetectors += step.power; break;
+        }
+    }
+    const auto first = log.segments.begin() + ptrdiff_t(tree.segments);
+    out.segments.insert(out.segments.end(), first, first + ptrdiff_t(count - int64_t(out.segments.size())));
+    // Rays left in the tree, or in its log, meet a full list.
+    if (i < tree.stepEnd || tree.cut) {
+        out.limitReached = true;
+        return false;
+    }
+    return true;
+}
+
+// Empties the result but keeps its memory, with an entry for every detector.
+void resetResult(const Scene& scene, std::vector<int32_t>& detectorIds, TraceResult& out) {
+    detectorIds.clear();
+    for (const Element& e : scene.elements)
+        if (e.type == Detector) detectorIds.push_back(e.id);
+    std::sort(detectorIds.begin(), detectorIds.end());
+    for (auto it = out.hits.begin(); it != out.hits.end();) {
+        if (std::binary_search(detectorIds.begin(), detectorIds.end(), it->first)) {
+            it->second.clear();
+            ++it;
+        } else {
+            it = out.hits.erase(it);
+        }
+    }
+    for (int32_t id : detectorIds) out.hits[id];
+    out.segments.clear();
+    out.emitted = out.onDetectors = out.absorbed = out.leftBench = 0;
+    out.sourceRays = 0;
+    out.limitReached = false;
+}
+
+void traceSingle(const Bench& bench, TraceWorkspace::Impl& w, TraceResult& out) {
+    const int64_t limit = bench.settings.segmentLimit;
+    TraceLane& lane = w.lanes[0];
+    Ray root;
+    while (!w.emission.done()) {
+        if (int64_t(out.segments.size()) >= limit) {
+            out.limitReached = true;
+            return;
+        }
+        w.emission.next(root);
+        lane.log.clear();
+        const TreeSpan tree = traceTree(bench, root, limit - int64_t(out.segments.size()), 0, lane);
+        if (!join(lane.log, tree, limit, out)) return;
+    }
+}
+
+// Batches of source rays traced side by side, each tree into the log of the
+// thread that took it, then joined in emission order. A batch holds about
+// kBatchSegments segments, judged from the previous one; once a batch has
+// traced twice that, no further tree of it starts (the first always does),
+// so trees that grow without warning cannot pile up in memory. Trees left
+// untraced open the next batch.
+void traceParallel(const Bench& bench, TraceWorkspace::Impl& w, int threads, TraceResult& out) {
+    constexpr int64_t kBatchSegments = 32768;
+    const int64_t limit = bench.settings.segmentLimit;
+    size_t batch = size_t(8 * threads);
+    w.roots.clear();
+    while (!w.roots.empty() || !w.emission.done()) {
+        const int64_t room = limit - int64_t(out.segments.size());
+        if (room <= 0) {
+            out.limitReached = true;
+            return;
+        }
+        while (w.roots.size() < batch && !w.emission.done()) {
+            w.roots.emplace_back();
+            w.emission.next(w.roots.back());
+        }
+        for (TraceLane& lane : w.lanes) lane.log.clear();
+        w.trees.assign(w.roots.size(), TreeSpan{});
+        std::atomic<int64_t> traced{0};
+        w.arena->execute([&] {
+            tbb::parallel_for(tbb::blocked_range<size_t>(0, w.roots.size()), [&](const tbb::blocked_range<size_t>& r) {
+                const uint32_t laneIndex = uint32_t(tbb::this_task_arena::current_thread_index());
+                TraceLane& lane = w.lanes[laneIndex];
+                for (size_t i = r.begin(); i != r.end(); ++i) {
+                    if (i > 0 && traced.load(std::memory_order_relaxed) >= 2 * kBatchSegments) continue;
+                    w.trees[i] = traceTree(bench, w.roots[i], room, laneIndex, lane);
+                    w.trees[i].traced = true;
+                    traced += int64_t(lane.log.segments.size() - w.trees[i].segments);
+                }
+            });
+        });
+        const size_t before = out.segments.size();
+        size_t joined = 0;
+        for (; joined < w.trees.size() && w.trees[joined].traced; ++joined)
+            if (!join(w.lanes[w.trees[joined].lane].log, w.trees[joined], limit, out)) return;
+        w.roots.erase(w.roots.begin(), w.roots.begin() + ptrdiff_t(joined));
+        // Trees cut off by the limit are wasted work, so a batch aims at the
+        // room left too, and grows no faster than doubling in case the trees
+        // grow with it.
+        const int64_t perTree = std::max<int64_t>(1, int64_t(out.segments.size() - before) / int64_t(joined));
+        const int64_t want = std::min(kBatchSegments, limit - int64_t(out.segments.size())) / perTree;
+        batch = size_t(std::clamp<int64_t>(want, 2 * threads, std::min<int64_t>(4096, 2 * int64_t(batch))));
+    }
+}
+
+int threadCount(const TraceSettings& settings) {
+    return settings.threads > 0 ? settings.threads : tbb::this_task_arena::max_concurrency();
+}
+
 }  // namespace
 
-TraceResult trace(const Scene& scene, const TraceSettings& settings) {
-    TraceResult result;
+TraceWorkspace::TraceWorkspace() : impl_(std::make_unique<Impl>()) {}
+TraceWorkspace::~TraceWorkspace() = default;
+TraceWorkspace::TraceWorkspace(TraceWorkspace&&) noexcept = default;
+TraceWorkspace& TraceWorkspace::operator=(TraceWorkspace&&) noexcept = default;
 
-    std::vector<Surface> surfaces;
-    surfaces.reserve(scene.elements.size());
-    for (const Element& e : scene.elements) {
-        surfaces.push_back(makeSurface(e));
-        if (e.type == Detector) result.hits[e.id];
-    }
-    const WorldBox box = worldBox(scene, settings, surfaces);
+void trace(const Scene& scene, const TraceSettings& settings, TraceWorkspace& workspace, TraceResult& out) {
+    TraceWorkspace::Impl& w = workspace.impl();
+    resetResult(scene, w.detectorIds, out);
 
-    Emission emission;
-    emission.start(scene, surfaces, result);
+    w.surfaces.clear();
+    w.surfaces.reserve(scene.elements.size());
+    for (const Element& e : scene.elements) w.surfaces.push_back(makeSurface(e));
+    const Bench bench{w.surfaces, worldBox(scene, settings, w.surfaces), settings};
+    w.emission.start(scene, w.surfaces, out);
 
     // Room for a dozen or so runs per emitted ray, so that large benches do
     // not copy their segments over and over while the list grows.
-    const int64_t expected = std::min<int64_t>(settings.segmentLimit, 16 * int64_t(result.sourceRays));
-    result.segments.reserve(size_t(std::max<int64_t>(0, expected)));
+    const int64_t expected = std::min<int64_t>(settings.segmentLimit, 16 * int64_t(out.sourceRays));
+    out.segments.reserve(size_t(std::max<int64_t>(0, expected)));
 
-    // Depth first: the newest ray is always traced next, and source rays are
-    // made only when every ray before them is done.
-    std::vector<Ray> stack;
-    Ray ray;
-    Hit hit;
-    while (!stack.empty() || !emission.done()) {
-        if (int64_t(result.segments.size()) >= settings.segmentLimit) {
-            result.limitReached = true;
-            break;
-        }
-        if (stack.empty()) {
-            emission.next(ray);
-        } else {
-            ray = stack.back();
-            stack.pop_back();
-        }
-
-        if (ray.interactions > settings.maxInteractions || ray.power < ray.startPower * settings.dropThreshold) {
-            result.absorbed += ray.power;
-            continue;
-        }
-
-        if (!nearestHit(surfaces, ray, hit)) {
-            const double o = distanceToBox(box, ray.pos, ray.dir);
-            if (0 < o && o < 1e29) {
-                appendSegment(result, ray.pos, ray.pos + o * ray.dir, ray.wavelength, ray.power, ray.brightness);
-            }
-            result.leftBench += ray.power;
-            continue;
-        }
-
-        const Surface& s = surfaces[hit.surface];
-        const Vec2 H = ray.pos + hit.t * ray.dir;
-        appendSegment(result, ray.pos, H, ray.wavelength, ray.power, ray.brightness);
-        Interaction io(ray, H, ray.opl + ray.index * hit.t, s.element->id, s.u, s.v, stack, result);
-        interact(s, hit, io);
-        if (!io.detected()) result.absorbed += std::max(0.0, ray.power - io.childPower());
+    const int threads = std::max(1, threadCount(settings));
+    if (w.lanes.size() < size_t(threads)) w.lanes.resize(size_t(threads));
+    if (threads == 1) {
+        traceSingle(bench, w, out);
+        return;
     }
+    if (w.arenaThreads != threads) {
+        w.arena = std::make_unique<tbb::task_arena>(threads);
+        w.arenaThreads = threads;
+    }
+    traceParallel(bench, w, threads, out);
+}
+
+TraceResult trace(const Scene& scene, const TraceSettings& settings) {
+    TraceWorkspace workspace;
+    TraceResult result;
+    trace(scene, settings, workspace, result);
     return result;
 }
 

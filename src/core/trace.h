@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/polarization.h"
@@ -14,6 +15,9 @@ struct TraceSettings {
     double dropThreshold = 0.001;
     int32_t segmentLimit = 400000;
     double beyondBoard = 150;  // mm
+    // Threads that trace source rays side by side: 0 for every core, 1 for
+    // the single-threaded trace. The result is the same bit for bit.
+    int32_t threads = 0;
 };
 
 // A drawn straight run of a ray; power is 0..1 after the source's brightness scale.
@@ -51,6 +55,23 @@ struct TraceResult {
     bool limitReached = false;
 };
 
+// Working memory kept from one trace to the next, so that a retrace neither
+// faults its buffers in again nor recomputes unchanged spectra.
+class TraceWorkspace {
+public:
+    struct Impl;
+    TraceWorkspace();
+    ~TraceWorkspace();
+    TraceWorkspace(TraceWorkspace&&) noexcept;
+    TraceWorkspace& operator=(TraceWorkspace&&) noexcept;
+    Impl& impl() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Traces into out, reusing its memory and the workspace's.
+void trace(const Scene& scene, const TraceSettings& settings, TraceWorkspace& workspace, TraceResult& out);
 TraceResult trace(const Scene& scene, const TraceSettings& settings);
 
 }  // namespace lf

@@ -18,7 +18,7 @@ struct Outcome {
     bool met = false;
     Hit hit;
     std::vector<Ray> children;
-    TraceResult result;
+    TraceLog log;
     double childPower = 0;
     bool detected = false;
 };
@@ -49,7 +49,7 @@ Outcome meetOnce(const Element& e, const Ray& ray) {
     if (!o.met) return o;
     const Surface& s = surfaces[0];
     Interaction io(ray, ray.pos + o.hit.t * ray.dir, ray.opl + ray.index * o.hit.t, e.id, s.u, s.v, o.children,
-                   o.result);
+                   o.log);
     interact(s, o.hit, io);
     o.childPower = io.childPower();
     o.detected = io.detected();
@@ -213,7 +213,7 @@ TEST(Surfaces, IdealLensBendsByHeightOverFocalLength) {
     EXPECT_NEAR(c.opl - hitOpl, li.rearNodal - li.frontNodal - 25 / (2 * li.efl), 1e-12);
     EXPECT_EQ(c.lastElement, lens.id);
     EXPECT_NEAR(c.power, lens.surfT * lens.surfT, 1e-15);
-    ASSERT_EQ(o.result.segments.size(), 1u);  // the jump between the nodal planes
+    ASSERT_EQ(o.log.segments.size(), 1u);  // the jump between the nodal planes
 }
 
 TEST(Surfaces, GratingOrdersFollowTheGratingEquation) {
@@ -293,6 +293,22 @@ TEST(Surfaces, SplitterAndDichroicShares) {
     }
 }
 
+// The band lookup merges overlapping and touching bands; edges belong to the band.
+TEST(Surfaces, DichroicBandsIncludeTheirEdgesAndMayOverlap) {
+    Element dichroic = element(Dichroic, 135);
+    dichroic.bands = {{600, 610}, {440, 500}, {400, 450}, {500, 505}, {700, 690}};
+    const struct {
+        double wavelength;
+        bool inBand;
+    } cases[] = {{399.9, false}, {400, true}, {445, true}, {500, true}, {505, true}, {505.1, false},
+                 {600, true},    {610, true}, {611, false}, {695, false}};
+    for (const auto& c : cases) {
+        const Outcome d = meetOnce(dichroic, rayAt({0, 100}, {1, 0}, c.wavelength));
+        ASSERT_EQ(d.children.size(), 2u) << c.wavelength;
+        EXPECT_NEAR(d.children[0].power, c.inBand ? 0.98 : 0.025, 1e-15) << c.wavelength;
+    }
+}
+
 TEST(Surfaces, MalusLawThroughAPolarizer) {
     for (double axis : {0.0, 30.0, 45.0, 60.0, 90.0}) {
         SCOPED_TRACE("axis " + std::to_string(axis));
@@ -350,15 +366,16 @@ TEST(Surfaces, DetectorRecordsOnlyOnItsFace) {
     Element det = element(Detector, 180);
     const Outcome front = meetOnce(det, rayAt({0, 103}, {1, 0.01}));
     ASSERT_TRUE(front.detected);
-    const std::vector<DetHit>& hits = front.result.hits.at(det.id);
+    const std::vector<DetHit>& hits = front.log.hits;
     ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(front.log.hitDetectors[0], det.id);
     EXPECT_NEAR(hits[0].pos, -(103 + 0.01 * 100 - 100), 1e-9);  // +v points down when facing -x
-    EXPECT_EQ(front.result.onDetectors, 1);
+    EXPECT_EQ(hits[0].power, 1);
 
     const Outcome back = meetOnce(det, rayAt({200, 103}, {-1, 0}));
     EXPECT_TRUE(back.met);
     EXPECT_FALSE(back.detected);
-    EXPECT_TRUE(back.result.hits.empty());
+    EXPECT_TRUE(back.log.hits.empty());
 }
 
 TEST(Surfaces, EqualDistanceGoesToTheEarlierElement) {

@@ -253,6 +253,38 @@ TEST(Trace, SameBenchTracesIdentically) {
     }
 }
 
+// The parallel trace joins its ray trees in emission order, so it must match
+// the single-threaded one exactly, also where the segment limit cuts a tree.
+TEST(Trace, ThreadsGiveTheSingleThreadedResult) {
+    std::mt19937 rng(11);
+    for (int i = 0; i < exampleCount() + 40; ++i) {
+        const Scene s = i < exampleCount() ? makeExample(i) : randomBench(rng);
+        for (int32_t limit : {400000, 1000, 37}) {
+            SCOPED_TRACE("bench " + std::to_string(i) + ", limit " + std::to_string(limit));
+            TraceSettings single, parallel;
+            single.threads = 1;
+            parallel.threads = 3;
+            single.segmentLimit = parallel.segmentLimit = limit;
+            expectIdentical(trace(s, single), trace(s, parallel));
+        }
+    }
+}
+
+// A workspace and result reused across benches must not carry anything over.
+TEST(Trace, ReusedWorkspaceTracesAsAFreshOne) {
+    std::mt19937 rng(12);
+    TraceWorkspace workspace;
+    TraceResult reused;
+    for (int i = 0; i < exampleCount() + 20; ++i) {
+        SCOPED_TRACE("bench " + std::to_string(i));
+        const Scene s = i < exampleCount() ? makeExample(i) : randomBench(rng);
+        TraceSettings settings;
+        settings.threads = 1 + i % 2;
+        trace(s, settings, workspace, reused);
+        expectIdentical(reused, trace(s, settings));
+    }
+}
+
 TEST(Trace, SolvedLensFocusesACollimatedBeam) {
     Element beam = source(SourceKind::Collimated, 11);
     beam.size = 4;
@@ -316,10 +348,13 @@ TEST(Trace, HugeEmissionStopsAtTheSegmentLimit) {
         {"20 000 lines of 2001 rays", bench({manyLines}), 20000 * 2001},
         {"3000 dichroic cells of 2001 rays", bench({flat, at(dichroic, 200, 200, 45)}), 2001 * 3001},
     };
-    const TraceSettings settings;
+    TraceSettings settings, parallel;
+    settings.threads = 1;
+    parallel.threads = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TraceResult r = trace(c.scene, settings);
+        expectIdentical(r, trace(c.scene, parallel));
         EXPECT_TRUE(r.limitReached);
         EXPECT_EQ(r.segments.size(), size_t(settings.segmentLimit));
         EXPECT_NEAR(double(r.sourceRays), double(c.rays), 0.01 * double(c.rays));

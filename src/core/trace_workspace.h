@@ -1,0 +1,42 @@
+#pragma once
+// The tracer's working memory, kept in a TraceWorkspace between traces.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <tbb/task_arena.h>
+
+#include "core/emission.h"
+#include "core/ray.h"
+#include "core/surfaces.h"
+#include "core/trace.h"
+
+namespace lf {
+
+// One thread's pending rays and what it traced.
+struct TraceLane {
+    std::vector<Ray> stack;
+    TraceLog log;
+};
+
+// Where one source ray's tree lies in its lane's log.
+struct TreeSpan {
+    uint32_t lane = 0;
+    size_t segments = 0, hits = 0, steps = 0;  // first entries
+    size_t stepEnd = 0;
+    bool cut = false;  // rays were left when the segment budget ran out
+    bool traced = false;
+};
+
+struct TraceWorkspace::Impl {
+    std::vector<Surface> surfaces;
+    Emission emission;
+    std::vector<TraceLane> lanes;
+    std::vector<Ray> roots;
+    std::vector<TreeSpan> trees;
+    std::vector<int32_t> detectorIds;
+    std::unique_ptr<tbb::task_arena> arena;
+    int arenaThreads = 0;
+};
+
+}  // namespace lf
