@@ -49,7 +49,7 @@ BENCHMARK(BM_ExampleDetectors)->DenseRange(0, exampleCount() - 1)->Unit(benchmar
 void BM_LaserOnWideSensor(benchmark::State& state) {
     Scene scene;
     Element laser;
-    laser.type = Source;
+    laser.type = ElemType::Source;
     laser.srcKind = SourceKind::Laser;
     laser.coherent = true;
     laser.polKind = PolKind::Linear;
@@ -59,7 +59,7 @@ void BM_LaserOnWideSensor(benchmark::State& state) {
     laser.y = 200;
     scene.add(laser);
     Element sensor;
-    sensor.type = Detector;
+    sensor.type = ElemType::Detector;
     sensor.size = 20;
     sensor.pixels = 4096;
     sensor.x = 300;
@@ -85,12 +85,12 @@ BENCHMARK(BM_InterferometerWideSensor)->Unit(benchmark::kMicrosecond);
 void BM_SteepFringesAtTheSampleCap(benchmark::State& state) {
     Scene scene;
     Element laser;
-    laser.type = Source;
+    laser.type = ElemType::Source;
     laser.srcKind = SourceKind::Laser;
     laser.coherent = true;
     scene.add(laser);
     Element sensor;
-    sensor.type = Detector;
+    sensor.type = ElemType::Detector;
     sensor.size = 500;
     sensor.pixels = 4096;
     std::vector<DetHit> hits;

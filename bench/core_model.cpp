@@ -36,7 +36,7 @@ BENCHMARK(BM_Deserialize60);
 void BM_SpectralCells41(benchmark::State& state) {
     const lf::Scene scene = sixtyElements();
     lf::Element sun;
-    sun.type = lf::Source;
+    sun.type = lf::ElemType::Source;
     sun.specKind = lf::SpectrumKind::Sunlight;
     sun.bbMin = 380;
     sun.bbMax = 780;

@@ -44,7 +44,7 @@ Scene cavity() {
 Scene thickLens() {
     Scene s;
     Element point;
-    point.type = Source;
+    point.type = ElemType::Source;
     point.srcKind = SourceKind::Point;
     point.specKind = SpectrumKind::Lines;
     point.lines = {450, 500, 550, 600, 650};

@@ -53,7 +53,7 @@ void App::retraceIfStale() {
     lf::trace(scene, settings, traceWorkspace, traceResult);
     detStats.clear();
     for (const lf::Element& e : scene.elements) {
-        if (e.type != lf::Detector) continue;
+        if (e.type != lf::ElemType::Detector) continue;
         const std::vector<lf::DetHit>& hits = traceResult.hits[e.id];
         detStats[e.id] = lf::analyzeDetector(scene, e, hits, interference);
     }

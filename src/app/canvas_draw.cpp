@@ -267,7 +267,7 @@ void App::drawCanvas() {
                     dl->AddCircleFilled(k, 2.2f, canvas::kBackground, 10);
                 }
             }
-            if (e.type == lf::Lens && e.anchor != lf::LensAnchor::Centre)
+            if (e.type == lf::ElemType::Lens && e.anchor != lf::LensAnchor::Centre)
                 dl->AddCircle(view.toScreen({e.x, e.y}), 6, canvas::kAccent, 16, 1.3f);
         } else if (e.id == hoveredId) {
             dl->AddPolyline(c, 4, canvas::kHover, ImDrawFlags_Closed, 1.0f);

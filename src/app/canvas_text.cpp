@@ -25,7 +25,7 @@ std::string rulerLabel(int inch, bool inches) {
 
 std::string elementLabel(const lf::Element& e, const std::map<int, lf::DetStats>& detStats) {
     std::string text = e.name;
-    if (e.type == lf::Detector) {
+    if (e.type == lf::ElemType::Detector) {
         const auto st = detStats.find(e.id);
         if (st != detStats.end()) text += "  " + fmtPower(st->second.power);
     }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace lf {
@@ -29,6 +30,14 @@ struct Ar {
     void io(const char* key, double& v);
     void io(const char* key, bool& v);  // through a temporary int 0/1
     void list(const char* key, std::vector<double>& v);
+
+    // Enumerations are stored as their integer; sanitize checks the range.
+    template <class Enum, class = std::enable_if_t<std::is_enum_v<Enum>>>
+    void io(const char* key, Enum& v) {
+        auto n = static_cast<int32_t>(v);
+        io(key, n);
+        v = static_cast<Enum>(n);
+    }
 };
 
 }  // namespace lf

@@ -59,7 +59,7 @@ namespace {
 
 Element source(int32_t kind, double size, int32_t rays) {
     Element e;
-    e.type = Source;
+    e.type = ElemType::Source;
     e.srcKind = kind;
     e.size = size;
     e.rays = rays;
@@ -76,7 +76,7 @@ Element mirror(int32_t shape, bool concave) {
 
 Element lens(int32_t shape, double r1, double r2, double thickness) {
     Element e;
-    e.type = Lens;
+    e.type = ElemType::Lens;
     e.lShape = shape;
     e.r1 = r1;
     e.r2 = r2;
@@ -84,7 +84,7 @@ Element lens(int32_t shape, double r1, double r2, double thickness) {
     return e;
 }
 
-Element ofType(int32_t type, double angle = 0) {
+Element ofType(ElemType type, double angle = 0) {
     Element e;
     e.type = type;
     e.angle = angle;
@@ -133,41 +133,41 @@ Element buildPreset(int index) {
         case 11: return lens(LensShape::PlanoConvex, 51.7, 100, 4);
         case 12: return lens(LensShape::PlanoConcave, 51.7, 100, 2.5);
         case 13: return lens(LensShape::Meniscus, 40, 90, 4);
-        case 14: return ofType(Grating);
+        case 14: return ofType(ElemType::Grating);
         case 15: {
-            Element e = ofType(Grating);
+            Element e = ofType(ElemType::Grating);
             e.gratingReflective = true;
             e.eff[0] = 0.1;
             e.eff[1] = 0.3;
             return e;
         }
-        case 16: return ofType(BeamSplitter, 135);
-        case 17: return ofType(Dichroic, 135);
-        case 18: return ofType(Detector, 180);
+        case 16: return ofType(ElemType::BeamSplitter, 135);
+        case 17: return ofType(ElemType::Dichroic, 135);
+        case 18: return ofType(ElemType::Detector, 180);
         case 19: {
-            Element e = ofType(Aperture);
+            Element e = ofType(ElemType::Aperture);
             e.opening = 5;
             return e;
         }
         case 20: {
-            Element e = ofType(BeamBlock);
+            Element e = ofType(ElemType::BeamBlock);
             e.size = 20;
             return e;
         }
-        case 21: return ofType(Polarizer);
+        case 21: return ofType(ElemType::Polarizer);
         case 22: {
-            Element e = ofType(WavePlate);
+            Element e = ofType(ElemType::WavePlate);
             e.axisDeg = 45;
             return e;
         }
         case 23: {
-            Element e = ofType(WavePlate);
+            Element e = ofType(ElemType::WavePlate);
             e.retardWaves = 0.5;
             e.axisDeg = 22.5;
             return e;
         }
         default: {
-            Element e = ofType(BeamSplitter, 135);
+            Element e = ofType(ElemType::BeamSplitter, 135);
             e.cube = true;
             e.polarizing = true;
             return e;

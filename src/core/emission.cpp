@@ -60,7 +60,7 @@ void beamProtos(const Element& e, int n, bool gaussian, std::vector<Proto>& out)
 void dichroicBands(const Scene& scene, std::vector<double>& out) {
     out.clear();
     for (const Element& d : scene.elements) {
-        if (d.type != Dichroic) continue;
+        if (d.type != ElemType::Dichroic) continue;
         for (const Band& b : d.bands) {
             out.push_back(b.lo);
             out.push_back(b.hi);
@@ -115,7 +115,7 @@ void Emission::start(const Scene& scene, const std::vector<Surface>& surfaces, T
     int64_t rays = 0;
     for (const Surface& s : surfaces) {
         const Element& e = *s.element;
-        if (e.type != Source || !(e.power_mW > 0)) continue;
+        if (e.type != ElemType::Source || !(e.power_mW > 0)) continue;
         makeProtos(e, protos_);
         if (protoWeightSum(protos_) <= 0) continue;
         Emitter src;

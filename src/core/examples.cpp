@@ -46,7 +46,7 @@ Element preset(int row, const char* name, double x, double y, double angle) {
     return placed(makePreset(row), name, x, y, angle);
 }
 
-Element fresh(int32_t type, const char* name, double x, double y, double angle) {
+Element fresh(ElemType type, const char* name, double x, double y, double angle) {
     Element e;
     e.type = type;
     return placed(e, name, x, y, angle);
@@ -56,7 +56,7 @@ Element fresh(int32_t type, const char* name, double x, double y, double angle) 
 // rescaled to the focal length and standing on one of its nodal points.
 Element solvedLens(const char* name, double focal, double size, double thickness, int32_t anchor) {
     Element e;
-    e.type = Lens;
+    e.type = ElemType::Lens;
     e.size = size;
     e.thickness = thickness;
     sanitize(e);
@@ -67,7 +67,7 @@ Element solvedLens(const char* name, double focal, double size, double thickness
 }
 
 Element detector(const char* name, double x, double y, double angle, double size) {
-    Element e = fresh(Detector, name, x, y, angle);
+    Element e = fresh(ElemType::Detector, name, x, y, angle);
     e.size = size;
     e.pixels = 512;
     return e;

@@ -91,7 +91,7 @@ LensInfo lensInfo(const Element& e, double wavelengthNm) {
 }
 
 void solveLensForFocal(Element& e, double target) {
-    if (e.type != Lens || target == 0) return;
+    if (e.type != ElemType::Lens || target == 0) return;
     target = std::fabs(target);
     if (e.lShape == LensShape::Biconcave || e.lShape == LensShape::PlanoConcave) {
         target = -target;
@@ -122,7 +122,7 @@ Vec2 pistonOffset(const Element& e) { return dirFromDeg(e.angle) * (e.piston_um 
 
 Vec2 elementOrigin(const Element& e) {
     const Vec2 pos{e.x, e.y};
-    if (e.type == Lens && (e.anchor == LensAnchor::FrontNodal || e.anchor == LensAnchor::RearNodal)) {
+    if (e.type == ElemType::Lens && (e.anchor == LensAnchor::FrontNodal || e.anchor == LensAnchor::RearNodal)) {
         const LensInfo info = lensInfo(e, kDLineNm);
         const double d = e.anchor == LensAnchor::FrontNodal ? info.frontNodal : info.rearNodal;
         return pos - dirFromDeg(e.angle) * d + pistonOffset(e);
@@ -135,7 +135,7 @@ void localBounds(const Element& e, double& uMin, double& uMax, double& halfWidth
     uMax = 1;
     halfWidth = e.size / 2;
     switch (e.type) {
-        case Source:
+        case ElemType::Source:
             switch (e.srcKind) {
                 case SourceKind::Point: uMin = -5; uMax = 5; halfWidth = 5; break;
                 case SourceKind::DiffuseArea: uMin = -4; uMax = 0; break;
@@ -143,7 +143,7 @@ void localBounds(const Element& e, double& uMin, double& uMax, double& halfWidth
                 default: uMin = -22; uMax = 0; halfWidth = e.size / 2 + 3; break;
             }
             break;
-        case Mirror: {
+        case ElemType::Mirror: {
             double k;
             const double c = mirrorCurvature(e, k);
             const double s = c == 0 ? 0 : conicSag(c, k, e.size / 2);
@@ -151,7 +151,7 @@ void localBounds(const Element& e, double& uMin, double& uMax, double& halfWidth
             uMax = std::max(0.0, s);
             break;
         }
-        case Lens: {
+        case ElemType::Lens: {
             double c1, c2;
             lensCurvatures(e, c1, c2);
             const double t = e.thickness, h = e.size / 2;
@@ -159,20 +159,21 @@ void localBounds(const Element& e, double& uMin, double& uMax, double& halfWidth
             uMax = std::max(t / 2, t / 2 + conicSag(c2, 0, h));
             break;
         }
-        case Grating:
+        case ElemType::Grating:
             if (e.gratingReflective) uMin = -4;
             break;
-        case BeamSplitter:
+        case ElemType::BeamSplitter:
             if (e.cube) {
                 uMin = -e.size / 2;
                 uMax = e.size / 2;
             }
             break;
-        case Detector: uMin = -7; uMax = 0; halfWidth = e.size / 2 + 2; break;
-        case BeamBlock: uMin = -2; uMax = 2; break;
-        case Polarizer:
-        case WavePlate: uMin = -1.5; uMax = 1.5; break;
-        default: break;
+        case ElemType::Detector: uMin = -7; uMax = 0; halfWidth = e.size / 2 + 2; break;
+        case ElemType::BeamBlock: uMin = -2; uMax = 2; break;
+        case ElemType::Polarizer:
+        case ElemType::WavePlate: uMin = -1.5; uMax = 1.5; break;
+        case ElemType::Dichroic:
+        case ElemType::Aperture: break;
     }
 }
 
@@ -189,14 +190,14 @@ bool gratingOrder(Vec2 d, int order, double linesPerMm, double wavelengthNm, boo
 
 std::string describe(const Element& e) {
     switch (e.type) {
-        case Source:
+        case ElemType::Source:
             switch (e.srcKind) {
                 case SourceKind::Point: return "Point source";
                 case SourceKind::DiffuseArea: return "Diffuse area source";
                 case SourceKind::Laser: return "Laser";
                 default: return "Collimated beam";
             }
-        case Mirror: {
+        case ElemType::Mirror: {
             if (e.mShape == MirrorShape::Flat) return "Flat mirror";
             const char* shape = "spherical";
             if (e.mShape == MirrorShape::Parabolic) shape = "parabolic";
@@ -204,7 +205,7 @@ std::string describe(const Element& e) {
             else if (e.mShape == MirrorShape::CustomConic) shape = "conic";
             return std::string(e.concave ? "Concave " : "Convex ") + shape + " mirror";
         }
-        case Lens:
+        case ElemType::Lens:
             switch (e.lShape) {
                 case LensShape::Biconvex: return "Biconvex lens";
                 case LensShape::Biconcave: return "Biconcave lens";
@@ -212,21 +213,21 @@ std::string describe(const Element& e) {
                 case LensShape::PlanoConcave: return "Plano-concave lens";
                 default: return "Meniscus (convex-concave) lens";
             }
-        case Grating: return e.gratingReflective ? "Reflection grating" : "Transmission grating";
-        case BeamSplitter:
+        case ElemType::Grating: return e.gratingReflective ? "Reflection grating" : "Transmission grating";
+        case ElemType::BeamSplitter:
             if (e.polarizing) return e.cube ? "Polarizing beam splitter cube" : "Polarizing beam splitter plate";
             return e.cube ? "Cube beam splitter" : "Plate beam splitter";
-        case Dichroic: return "Dichroic mirror";
-        case Detector: return "Detector";
-        case Aperture: return "Aperture / slit";
-        case BeamBlock: return "Beam block";
-        case Polarizer: return "Linear polarizer";
-        case WavePlate:
+        case ElemType::Dichroic: return "Dichroic mirror";
+        case ElemType::Detector: return "Detector";
+        case ElemType::Aperture: return "Aperture / slit";
+        case ElemType::BeamBlock: return "Beam block";
+        case ElemType::Polarizer: return "Linear polarizer";
+        case ElemType::WavePlate:
             if (std::fabs(e.retardWaves - 0.25) < 1e-9) return "Quarter-wave plate";
             if (std::fabs(e.retardWaves - 0.5) < 1e-9) return "Half-wave plate";
             return "Wave plate";
-        default: return "Element";
     }
+    return "Element";  // a value no file should hold
 }
 
 }  // namespace lf

@@ -115,7 +115,7 @@ void addElement(Scene& scene, SceneIndex& index, std::map<std::string, std::stri
     ar.in = std::move(keys);
     Element e;
     ioElement(ar, e);
-    if (e.type < Source || e.type > WavePlate) e.type = BeamBlock;
+    if (e.type < ElemType::Source || e.type > ElemType::WavePlate) e.type = ElemType::BeamBlock;
 
     // An id of INT32_MAX is refused: the next id after it would not fit.
     const int32_t fileId = e.id;

@@ -9,21 +9,21 @@
 
 namespace lf {
 
-const char* typeName(int32_t type) {
+const char* typeName(ElemType type) {
     switch (type) {
-        case Source: return "Source";
-        case Mirror: return "Mirror";
-        case Lens: return "Lens";
-        case Grating: return "Grating";
-        case BeamSplitter: return "Beam splitter";
-        case Dichroic: return "Dichroic";
-        case Detector: return "Detector";
-        case Aperture: return "Aperture";
-        case BeamBlock: return "Beam block";
-        case Polarizer: return "Polarizer";
-        case WavePlate: return "Wave plate";
-        default: return "Element";
+        case ElemType::Source: return "Source";
+        case ElemType::Mirror: return "Mirror";
+        case ElemType::Lens: return "Lens";
+        case ElemType::Grating: return "Grating";
+        case ElemType::BeamSplitter: return "Beam splitter";
+        case ElemType::Dichroic: return "Dichroic";
+        case ElemType::Detector: return "Detector";
+        case ElemType::Aperture: return "Aperture";
+        case ElemType::BeamBlock: return "Beam block";
+        case ElemType::Polarizer: return "Polarizer";
+        case ElemType::WavePlate: return "Wave plate";
     }
+    return "Element";  // a value no file should hold
 }
 
 SceneIndex::SceneIndex(const std::vector<Element>& elements) {
@@ -57,7 +57,7 @@ int32_t SceneIndex::lowestFreeId() {
     return lowestFreeId_;
 }
 
-std::string SceneIndex::freeName(int32_t type) {
+std::string SceneIndex::freeName(ElemType type) {
     const std::string base = std::string(typeName(type)) + " ";
     Numbers& numbers = names_[base];
     while (numbers.taken.count(numbers.lowestFree)) ++numbers.lowestFree;
@@ -222,15 +222,15 @@ void sanitize(Element& e) {
     sanitizeKinds(e);
 
     switch (e.type) {
-        case Source: sanitizeSource(e); break;
-        case Mirror: sanitizeMirror(e, h); break;
-        case Lens: sanitizeLens(e, h); break;
-        case Grating: sanitizeGrating(e); break;
-        case BeamSplitter:
+        case ElemType::Source: sanitizeSource(e); break;
+        case ElemType::Mirror: sanitizeMirror(e, h); break;
+        case ElemType::Lens: sanitizeLens(e, h); break;
+        case ElemType::Grating: sanitizeGrating(e); break;
+        case ElemType::BeamSplitter:
             e.splitR = clampD(e.splitR, 0, 1);
             e.splitLoss = clampBelowDerived(e.splitLoss, 0, 1 - e.splitR);
             break;
-        case Dichroic:
+        case ElemType::Dichroic:
             e.bandR = clampD(e.bandR, 0, 1);
             e.passT = clampD(e.passT, 0, 1);
             for (Band& b : e.bands) {
@@ -239,22 +239,22 @@ void sanitize(Element& e) {
                 if (b.lo > b.hi) std::swap(b.lo, b.hi);
             }
             break;
-        case Detector:
+        case ElemType::Detector:
             e.pixels = clampI(e.pixels, 8, 4096);
             e.responsivity = clampD(e.responsivity, 0, 100);
             break;
-        case Aperture: e.opening = clampD(e.opening, 0, e.size); break;
-        case Polarizer:
+        case ElemType::Aperture: e.opening = clampD(e.opening, 0, e.size); break;
+        case ElemType::Polarizer:
             e.polT = clampD(e.polT, 0, 1);
             e.extinction = clampD(e.extinction, 0, 1);
             e.axisDeg = clampD(e.axisDeg, -360, 360);
             break;
-        case WavePlate:
+        case ElemType::WavePlate:
             e.retardWaves = clampD(e.retardWaves, 0, 100);
             e.designWl = clampD(e.designWl, 200, 2000);
             e.axisDeg = clampD(e.axisDeg, -360, 360);
             break;
-        default: break;
+        case ElemType::BeamBlock: break;
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace lf {
 
-enum ElemType : int32_t {
+enum class ElemType : int32_t {
     Source = 0, Mirror = 1, Lens = 2, Grating = 3, BeamSplitter = 4, Dichroic = 5,
     Detector = 6, Aperture = 7, BeamBlock = 8, Polarizer = 9, WavePlate = 10,
 };
@@ -38,7 +38,7 @@ struct Band {
 // does not use it. Field names are the keys of the layout file.
 struct Element {
     int32_t id = 0;
-    int32_t type = Mirror;
+    ElemType type = ElemType::Mirror;
     std::string name;
     double x = 0, y = 0;
     double angle = 0;
@@ -129,7 +129,7 @@ public:
     // The lowest positive id no element holds.
     int32_t lowestFreeId();
     // The first of "<kind> 1", "<kind> 2", ... that no element is named.
-    std::string freeName(int32_t type);
+    std::string freeName(ElemType type);
 
 private:
     struct Numbers {
@@ -155,7 +155,7 @@ struct Scene {
     void remove(int id);
 };
 
-const char* typeName(int32_t type);
+const char* typeName(ElemType type);
 
 // Forces every field of e into its legal range.
 void sanitize(Element& e);

@@ -89,7 +89,7 @@ SpectralCells spectralCells(const Scene* scene, const Element& e) {
     std::vector<double> edges{a, b};
     if (scene) {
         for (const Element& d : scene->elements) {
-            if (d.type != Dichroic) continue;
+            if (d.type != ElemType::Dichroic) continue;
             for (const Band& band : d.bands)
                 for (double edge : {band.lo, band.hi})
                     if (edge > a + 0.5 && edge < b - 0.5) edges.push_back(edge);

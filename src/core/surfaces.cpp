@@ -221,10 +221,10 @@ Surface makeSurface(const Element& e) {
     // Axial reach of the surfaces: the sag grows with |v| on the vertex
     // branch, and conicSag past a conic's reach overestimates it.
     double reach = 0;
-    if (e.type == Mirror) {
+    if (e.type == ElemType::Mirror) {
         s.c1 = mirrorCurvature(e, s.k);
         reach = std::fabs(conicSag(s.c1, s.k, s.h));
-    } else if (e.type == Lens) {
+    } else if (e.type == ElemType::Lens) {
         lensCurvatures(e, s.c1, s.c2);
         s.z1 = -e.thickness / 2;
         s.z2 = e.thickness / 2;
@@ -232,9 +232,9 @@ Surface makeSurface(const Element& e) {
         s.e2 = s.z2 + conicSag(s.c2, 0, s.h);
         reach = std::max(std::fabs(s.z1) + std::fabs(s.e1 - s.z1), std::fabs(s.z2) + std::fabs(s.e2 - s.z2));
     }
-    if (e.type == Dichroic) s.bands = mergedBands(e.bands);
+    if (e.type == ElemType::Dichroic) s.bands = mergedBands(e.bands);
     // Ideal lenses are met on their nodal planes, which may lie anywhere.
-    const bool bounded = e.type != Lens || e.lModel != LensModel::Ideal;
+    const bool bounded = e.type != ElemType::Lens || e.lModel != LensModel::Ideal;
     if (bounded) s.bound = std::sqrt(s.h * s.h + reach * reach) * (1 + 1e-9) + 1e-6;
     return s;
 }
@@ -302,35 +302,34 @@ bool conicHit(double c, double k, double z0, double hMin, double hMax, Vec2 p, V
 }
 
 bool meetSurface(const Surface& s, Vec2 pos, Vec2 dir, double wavelength, Hit& hit) {
-    if (s.type == Source) return false;
+    if (s.type == ElemType::Source) return false;
     const Vec2 rel = pos - s.origin;
     const Vec2 p{dot(rel, s.u), dot(rel, s.v)};
     const Vec2 d{dot(dir, s.u), dot(dir, s.v)};
     bool met = false;
     switch (s.type) {
-        case Mirror:
+        case ElemType::Mirror:
             met = conicHit(s.c1, s.k, 0, 0, s.h, p, d, hit.t, hit.local, hit.normal);
             hit.kind = kMirrorFace;
             break;
-        case Lens:
+        case ElemType::Lens:
             met = s.element->lModel == LensModel::Ideal ? meetIdealLens(s, p, d, wavelength, hit)
                                                         : meetRealLens(s, p, d, hit);
             break;
-        case Aperture:
+        case ElemType::Aperture:
             // Only the blocking part between the opening and the outer edge.
             met = meetFlat(s.element->opening / 2, s.h, p, d, hit);
             break;
-        case Grating:
-        case BeamSplitter:
-        case Dichroic:
-        case Detector:
-        case BeamBlock:
-        case Polarizer:
-        case WavePlate:
+        case ElemType::Grating:
+        case ElemType::BeamSplitter:
+        case ElemType::Dichroic:
+        case ElemType::Detector:
+        case ElemType::BeamBlock:
+        case ElemType::Polarizer:
+        case ElemType::WavePlate:
             met = meetFlat(0, s.h, p, d, hit);
             break;
-        default:  // sources and unknown kinds are never met
-            break;
+        case ElemType::Source: break;  // sources are never met
     }
     if (met) hit.d = d;
     return met;
@@ -341,7 +340,7 @@ bool nearestHit(const std::vector<Surface>& surfaces, const Ray& ray, Hit& hit) 
     Hit candidate;
     for (size_t i = 0; i < surfaces.size(); ++i) {
         const Surface& s = surfaces[i];
-        if (s.id == ray.lastElement || s.type == Source) continue;  // sources are never met
+        if (s.id == ray.lastElement || s.type == ElemType::Source) continue;  // sources are never met
         if (s.bound > 0) {
             // Pass by elements the ray's line misses, lies past, or cannot reach before the best hit.
             const Vec2 rel = s.origin - ray.pos;
@@ -362,23 +361,26 @@ bool nearestHit(const std::vector<Surface>& surfaces, const Ray& ray, Hit& hit) 
 void interact(const Surface& s, const Hit& hit, Interaction& io) {
     const Element& e = *s.element;
     switch (e.type) {
-        case Mirror: interactMirror(e, hit, io); break;
-        case Lens:
+        case ElemType::Mirror: interactMirror(e, hit, io); break;
+        case ElemType::Lens:
             if (hit.kind == kIdealPlane) {
                 interactIdealLens(s, hit, io);
             } else if (hit.kind != kLensRim) {
                 interactRealLens(e, hit, io);
             }
             break;
-        case Grating: interactGrating(e, hit, io); break;
-        case BeamSplitter: interactSplitter(e, hit, io); break;
-        case Dichroic: interactDichroic(s, hit, io); break;
-        case Detector:
+        case ElemType::Grating: interactGrating(e, hit, io); break;
+        case ElemType::BeamSplitter: interactSplitter(e, hit, io); break;
+        case ElemType::Dichroic: interactDichroic(s, hit, io); break;
+        case ElemType::Detector:
             if (hit.d.x < 0) io.detect(hit.local.y, hit.d.y);  // the sensitive face looks along +u
             break;
-        case Polarizer: interactPolarizer(e, hit, io); break;
-        case WavePlate: interactWavePlate(e, hit, io); break;
-        default: break;  // apertures and beam blocks absorb; a lens rim too
+        case ElemType::Polarizer: interactPolarizer(e, hit, io); break;
+        case ElemType::WavePlate: interactWavePlate(e, hit, io); break;
+        // Apertures and beam blocks absorb; a lens rim too.
+        case ElemType::Source:
+        case ElemType::Aperture:
+        case ElemType::BeamBlock: break;
     }
 }
 

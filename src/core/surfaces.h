@@ -10,7 +10,8 @@ namespace lf {
 // An element's optics in its own frame, frozen for one trace.
 struct Surface {
     const Element* element = nullptr;
-    int32_t type = 0, id = 0;  // copied so that the hit search stays in this record
+    ElemType type = ElemType::Source;  // type and id copied so that the hit search stays in this record
+    int32_t id = 0;
     Vec2 origin, u, v;
     double h = 0;
     double c1 = 0, k = 0;           // mirror, or lens front curvature

@@ -121,7 +121,7 @@ bool join(const TraceLog& log, const TreeSpan& tree, int64_t limit, TraceResult&
 void resetResult(const Scene& scene, std::vector<int32_t>& detectorIds, TraceResult& out) {
     detectorIds.clear();
     for (const Element& e : scene.elements)
-        if (e.type == Detector) detectorIds.push_back(e.id);
+        if (e.type == ElemType::Detector) detectorIds.push_back(e.id);
     std::sort(detectorIds.begin(), detectorIds.end());
     for (auto it = out.hits.begin(); it != out.hits.end();) {
         if (std::binary_search(detectorIds.begin(), detectorIds.end(), it->first)) {

@@ -37,7 +37,7 @@ double spectralPeak(const lf::DetStats& st) {
 Peaks globalPeaks(const lf::Scene& scene, const std::map<int, lf::DetStats>& stats) {
     Peaks p;
     for (const lf::Element& e : scene.elements) {
-        if (e.type != lf::Detector) continue;
+        if (e.type != lf::ElemType::Detector) continue;
         const lf::DetStats& st = stats.at(e.id);
         if (st.profile.empty()) continue;
         const double cell = e.size / double(st.profile.size());
@@ -236,7 +236,7 @@ bool rememberedRect(const char* title, ImRect& out) {
 void App::drawDetectorWindows() {
     gInches = inches;
     for (const lf::Element& e : scene.elements)
-        if (e.type == lf::Detector) detStats.try_emplace(e.id);
+        if (e.type == lf::ElemType::Detector) detStats.try_emplace(e.id);
     const Peaks peaks = globalPeaks(scene, detStats);
 
     const float s = uiScale;
@@ -247,13 +247,13 @@ void App::drawDetectorWindows() {
     // Windows already placed in this bench keep their places; new ones avoid them.
     std::vector<ImRect> taken;
     for (const lf::Element& e : scene.elements) {
-        if (e.type != lf::Detector || !e.showWindow || !doc.placedWindows.count(e.id)) continue;
+        if (e.type != lf::ElemType::Detector || !e.showWindow || !doc.placedWindows.count(e.id)) continue;
         if (const ImGuiWindow* w = ImGui::FindWindowByName(("###det" + std::to_string(e.id)).c_str()))
             taken.push_back(ImRect(w->Pos, w->Pos + w->Size));
     }
 
     for (lf::Element& e : scene.elements) {
-        if (e.type != lf::Detector || !e.showWindow) continue;
+        if (e.type != lf::ElemType::Detector || !e.showWindow) continue;
         // The part after ### keeps the window's place when the detector is renamed.
         const std::string id = "###det" + std::to_string(e.id);
         if (doc.placedWindows.insert(e.id).second) {

@@ -249,7 +249,7 @@ void drawAperture(const Painter& p, const Element& e, const Style& s) {
 }
 
 void drawPlate(const Painter& p, const Element& e, const Style& s) {
-    const bool polarizer = e.type == lf::Polarizer;
+    const bool polarizer = e.type == lf::ElemType::Polarizer;
     const double half = 0.5 * e.size;
     const ImU32 outline = s.dim(polarizer ? kPolarizerOutline : kWavePlateOutline);
     p.quad(-1.5, 1.5, -half, half, s.dim(polarizer ? kPolarizerFill : kWavePlateFill), outline, 1.2f);
@@ -302,17 +302,17 @@ void drawElement(ImDrawList* dl, const View& view, const Element& e, int flags) 
     s.bodyOutline = s.dim(kBodyOutline);
     s.face = s.dim(kFace);
     switch (e.type) {
-        case lf::Source: drawSource(p, e, s); break;
-        case lf::Mirror: drawMirror(p, e, s); break;
-        case lf::Lens: drawLens(p, e, s); break;
-        case lf::Grating: drawGrating(p, e, s); break;
-        case lf::BeamSplitter: drawBeamSplitter(p, e, s); break;
-        case lf::Dichroic: drawDichroic(p, e, s); break;
-        case lf::Detector: drawDetector(p, e, s); break;
-        case lf::Aperture: drawAperture(p, e, s); break;
-        case lf::Polarizer:
-        case lf::WavePlate: drawPlate(p, e, s); break;
-        default: {
+        case lf::ElemType::Source: drawSource(p, e, s); break;
+        case lf::ElemType::Mirror: drawMirror(p, e, s); break;
+        case lf::ElemType::Lens: drawLens(p, e, s); break;
+        case lf::ElemType::Grating: drawGrating(p, e, s); break;
+        case lf::ElemType::BeamSplitter: drawBeamSplitter(p, e, s); break;
+        case lf::ElemType::Dichroic: drawDichroic(p, e, s); break;
+        case lf::ElemType::Detector: drawDetector(p, e, s); break;
+        case lf::ElemType::Aperture: drawAperture(p, e, s); break;
+        case lf::ElemType::Polarizer:
+        case lf::ElemType::WavePlate: drawPlate(p, e, s); break;
+        case lf::ElemType::BeamBlock: {
             const double half = 0.5 * e.size;
             p.quad(-2, 2, -half, half, s.dim(kBlockFill), s.bodyOutline, 1.2f);
             break;

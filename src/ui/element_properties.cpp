@@ -226,15 +226,16 @@ void beamBlockRows(lf::Element& e) {
 
 void elementProperties(App& app, lf::Element& e) {
     switch (e.type) {
-    case lf::Mirror: mirrorRows(e); break;
-    case lf::Lens: lensProperties(app, e); break;
-    case lf::Grating: gratingRows(app, e); break;
-    case lf::BeamSplitter: beamSplitterRows(e); break;
-    case lf::Dichroic: dichroicRows(app, e); break;
-    case lf::Detector: detectorRows(app, e); break;
-    case lf::Aperture: apertureRows(e); break;
-    case lf::Polarizer: polarizerRows(e); break;
-    case lf::WavePlate: wavePlateRows(e); break;
-    default: beamBlockRows(e); break;
+    case lf::ElemType::Mirror: mirrorRows(e); break;
+    case lf::ElemType::Lens: lensProperties(app, e); break;
+    case lf::ElemType::Grating: gratingRows(app, e); break;
+    case lf::ElemType::BeamSplitter: beamSplitterRows(e); break;
+    case lf::ElemType::Dichroic: dichroicRows(app, e); break;
+    case lf::ElemType::Detector: detectorRows(app, e); break;
+    case lf::ElemType::Aperture: apertureRows(e); break;
+    case lf::ElemType::Polarizer: polarizerRows(e); break;
+    case lf::ElemType::WavePlate: wavePlateRows(e); break;
+    case lf::ElemType::BeamBlock: beamBlockRows(e); break;
+    case lf::ElemType::Source: break;  // the source panel draws its own rows
     }
 }

@@ -23,10 +23,10 @@ const ImU32 kLabel = IM_COL32(226, 231, 238, 255);
 lf::Element thumbnailElement(int index) {
     lf::Element e = lf::makePreset(index);
     switch (e.type) {
-    case lf::Mirror:
+    case lf::ElemType::Mirror:
         if (e.mShape != lf::MirrorShape::Flat) e.roc = e.mShape == lf::MirrorShape::Spherical ? 20 : 15;
         break;
-    case lf::Lens:
+    case lf::ElemType::Lens:
         e.size = 25.4;
         switch (e.lShape) {
         case lf::LensShape::Biconvex: e.r1 = e.r2 = 24; e.thickness = 8; break;
@@ -36,13 +36,20 @@ lf::Element thumbnailElement(int index) {
         case lf::LensShape::Meniscus: e.r1 = 15; e.r2 = 30; e.thickness = 4; break;
         }
         break;
-    case lf::Source:
+    case lf::ElemType::Source:
         if (e.srcKind == lf::SourceKind::Point) e.spreadDeg = 60;
         if (e.srcKind == lf::SourceKind::Laser) e.size = 3;
         break;
-    case lf::Detector:
+    case lf::ElemType::Detector:
         e.angle = 180;
         break;
+    case lf::ElemType::Grating:
+    case lf::ElemType::BeamSplitter:
+    case lf::ElemType::Dichroic:
+    case lf::ElemType::Aperture:
+    case lf::ElemType::BeamBlock:
+    case lf::ElemType::Polarizer:
+    case lf::ElemType::WavePlate: break;
     }
     lf::sanitize(e);
     return e;
@@ -56,7 +63,7 @@ View thumbnailView(const lf::Element& e, ImVec2 pos, ImVec2 size, float s) {
     const double mid = 0.5 * (a0 + a1);
     const double halfAx = 0.5 * (a1 - a0);
     // A point source's rays reach 11 mm whatever its size.
-    const bool point = e.type == lf::Source && e.srcKind == lf::SourceKind::Point;
+    const bool point = e.type == lf::ElemType::Source && e.srcKind == lf::SourceKind::Point;
     const double reach = point ? 12.0 : std::max(hl, halfAx);
     View v;
     v.pos = pos;

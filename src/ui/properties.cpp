@@ -133,8 +133,8 @@ void App::drawProperties() {
     ImGui::PopFont();
     nameRow(*e);
     positionRows(*e);
-    if (e->type != lf::Source) pistonRow(*e, uiScale);
-    if (e->type == lf::Lens) lensAnchorRow(*e);
+    if (e->type != lf::ElemType::Source) pistonRow(*e, uiScale);
+    if (e->type == lf::ElemType::Lens) lensAnchorRow(*e);
     if (ImGui::TreeNodeEx("Place by measurement", ImGuiTreeNodeFlags_SpanAvailWidth)) {
         placeByMeasurement(*this, *e);
         ImGui::TreePop();
@@ -142,7 +142,7 @@ void App::drawProperties() {
 
     // Kind rows reuse labels of the rows above ("Angle", "Type").
     ImGui::PushID("kind");
-    if (e->type == lf::Source) sourceProperties(*this, *e);
+    if (e->type == lf::ElemType::Source) sourceProperties(*this, *e);
     else elementProperties(*this, *e);
     ImGui::PopID();
     lf::sanitize(*e);

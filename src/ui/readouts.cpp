@@ -61,7 +61,7 @@ void App::drawReadouts() {
                     ImGui::TableSetupColumn("Window", ImGuiTableColumnFlags_WidthStretch, 1.2f);
                     ImGui::TableHeadersRow();
                     for (lf::Element& e : scene.elements) {
-                        if (e.type != lf::Detector) continue;
+                        if (e.type != lf::ElemType::Detector) continue;
                         const lf::DetStats& st = detStats[e.id];
                         ImGui::PushID(e.id);
                         ImGui::TableNextRow();

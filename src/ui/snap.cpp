@@ -33,14 +33,14 @@ void kindFeatures(const Element& e, Vec2 o, Vec2 u, Vec2 v, std::vector<NamedPoi
                   std::vector<SnapSegment>& segs) {
     const double half = 0.5 * e.size;
     switch (e.type) {
-        case lf::Source:
+        case lf::ElemType::Source:
             pts.push_back({o, "Emission point"});
             if (e.srcKind != lf::SourceKind::Point) {
                 pts.push_back({o + half * v, "Emitter edge"});
                 pts.push_back({o - half * v, "Emitter edge"});
             }
             break;
-        case lf::Mirror: {
+        case lf::ElemType::Mirror: {
             double k = 0;
             const double c = lf::mirrorCurvature(e, k);
             pts.push_back({o, "Vertex"});
@@ -52,7 +52,7 @@ void kindFeatures(const Element& e, Vec2 o, Vec2 u, Vec2 v, std::vector<NamedPoi
             pts.push_back({o + lf::conicSag(c, k, -half) * u - half * v, "Surface end"});
             break;
         }
-        case lf::Lens: {
+        case lf::ElemType::Lens: {
             const double t = e.thickness;
             const lf::LensInfo li = lf::lensInfo(e, lf::kDLineNm);
             const double f = li.efl;
@@ -70,17 +70,22 @@ void kindFeatures(const Element& e, Vec2 o, Vec2 u, Vec2 v, std::vector<NamedPoi
             segs.push_back({o - (t / 2 + kAxisReach) * u, o + (t / 2 + kAxisReach) * u});
             break;
         }
-        case lf::Detector:
+        case lf::ElemType::Detector:
             pts.push_back({o, "Sensor centre"});
             pts.push_back({o + half * v, "Sensor end"});
             pts.push_back({o - half * v, "Sensor end"});
             segs.push_back({o - half * v, o + half * v});
             break;
-        case lf::Aperture:
+        case lf::ElemType::Aperture:
             pts.push_back({o + (0.5 * e.opening) * v, "Opening edge"});
             pts.push_back({o - (0.5 * e.opening) * v, "Opening edge"});
             break;
-        default:
+        case lf::ElemType::Grating:
+        case lf::ElemType::BeamSplitter:
+        case lf::ElemType::Dichroic:
+        case lf::ElemType::BeamBlock:
+        case lf::ElemType::Polarizer:
+        case lf::ElemType::WavePlate:
             pts.push_back({o + half * v, "Surface end"});
             pts.push_back({o - half * v, "Surface end"});
             segs.push_back({o - half * v, o + half * v});
@@ -100,7 +105,7 @@ void snapFeatures(const Element& e, std::vector<NamedPoint>& points, std::vector
         points.push_back({k[i], "Corner"});
         segments.push_back({k[i], k[(i + 1) % 4]});
     }
-    const bool lensRef = e.type == lf::Lens && e.anchor != lf::LensAnchor::Centre;
+    const bool lensRef = e.type == lf::ElemType::Lens && e.anchor != lf::LensAnchor::Centre;
     points.push_back({Vec2{e.x, e.y}, lensRef ? "Lens reference point" : "Centre"});
     kindFeatures(e, o, u, v, points, segments);
 }

@@ -36,7 +36,7 @@ protected:
     }
 };
 
-inline lf::Element benchElement(int type, double x, double y, double angle = 0) {
+inline lf::Element benchElement(lf::ElemType type, double x, double y, double angle = 0) {
     lf::Element e;
     e.type = type;
     e.x = x;

@@ -53,14 +53,14 @@ TEST(AppFrame, RetracesWhenSceneSettingsOrInterferenceChange) {
 TEST(AppFrame, EveryDetectorGetsStatsEvenWithoutRays) {
     Harness h;
     lf::Element dark;
-    dark.type = lf::Detector;
+    dark.type = lf::ElemType::Detector;
     dark.x = 10;
     dark.y = 10;
     dark.angle = -135;  // in a corner, facing away from the bench
     const int id = h.app.scene.add(dark)->id;
     h.frame();
     int detectors = 0;
-    for (const lf::Element& e : h.app.scene.elements) detectors += e.type == lf::Detector;
+    for (const lf::Element& e : h.app.scene.elements) detectors += e.type == lf::ElemType::Detector;
     EXPECT_EQ(int(h.app.detStats.size()), detectors);
     ASSERT_EQ(h.app.detStats.count(id), 1u);
     EXPECT_EQ(h.app.detStats[id].rays, 0);

@@ -23,7 +23,7 @@ TEST(CanvasText, RulerNumbersInBothUnits) {
 TEST(CanvasText, LabelsShowDetectorPowerAndLock) {
     lf::Element det;
     det.id = 7;
-    det.type = lf::Detector;
+    det.type = lf::ElemType::Detector;
     det.name = "Detector 1";
     std::map<int, lf::DetStats> stats;
     EXPECT_EQ(elementLabel(det, stats), "Detector 1") << "not analysed yet";
@@ -32,7 +32,7 @@ TEST(CanvasText, LabelsShowDetectorPowerAndLock) {
     EXPECT_EQ(elementLabel(det, stats), "Detector 1  2.000 mW  [locked]");
     lf::Element lens;
     lens.id = 7;
-    lens.type = lf::Lens;
+    lens.type = lf::ElemType::Lens;
     lens.name = "L1";
     EXPECT_EQ(elementLabel(lens, stats), "L1") << "only detectors show power";
 }

@@ -307,7 +307,7 @@ namespace {
 std::vector<ImRect> detectorWindowRects(const Harness& h) {
     std::vector<ImRect> out;
     for (const lf::Element& e : h.app.scene.elements) {
-        if (e.type != lf::Detector || !e.showWindow) continue;
+        if (e.type != lf::ElemType::Detector || !e.showWindow) continue;
         const ImGuiWindow* w = ImGui::FindWindowByName(("###det" + std::to_string(e.id)).c_str());
         if (w && w->Active) out.push_back(w->Rect());
     }

@@ -276,6 +276,6 @@ TEST(Properties, EveryKindShowsItsOwnBlock) {
         const std::string name = lf::presets()[c.preset].label;
         EXPECT_NE(propertiesItem(h, c.shown), nullptr) << name << " lacks " << *(c.shown.end() - 1);
         EXPECT_EQ(propertiesItem(h, c.absent), nullptr) << name << " shows " << *(c.absent.end() - 1);
-        EXPECT_EQ(propertiesItem(h, {"##piston"}) != nullptr, e.type != lf::Source) << name << ": fine axial offset";
+        EXPECT_EQ(propertiesItem(h, {"##piston"}) != nullptr, e.type != lf::ElemType::Source) << name << ": fine axial offset";
     }
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-lf::Element element(int type, double x, double y, double angle = 0) {
+lf::Element element(lf::ElemType type, double x, double y, double angle = 0) {
     lf::Element e;
     e.type = type;
     e.x = x;
@@ -65,7 +65,7 @@ TEST(SnapPoint, RoundsEachCoordinateToTheChosenGrid) {
 TEST(SnapFeatures, MirrorFociOnlyWhenCurved) {
     std::vector<NamedPoint> pts;
     std::vector<SnapSegment> segs;
-    lf::Element flat = element(lf::Mirror, 50, 50);
+    lf::Element flat = element(lf::ElemType::Mirror, 50, 50);
     snapFeatures(flat, pts, segs);
     EXPECT_EQ(findPoint(pts, "Focus"), nullptr);
     EXPECT_EQ(findPoint(pts, "Centre of curvature"), nullptr);
@@ -74,7 +74,7 @@ TEST(SnapFeatures, MirrorFociOnlyWhenCurved) {
     EXPECT_EQ(segs.size(), 4u) << "the box edges only";
 
     pts.clear();
-    lf::Element concave = element(lf::Mirror, 50, 50, 90);
+    lf::Element concave = element(lf::ElemType::Mirror, 50, 50, 90);
     concave.mShape = lf::MirrorShape::Spherical;
     concave.roc = 200;
     snapFeatures(concave, pts, segs);
@@ -98,7 +98,7 @@ TEST(SnapFeatures, WeakLensHasNoFociButKeepsItsAxis) {
     for (const auto& c : cases) {
         std::vector<NamedPoint> pts;
         std::vector<SnapSegment> segs;
-        lf::Element lens = element(lf::Lens, 0, 0);
+        lf::Element lens = element(lf::ElemType::Lens, 0, 0);
         lens.r1 = lens.r2 = c.r;
         snapFeatures(lens, pts, segs);
         EXPECT_EQ(findPoint(pts, "Front focus F") != nullptr, c.foci) << c.name;
@@ -113,7 +113,7 @@ TEST(MeasureSnap, NamedPointsBeatEdgesWhichBeatTheGrid) {
     App app;
     app.view = unitView();
     app.snapGrid = SnapGrid::QuarterInch;
-    lf::Element det = element(lf::Detector, 100, 100);
+    lf::Element det = element(lf::ElemType::Detector, 100, 100);
     det.size = 100;  // sensor from y 50 to 150 at x 100
     app.scene.add(det);
     const struct {
@@ -142,9 +142,9 @@ TEST(MeasureSnap, NamedPointsBeatEdgesWhichBeatTheGrid) {
 }
 
 TEST(MeasureSnap, EarlierElementSuppliesTheLabelWhenStacked) {
-    lf::Element lens = element(lf::Lens, 100, 100);
+    lf::Element lens = element(lf::ElemType::Lens, 100, 100);
     lens.anchor = lf::LensAnchor::FrontNodal;  // (x, y) is its "Lens reference point"
-    const lf::Element block = element(lf::BeamBlock, 100, 100);
+    const lf::Element block = element(lf::ElemType::BeamBlock, 100, 100);
     const struct {
         const char* name;
         bool lensFirst;

@@ -51,7 +51,7 @@ inline Element randomElement(std::mt19937& rng) {
     auto i = [&] { return randomInt(rng); };
     auto small = [&](int hi) { return std::uniform_int_distribution<int32_t>(-1, hi)(rng); };
     auto b = [&] { return randomBool(rng); };
-    e.type = std::uniform_int_distribution<int32_t>(0, 10)(rng);
+    e.type = static_cast<ElemType>(std::uniform_int_distribution<int32_t>(0, 10)(rng));
     const int nameKind = std::uniform_int_distribution<int>(0, 3)(rng);
     if (nameKind == 1) e.name = "Lens 1";
     if (nameKind == 2) e.name = "two\nlines\r here";

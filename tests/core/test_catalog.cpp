@@ -13,7 +13,7 @@ namespace {
 
 Element glass(double nd, double vd) {
     Element e;
-    e.type = Lens;
+    e.type = ElemType::Lens;
     e.nd = nd;
     e.vd = vd;
     return e;
@@ -67,12 +67,12 @@ TEST(Catalog, PresetsBuildTheirElements) {
     using Check = std::function<void(const Element&)>;
     const struct {
         int index;
-        int32_t type;
+        ElemType type;
         Check check;
     } cases[] = {
-        {0, Source, [](const Element& e) { EXPECT_EQ(e.srcKind, SourceKind::Point); EXPECT_EQ(e.size, 5); EXPECT_EQ(e.rays, 21); }},
-        {1, Source, [](const Element& e) { EXPECT_EQ(e.srcKind, SourceKind::DiffuseArea); EXPECT_EQ(e.rays, 45); EXPECT_EQ(e.spreadDeg, 40); }},
-        {2, Source,
+        {0, ElemType::Source, [](const Element& e) { EXPECT_EQ(e.srcKind, SourceKind::Point); EXPECT_EQ(e.size, 5); EXPECT_EQ(e.rays, 21); }},
+        {1, ElemType::Source, [](const Element& e) { EXPECT_EQ(e.srcKind, SourceKind::DiffuseArea); EXPECT_EQ(e.rays, 45); EXPECT_EQ(e.spreadDeg, 40); }},
+        {2, ElemType::Source,
          [](const Element& e) {
              EXPECT_EQ(e.srcKind, SourceKind::Laser);
              EXPECT_EQ(e.wavelength, 632.8);
@@ -80,19 +80,19 @@ TEST(Catalog, PresetsBuildTheirElements) {
              EXPECT_TRUE(e.coherent);
              EXPECT_EQ(e.polKind, PolKind::Linear);
          }},
-        {3, Source,
+        {3, ElemType::Source,
          [](const Element& e) {
              EXPECT_EQ(e.srcKind, SourceKind::Collimated);
              EXPECT_EQ(e.specKind, SpectrumKind::Flat);
              EXPECT_EQ(e.divergence_mrad, 0);
              EXPECT_EQ(e.size, 20);
          }},
-        {4, Mirror, [](const Element& e) { EXPECT_EQ(e.mShape, MirrorShape::Flat); }},
-        {5, Mirror, [](const Element& e) { EXPECT_EQ(e.mShape, MirrorShape::Spherical); EXPECT_TRUE(e.concave); EXPECT_EQ(e.roc, 200); }},
-        {6, Mirror, [](const Element& e) { EXPECT_EQ(e.mShape, MirrorShape::Spherical); EXPECT_FALSE(e.concave); }},
-        {7, Mirror, [](const Element& e) { EXPECT_EQ(e.mShape, MirrorShape::Parabolic); }},
-        {8, Mirror, [](const Element& e) { EXPECT_EQ(e.mShape, MirrorShape::Hyperbolic); EXPECT_EQ(e.conic, -2); }},
-        {9, Lens,
+        {4, ElemType::Mirror, [](const Element& e) { EXPECT_EQ(e.mShape, MirrorShape::Flat); }},
+        {5, ElemType::Mirror, [](const Element& e) { EXPECT_EQ(e.mShape, MirrorShape::Spherical); EXPECT_TRUE(e.concave); EXPECT_EQ(e.roc, 200); }},
+        {6, ElemType::Mirror, [](const Element& e) { EXPECT_EQ(e.mShape, MirrorShape::Spherical); EXPECT_FALSE(e.concave); }},
+        {7, ElemType::Mirror, [](const Element& e) { EXPECT_EQ(e.mShape, MirrorShape::Parabolic); }},
+        {8, ElemType::Mirror, [](const Element& e) { EXPECT_EQ(e.mShape, MirrorShape::Hyperbolic); EXPECT_EQ(e.conic, -2); }},
+        {9, ElemType::Lens,
          [](const Element& e) {
              EXPECT_EQ(e.lShape, LensShape::Biconvex);
              EXPECT_EQ(e.size, 25.4);
@@ -100,27 +100,27 @@ TEST(Catalog, PresetsBuildTheirElements) {
              EXPECT_EQ(e.r2, 102.4);
              EXPECT_GE(lensInfo(e, kDLineNm).edgeThickness, 0.5);
          }},
-        {10, Lens, [](const Element& e) { EXPECT_EQ(e.lShape, LensShape::Biconcave); EXPECT_EQ(e.r1, 104); EXPECT_EQ(e.thickness, 2.5); }},
-        {11, Lens, [](const Element& e) { EXPECT_EQ(e.lShape, LensShape::PlanoConvex); EXPECT_EQ(e.r1, 51.7); }},
-        {12, Lens, [](const Element& e) { EXPECT_EQ(e.lShape, LensShape::PlanoConcave); EXPECT_EQ(e.thickness, 2.5); }},
-        {13, Lens, [](const Element& e) { EXPECT_EQ(e.lShape, LensShape::Meniscus); EXPECT_EQ(e.r1, 40); EXPECT_EQ(e.r2, 90); }},
-        {14, Grating, [](const Element& e) { EXPECT_FALSE(e.gratingReflective); }},
-        {15, Grating,
+        {10, ElemType::Lens, [](const Element& e) { EXPECT_EQ(e.lShape, LensShape::Biconcave); EXPECT_EQ(e.r1, 104); EXPECT_EQ(e.thickness, 2.5); }},
+        {11, ElemType::Lens, [](const Element& e) { EXPECT_EQ(e.lShape, LensShape::PlanoConvex); EXPECT_EQ(e.r1, 51.7); }},
+        {12, ElemType::Lens, [](const Element& e) { EXPECT_EQ(e.lShape, LensShape::PlanoConcave); EXPECT_EQ(e.thickness, 2.5); }},
+        {13, ElemType::Lens, [](const Element& e) { EXPECT_EQ(e.lShape, LensShape::Meniscus); EXPECT_EQ(e.r1, 40); EXPECT_EQ(e.r2, 90); }},
+        {14, ElemType::Grating, [](const Element& e) { EXPECT_FALSE(e.gratingReflective); }},
+        {15, ElemType::Grating,
          [](const Element& e) {
              EXPECT_TRUE(e.gratingReflective);
              EXPECT_EQ(e.eff, (std::array<double, 4>{0.1, 0.3, 0.08, 0.03}));
          }},
-        {16, BeamSplitter, [](const Element& e) { EXPECT_FALSE(e.cube || e.polarizing); EXPECT_EQ(e.angle, 135); }},
-        {17, Dichroic, [](const Element& e) { EXPECT_EQ(e.angle, 135); EXPECT_EQ(e.bands.size(), 1u); }},
-        {18, Detector, [](const Element& e) { EXPECT_EQ(e.angle, 180); }},
-        {19, Aperture, [](const Element& e) { EXPECT_EQ(e.opening, 5); }},
-        {20, BeamBlock, [](const Element& e) { EXPECT_EQ(e.size, 20); }},
-        {21, Polarizer, [](const Element& e) { EXPECT_EQ(e.axisDeg, 0); }},
-        {22, WavePlate, [](const Element& e) { EXPECT_EQ(e.axisDeg, 45); EXPECT_EQ(e.retardWaves, 0.25); }},
-        {23, WavePlate, [](const Element& e) { EXPECT_EQ(e.axisDeg, 22.5); EXPECT_EQ(e.retardWaves, 0.5); }},
-        {24, BeamSplitter, [](const Element& e) { EXPECT_TRUE(e.cube && e.polarizing); EXPECT_EQ(e.angle, 135); }},
-        {99, BeamSplitter, [](const Element& e) { EXPECT_TRUE(e.cube && e.polarizing); EXPECT_EQ(e.angle, 135); }},
-        {-1, BeamSplitter, [](const Element& e) { EXPECT_TRUE(e.cube && e.polarizing); }},
+        {16, ElemType::BeamSplitter, [](const Element& e) { EXPECT_FALSE(e.cube || e.polarizing); EXPECT_EQ(e.angle, 135); }},
+        {17, ElemType::Dichroic, [](const Element& e) { EXPECT_EQ(e.angle, 135); EXPECT_EQ(e.bands.size(), 1u); }},
+        {18, ElemType::Detector, [](const Element& e) { EXPECT_EQ(e.angle, 180); }},
+        {19, ElemType::Aperture, [](const Element& e) { EXPECT_EQ(e.opening, 5); }},
+        {20, ElemType::BeamBlock, [](const Element& e) { EXPECT_EQ(e.size, 20); }},
+        {21, ElemType::Polarizer, [](const Element& e) { EXPECT_EQ(e.axisDeg, 0); }},
+        {22, ElemType::WavePlate, [](const Element& e) { EXPECT_EQ(e.axisDeg, 45); EXPECT_EQ(e.retardWaves, 0.25); }},
+        {23, ElemType::WavePlate, [](const Element& e) { EXPECT_EQ(e.axisDeg, 22.5); EXPECT_EQ(e.retardWaves, 0.5); }},
+        {24, ElemType::BeamSplitter, [](const Element& e) { EXPECT_TRUE(e.cube && e.polarizing); EXPECT_EQ(e.angle, 135); }},
+        {99, ElemType::BeamSplitter, [](const Element& e) { EXPECT_TRUE(e.cube && e.polarizing); EXPECT_EQ(e.angle, 135); }},
+        {-1, ElemType::BeamSplitter, [](const Element& e) { EXPECT_TRUE(e.cube && e.polarizing); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("preset " + std::to_string(c.index));
@@ -135,7 +135,7 @@ TEST(Catalog, PresetsBuildTheirElements) {
         b.elements.push_back(e);
         sanitize(b.elements[0]);
         EXPECT_EQ(serialize(b), serialize(a));
-        if (e.type == Lens) {
+        if (e.type == ElemType::Lens) {
             EXPECT_EQ(e.nd, 1.5168);
         }
     }

@@ -27,9 +27,9 @@ struct Bench {
 
     explicit Bench(int pixels = 8, double size = 8) {
         Element src;
-        src.type = Source;
+        src.type = ElemType::Source;
         sourceId = scene.add(src)->id;
-        detector.type = Detector;
+        detector.type = ElemType::Detector;
         detector.size = size;
         detector.pixels = pixels;
     }
@@ -278,7 +278,7 @@ TEST(Detector, MixedLightIsPartlyPolarized) {
     Bench b;
     b.source().polKind = PolKind::Linear;
     Element other;
-    other.type = Source;
+    other.type = ElemType::Source;
     int unpolarized = b.scene.add(other)->id;
     DetStats s = b.analyze({hit(0, 1.0), hit(1, 1.0, 0, 550, unpolarized)});
     EXPECT_NEAR(s.dop, 0.5, 1e-12);
@@ -410,7 +410,7 @@ TEST(Detector, DichroicEdgeStepsTheTransmission) {
     Bench b(256, 32);
     b.source().specKind = SpectrumKind::Flat;
     Element dichroic;
-    dichroic.type = Dichroic;  // default band 400..520 puts an edge at 520
+    dichroic.type = ElemType::Dichroic;  // default band 400..520 puts an edge at 520
     b.scene.add(dichroic);
     std::vector<DetHit> hits = spectralRay(b.scene, b.source(), 1.0, 0, 0.01);
     SpectralCells cells = spectralCells(&b.scene, b.source());

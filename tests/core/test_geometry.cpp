@@ -14,7 +14,7 @@ namespace {
 
 Element lens(int32_t shape, double r1, double r2, double t) {
     Element e;
-    e.type = Lens;
+    e.type = ElemType::Lens;
     e.lShape = shape;
     e.r1 = r1;
     e.r2 = r2;
@@ -194,12 +194,12 @@ TEST(Geometry, OriginsAndOffsets) {
 TEST(Geometry, LocalBounds) {
     auto src = [](int32_t kind, double size) {
         Element e;
-        e.type = Source;
+        e.type = ElemType::Source;
         e.srcKind = kind;
         e.size = size;
         return e;
     };
-    auto of = [](int32_t type, std::function<void(Element&)> set = nullptr) {
+    auto of = [](ElemType type, std::function<void(Element&)> set = nullptr) {
         Element e;
         e.type = type;
         e.size = 20;
@@ -218,26 +218,26 @@ TEST(Geometry, LocalBounds) {
         {"wide laser", src(SourceKind::Laser, 30), -40, 0, 17},
         {"collimated", src(SourceKind::Collimated, 30), -22, 0, 18},
         {"other source kind", src(7, 30), -22, 0, 18},
-        {"flat mirror", of(Mirror), -4, 0, 10},
-        {"concave mirror", of(Mirror, [](Element& e) { e.mShape = MirrorShape::Spherical; }), -4, sag200, 10},
+        {"flat mirror", of(ElemType::Mirror), -4, 0, 10},
+        {"concave mirror", of(ElemType::Mirror, [](Element& e) { e.mShape = MirrorShape::Spherical; }), -4, sag200, 10},
         {"convex mirror",
-         of(Mirror,
+         of(ElemType::Mirror,
             [](Element& e) {
                 e.mShape = MirrorShape::Spherical;
                 e.concave = false;
             }),
          -sag200 - 4, 0, 10},
-        {"reflection grating", of(Grating, [](Element& e) { e.gratingReflective = true; }), -4, 1, 10},
-        {"transmission grating", of(Grating), -1, 1, 10},
-        {"cube splitter", of(BeamSplitter, [](Element& e) { e.cube = true; }), -10, 10, 10},
-        {"plate splitter", of(BeamSplitter), -1, 1, 10},
-        {"dichroic", of(Dichroic), -1, 1, 10},
-        {"aperture", of(Aperture), -1, 1, 10},
-        {"detector", of(Detector), -7, 0, 12},
-        {"beam block", of(BeamBlock), -2, 2, 10},
-        {"polarizer", of(Polarizer), -1.5, 1.5, 10},
-        {"wave plate", of(WavePlate), -1.5, 1.5, 10},
-        {"unknown kind", of(42), -1, 1, 10},
+        {"reflection grating", of(ElemType::Grating, [](Element& e) { e.gratingReflective = true; }), -4, 1, 10},
+        {"transmission grating", of(ElemType::Grating), -1, 1, 10},
+        {"cube splitter", of(ElemType::BeamSplitter, [](Element& e) { e.cube = true; }), -10, 10, 10},
+        {"plate splitter", of(ElemType::BeamSplitter), -1, 1, 10},
+        {"dichroic", of(ElemType::Dichroic), -1, 1, 10},
+        {"aperture", of(ElemType::Aperture), -1, 1, 10},
+        {"detector", of(ElemType::Detector), -7, 0, 12},
+        {"beam block", of(ElemType::BeamBlock), -2, 2, 10},
+        {"polarizer", of(ElemType::Polarizer), -1.5, 1.5, 10},
+        {"wave plate", of(ElemType::WavePlate), -1.5, 1.5, 10},
+        {"unknown kind", of(ElemType(42)), -1, 1, 10},
     };
     for (const auto& c : cases) {
         double uMin, uMax, halfWidth;
@@ -275,7 +275,7 @@ TEST(Geometry, SanitizedElementsHaveFiniteGeometry) {
         const Vec2 o = elementOrigin(e);
         bool ok = std::isfinite(uMin) && std::isfinite(uMax) && uMin <= uMax && halfWidth > 0 &&
                   std::isfinite(halfWidth) && std::isfinite(o.x) && std::isfinite(o.y);
-        if (e.type == Lens) {
+        if (e.type == ElemType::Lens) {
             const LensInfo info = lensInfo(e, kDLineNm);
             ok = ok && std::isfinite(info.frontPrincipal) && std::isfinite(info.rearNodal) &&
                  std::isfinite(info.edgeThickness) && info.index > 1;
@@ -313,7 +313,7 @@ TEST(Geometry, GratingOrders) {
 }
 
 TEST(Geometry, Describe) {
-    auto with = [](int32_t type, std::function<void(Element&)> set) {
+    auto with = [](ElemType type, std::function<void(Element&)> set) {
         Element e;
         e.type = type;
         set(e);
@@ -323,10 +323,10 @@ TEST(Geometry, Describe) {
         Element e;
         const char* text;
     } cases[] = {
-        {with(Source, [](Element& e) { e.srcKind = 0; }), "Point source"},
-        {with(Source, [](Element& e) { e.srcKind = 1; }), "Diffuse area source"},
-        {with(Source, [](Element& e) { e.srcKind = 2; }), "Laser"},
-        {with(Source, [](Element& e) { e.srcKind = 9; }), "Collimated beam"},
+        {with(ElemType::Source, [](Element& e) { e.srcKind = 0; }), "Point source"},
+        {with(ElemType::Source, [](Element& e) { e.srcKind = 1; }), "Diffuse area source"},
+        {with(ElemType::Source, [](Element& e) { e.srcKind = 2; }), "Laser"},
+        {with(ElemType::Source, [](Element& e) { e.srcKind = 9; }), "Collimated beam"},
         {mirror(MirrorShape::Flat, true, 100), "Flat mirror"},
         {mirror(MirrorShape::Spherical, true, 100), "Concave spherical mirror"},
         {mirror(MirrorShape::Parabolic, false, 100), "Convex parabolic mirror"},
@@ -334,19 +334,19 @@ TEST(Geometry, Describe) {
         {mirror(MirrorShape::CustomConic, true, 100), "Concave conic mirror"},
         {lens(LensShape::PlanoConcave, 1, 1, 1), "Plano-concave lens"},
         {lens(9, 1, 1, 1), "Meniscus (convex-concave) lens"},
-        {with(Grating, [](Element& e) { e.gratingReflective = true; }), "Reflection grating"},
-        {with(Grating, [](Element&) {}), "Transmission grating"},
-        {with(BeamSplitter, [](Element& e) { e.polarizing = e.cube = true; }), "Polarizing beam splitter cube"},
-        {with(BeamSplitter, [](Element& e) { e.polarizing = true; }), "Polarizing beam splitter plate"},
-        {with(BeamSplitter, [](Element& e) { e.cube = true; }), "Cube beam splitter"},
-        {with(BeamSplitter, [](Element&) {}), "Plate beam splitter"},
-        {with(Dichroic, [](Element&) {}), "Dichroic mirror"},
-        {with(Aperture, [](Element&) {}), "Aperture / slit"},
-        {with(Polarizer, [](Element&) {}), "Linear polarizer"},
-        {with(WavePlate, [](Element& e) { e.retardWaves = 0.25; }), "Quarter-wave plate"},
-        {with(WavePlate, [](Element& e) { e.retardWaves = 0.5 + 1e-10; }), "Half-wave plate"},
-        {with(WavePlate, [](Element& e) { e.retardWaves = 0.3; }), "Wave plate"},
-        {with(42, [](Element&) {}), "Element"},
+        {with(ElemType::Grating, [](Element& e) { e.gratingReflective = true; }), "Reflection grating"},
+        {with(ElemType::Grating, [](Element&) {}), "Transmission grating"},
+        {with(ElemType::BeamSplitter, [](Element& e) { e.polarizing = e.cube = true; }), "Polarizing beam splitter cube"},
+        {with(ElemType::BeamSplitter, [](Element& e) { e.polarizing = true; }), "Polarizing beam splitter plate"},
+        {with(ElemType::BeamSplitter, [](Element& e) { e.cube = true; }), "Cube beam splitter"},
+        {with(ElemType::BeamSplitter, [](Element&) {}), "Plate beam splitter"},
+        {with(ElemType::Dichroic, [](Element&) {}), "Dichroic mirror"},
+        {with(ElemType::Aperture, [](Element&) {}), "Aperture / slit"},
+        {with(ElemType::Polarizer, [](Element&) {}), "Linear polarizer"},
+        {with(ElemType::WavePlate, [](Element& e) { e.retardWaves = 0.25; }), "Quarter-wave plate"},
+        {with(ElemType::WavePlate, [](Element& e) { e.retardWaves = 0.5 + 1e-10; }), "Half-wave plate"},
+        {with(ElemType::WavePlate, [](Element& e) { e.retardWaves = 0.3; }), "Wave plate"},
+        {with(ElemType(42), [](Element&) {}), "Element"},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(c.e), c.text);
 }

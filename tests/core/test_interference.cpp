@@ -36,14 +36,14 @@ struct Bench {
 
     Bench() {
         Element laser;
-        laser.type = Source;
+        laser.type = ElemType::Source;
         laser.srcKind = SourceKind::Laser;
         laser.coherent = true;
         laser.polKind = PolKind::Linear;
         laser.polAngle = 45;
         laser.coherenceLen = 300;
         scene.add(laser);
-        detector.type = Detector;
+        detector.type = ElemType::Detector;
         detector.size = 8;
         detector.pixels = 256;
     }
@@ -226,7 +226,7 @@ TEST(Interference, RaysOnOnePointStayFinite) {
 TEST(Interference, CoherentAndIncoherentLightOnOneSensor) {
     Bench bench;
     Element lamp;
-    lamp.type = Source;
+    lamp.type = ElemType::Source;
     int lampId = bench.scene.add(lamp)->id;
     Beam beam;
     Beam lampBeam;
@@ -501,7 +501,7 @@ TEST(Interference, ExampleInterferometerWithCrossedArms) {
     Michelson m;
     m.scene.find(1)->polAngle = 45;
     Element pol;
-    pol.type = Polarizer;
+    pol.type = ElemType::Polarizer;
     pol.x = 460;  // in the arm to the fixed mirror
     pol.y = 250;
     pol.axisDeg = 0;

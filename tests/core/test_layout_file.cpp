@@ -225,11 +225,11 @@ TEST(LayoutFile, ReadsEdgeCases) {
         {"type 42 loads a beam block", kHead + block("type=42\n"),
          [](const Scene& s) {
              ASSERT_EQ(s.elements.size(), 1u);
-             EXPECT_EQ(s.elements[0].type, BeamBlock);
+             EXPECT_EQ(s.elements[0].type, ElemType::BeamBlock);
              EXPECT_EQ(s.elements[0].name, "Beam block 1");
          }},
         {"negative type loads a beam block", kHead + block("type=-2147483648\n"),
-         [](const Scene& s) { EXPECT_EQ(s.elements.at(0).type, BeamBlock); }},
+         [](const Scene& s) { EXPECT_EQ(s.elements.at(0).type, ElemType::BeamBlock); }},
         {"bands: odd value dropped", kHead + block("bands=400 520 600\n"),
          [](const Scene& s) {
              const auto& b = s.elements.at(0).bands;

@@ -13,7 +13,7 @@ const cplx kI(0, 1);
 
 Coherency coherencyOf(int32_t kind, double angle = 0) {
     Element e;
-    e.type = Source;
+    e.type = ElemType::Source;
     e.polKind = kind;
     e.polAngle = angle;
     return sourceCoherency(e);

@@ -21,19 +21,19 @@ std::vector<std::string> names(const Scene& s) {
     return out;
 }
 
-Element ofType(int32_t type) {
+Element ofType(ElemType type) {
     Element e;
     e.type = type;
     return e;
 }
 
 TEST(Scene, TypeNames) {
-    const std::pair<int32_t, const char*> cases[] = {
-        {Source, "Source"},       {Mirror, "Mirror"},       {Lens, "Lens"},           {Grating, "Grating"},
-        {BeamSplitter, "Beam splitter"}, {Dichroic, "Dichroic"}, {Detector, "Detector"}, {Aperture, "Aperture"},
-        {BeamBlock, "Beam block"}, {Polarizer, "Polarizer"}, {WavePlate, "Wave plate"}, {-1, "Element"},
-        {11, "Element"}};
-    for (const auto& [type, text] : cases) EXPECT_STREQ(typeName(type), text) << "type " << type;
+    const std::pair<ElemType, const char*> cases[] = {
+        {ElemType::Source, "Source"},       {ElemType::Mirror, "Mirror"},       {ElemType::Lens, "Lens"},           {ElemType::Grating, "Grating"},
+        {ElemType::BeamSplitter, "Beam splitter"}, {ElemType::Dichroic, "Dichroic"}, {ElemType::Detector, "Detector"}, {ElemType::Aperture, "Aperture"},
+        {ElemType::BeamBlock, "Beam block"}, {ElemType::Polarizer, "Polarizer"}, {ElemType::WavePlate, "Wave plate"}, {ElemType(-1), "Element"},
+        {ElemType(11), "Element"}};
+    for (const auto& [type, text] : cases) EXPECT_STREQ(typeName(type), text) << "type " << int(type);
 }
 
 TEST(Scene, AddNumbersAndNamesElements) {
@@ -49,22 +49,22 @@ TEST(Scene, AddNumbersAndNamesElements) {
     EXPECT_EQ(again->id, 4);
     EXPECT_EQ(s.nextId, 5);
 
-    Element handNamed = ofType(Lens);
+    Element handNamed = ofType(ElemType::Lens);
     handNamed.name = "Lens 1";
     s.add(handNamed);
-    EXPECT_EQ(s.add(ofType(Lens))->name, "Lens 2");
+    EXPECT_EQ(s.add(ofType(ElemType::Lens))->name, "Lens 2");
 
     // Names that only look alike do not block a candidate; given names are never changed.
     Scene t;
     for (const char* name : {"Beam block 01", "Beam block 1x", "beam block 1", "Beam block 2", "Beam block 2"}) {
-        Element e = ofType(BeamBlock);
+        Element e = ofType(ElemType::BeamBlock);
         e.name = name;
         t.add(e);
     }
-    EXPECT_EQ(t.add(ofType(BeamBlock))->name, "Beam block 1");
-    EXPECT_EQ(t.add(ofType(BeamBlock))->name, "Beam block 3");
+    EXPECT_EQ(t.add(ofType(ElemType::BeamBlock))->name, "Beam block 1");
+    EXPECT_EQ(t.add(ofType(ElemType::BeamBlock))->name, "Beam block 3");
     EXPECT_EQ(t.elements[4].name, "Beam block 2");
-    EXPECT_EQ(t.add(ofType(42))->name, "Element 1");
+    EXPECT_EQ(t.add(ofType(ElemType(42)))->name, "Element 1");
 }
 
 TEST(Scene, AddOverwritesIdAndSanitizes) {
@@ -144,7 +144,7 @@ TEST(Scene, SanitizeWorkedCases) {
          }},
         {"lens of size 50 keeps r1 at 25.5 or more",
          [](Element& e) {
-             e.type = Lens;
+             e.type = ElemType::Lens;
              e.size = 50;
              e.r1 = 10;
              e.r2 = 1e9;
@@ -155,7 +155,7 @@ TEST(Scene, SanitizeWorkedCases) {
          }},
         {"lens glass row overrides nd and vd",
          [](Element& e) {
-             e.type = Lens;
+             e.type = ElemType::Lens;
              e.material = 2;
              e.nd = 3;
          },
@@ -165,7 +165,7 @@ TEST(Scene, SanitizeWorkedCases) {
          }},
         {"custom glass keeps its own nd, clamped",
          [](Element& e) {
-             e.type = Lens;
+             e.type = ElemType::Lens;
              e.material = 99;
              e.nd = 9;
              e.vd = 1;
@@ -177,7 +177,7 @@ TEST(Scene, SanitizeWorkedCases) {
          }},
         {"thin biconvex lens thickened to a 0.5 mm edge",
          [](Element& e) {
-             e.type = Lens;
+             e.type = ElemType::Lens;
              e.r1 = e.r2 = 30;
              e.thickness = 1;
          },
@@ -214,7 +214,7 @@ TEST(Scene, SanitizeWorkedCases) {
          [](const Element& e) { EXPECT_DOUBLE_EQ(e.roc, 51); }},
         {"grating efficiencies 0.5 0.5 0 0",
          [](Element& e) {
-             e.type = Grating;
+             e.type = ElemType::Grating;
              e.eff = {0.5, 0.5, 0, 0};
          },
          [](const Element& e) {
@@ -224,7 +224,7 @@ TEST(Scene, SanitizeWorkedCases) {
          }},
         {"grating order and density limits",
          [](Element& e) {
-             e.type = Grating;
+             e.type = ElemType::Grating;
              e.maxOrder = 9;
              e.linesPerMm = 0;
          },
@@ -234,7 +234,7 @@ TEST(Scene, SanitizeWorkedCases) {
          }},
         {"dichroic bands swapped and clamped",
          [](Element& e) {
-             e.type = Dichroic;
+             e.type = ElemType::Dichroic;
              e.bands = {Band{900, 300}, Band{100, 150}};
          },
          [](const Element& e) {
@@ -245,21 +245,21 @@ TEST(Scene, SanitizeWorkedCases) {
          }},
         {"splitter loss limited by the reflected share",
          [](Element& e) {
-             e.type = BeamSplitter;
+             e.type = ElemType::BeamSplitter;
              e.splitR = 0.8;
              e.splitLoss = 0.5;
          },
          [](const Element& e) { EXPECT_NEAR(e.splitLoss, 0.2, 1e-15); }},
         {"source band start above its end",
          [](Element& e) {
-             e.type = Source;
+             e.type = ElemType::Source;
              e.bbMin = 1990;
              e.bbMax = 1000;
          },
          [](const Element& e) { EXPECT_EQ(e.bbMax, 1991); }},
         {"source counts and kinds",
          [](Element& e) {
-             e.type = Source;
+             e.type = ElemType::Source;
              e.bbSamples = 100;
              e.rays = 0;
              e.specKind = 7;
@@ -277,14 +277,14 @@ TEST(Scene, SanitizeWorkedCases) {
          }},
         {"aperture opening within its size",
          [](Element& e) {
-             e.type = Aperture;
+             e.type = ElemType::Aperture;
              e.size = 10;
              e.opening = 12;
          },
          [](const Element& e) { EXPECT_EQ(e.opening, 10); }},
         {"axis clamped for polarizers only",
          [](Element& e) {
-             e.type = Detector;
+             e.type = ElemType::Detector;
              e.axisDeg = 1000;
              e.pixels = 2;
          },
@@ -294,7 +294,7 @@ TEST(Scene, SanitizeWorkedCases) {
          }},
         {"wave plate limits",
          [](Element& e) {
-             e.type = WavePlate;
+             e.type = ElemType::WavePlate;
              e.retardWaves = -1;
              e.designWl = 5000;
              e.axisDeg = -400;
@@ -306,7 +306,7 @@ TEST(Scene, SanitizeWorkedCases) {
          }},
         {"unknown type: only the common fields",
          [](Element& e) {
-             e.type = 42;
+             e.type = ElemType(42);
              e.size = 0;
              e.reflectivity = 7;
          },
@@ -328,13 +328,13 @@ TEST(Scene, SanitizeWorkedCases) {
 // element reads (and so traces) as it did before.
 TEST(Scene, SanitizeGivesUnknownKindsTheMeaningTheyHad) {
     const struct {
-        int32_t type;
+        ElemType type;
         int32_t Element::*field;
         int32_t last;
     } cases[] = {
-        {Source, &Element::srcKind, SourceKind::Collimated},
-        {Mirror, &Element::mShape, MirrorShape::CustomConic},
-        {Lens, &Element::lShape, LensShape::Meniscus},
+        {ElemType::Source, &Element::srcKind, SourceKind::Collimated},
+        {ElemType::Mirror, &Element::mShape, MirrorShape::CustomConic},
+        {ElemType::Lens, &Element::lShape, LensShape::Meniscus},
     };
     for (const auto& c : cases) {
         for (int32_t unknown : {-1, c.last + 1, 1 << 30}) {
@@ -374,7 +374,7 @@ std::string rangeProblems(const Element& e) {
     in("lModel", e.lModel, 0, 1);
     in("anchor", e.anchor, 0, 2);
     switch (e.type) {
-        case Source:
+        case ElemType::Source:
             in("wavelength", e.wavelength, 200, 2000);
             in("bbMin", e.bbMin, 180, 2000);
             in("bbMax", e.bbMax, e.bbMin + 1, 2001);
@@ -388,7 +388,7 @@ std::string rangeProblems(const Element& e) {
             in("polAngle", e.polAngle, -360, 360);
             for (double l : e.lines) in("lines", l, 200, 2000);
             break;
-        case Mirror: {
+        case ElemType::Mirror: {
             in("reflectivity", e.reflectivity, 0, 1);
             in("conic", e.conic, -50, e.mShape == MirrorShape::Hyperbolic ? -1.001 : 50);
             double lower = std::max(1.0, 1.02 * h);
@@ -398,7 +398,7 @@ std::string rangeProblems(const Element& e) {
             in("roc", e.roc, lower * slack, 1e7);
             break;
         }
-        case Lens: {
+        case ElemType::Lens: {
             in("r1", e.r1, 1.02 * h * slack, 1e7);
             in("r2", e.r2, 1.02 * h * slack, 1e7);
             in("thickness", e.thickness, 0.1, 200);
@@ -412,17 +412,17 @@ std::string rangeProblems(const Element& e) {
             if (e.thickness < 200) in("edge", lensInfo(e, kDLineNm).edgeThickness, 0.5 - 1e-5, 1e9);
             break;
         }
-        case Grating:
+        case ElemType::Grating:
             in("linesPerMm", e.linesPerMm, 1, 5000);
             in("maxOrder", e.maxOrder, 1, 3);
             for (double f : e.eff) in("eff", f, 0, 1);
             in("eff sum", e.eff[0] + 2 * (e.eff[1] + e.eff[2] + e.eff[3]), 0, 1 + 1e-9);
             break;
-        case BeamSplitter:
+        case ElemType::BeamSplitter:
             in("splitR", e.splitR, 0, 1);
             in("splitLoss", e.splitLoss, 0, 1 - e.splitR + 1e-9);
             break;
-        case Dichroic:
+        case ElemType::Dichroic:
             in("bandR", e.bandR, 0, 1);
             in("passT", e.passT, 0, 1);
             for (const Band& b : e.bands) {
@@ -430,17 +430,17 @@ std::string rangeProblems(const Element& e) {
                 in("band hi", b.hi, b.lo, 2000);
             }
             break;
-        case Detector:
+        case ElemType::Detector:
             in("pixels", e.pixels, 8, 4096);
             in("responsivity", e.responsivity, 0, 100);
             break;
-        case Aperture: in("opening", e.opening, 0, e.size); break;
-        case Polarizer:
+        case ElemType::Aperture: in("opening", e.opening, 0, e.size); break;
+        case ElemType::Polarizer:
             in("polT", e.polT, 0, 1);
             in("extinction", e.extinction, 0, 1);
             in("axisDeg", e.axisDeg, -360, 360);
             break;
-        case WavePlate:
+        case ElemType::WavePlate:
             in("retardWaves", e.retardWaves, 0, 100);
             in("designWl", e.designWl, 200, 2000);
             in("axisDeg", e.axisDeg, -360, 360);

@@ -14,7 +14,7 @@ namespace {
 
 Element source(int32_t specKind, double bbMin = 420, double bbMax = 680, int32_t samples = 7) {
     Element e;
-    e.type = Source;
+    e.type = ElemType::Source;
     e.specKind = specKind;
     e.bbMin = bbMin;
     e.bbMax = bbMax;
@@ -24,7 +24,7 @@ Element source(int32_t specKind, double bbMin = 420, double bbMax = 680, int32_t
 
 Element dichroic(std::vector<Band> bands) {
     Element e;
-    e.type = Dichroic;
+    e.type = ElemType::Dichroic;
     e.bands = std::move(bands);
     return e;
 }
@@ -100,7 +100,7 @@ TEST(Spectrum, DichroicEdgesSplitTheCells) {
         Scene scene;
         scene.elements.push_back(dichroic(c.bands));
         Element notDichroic = dichroic({{550, 560}});
-        notDichroic.type = Mirror;
+        notDichroic.type = ElemType::Mirror;
         scene.elements.push_back(notDichroic);
         const SpectralCells cells = spectralCells(&scene, source(SpectrumKind::Flat));
         std::vector<size_t> runs{0};
@@ -153,11 +153,11 @@ TEST(Spectrum, CellsOfRandomSourcesTileTheBand) {
         Scene scene;
         for (int k = 0; k < 3; ++k) {
             Element d = testing::randomElement(rng);
-            d.type = Dichroic;
+            d.type = ElemType::Dichroic;
             scene.add(d);
         }
         Element e = testing::randomElement(rng);
-        e.type = Source;
+        e.type = ElemType::Source;
         e.specKind = std::uniform_int_distribution<int32_t>(2, 6)(rng);
         sanitize(e);
         const SpectralCells c = spectralCells(&scene, e);

@@ -35,7 +35,7 @@ Ray rayAt(Vec2 pos, Vec2 dir, double wavelength = 550, double power = 1) {
 
 Ray polarized(Ray r, int32_t kind, double angle = 0) {
     Element src;
-    src.type = Source;
+    src.type = ElemType::Source;
     src.polKind = kind;
     src.polAngle = angle;
     r.coherency = sourceCoherency(src);
@@ -56,7 +56,7 @@ Outcome meetOnce(const Element& e, const Ray& ray) {
     return o;
 }
 
-Element element(int32_t type, double angle = 0) {
+Element element(ElemType type, double angle = 0) {
     Element e;
     e.type = type;
     e.id = 9;
@@ -112,7 +112,7 @@ TEST(ConicHit, Cases) {
 }
 
 TEST(Surfaces, MirrorFrontReflectsBackAbsorbs) {
-    Element m = element(Mirror);
+    Element m = element(ElemType::Mirror);
     m.reflectivity = 0.8;
     const Outcome front = meetOnce(m, rayAt({150, 101}, {-1, 0}));
     ASSERT_TRUE(front.met);
@@ -138,7 +138,7 @@ TEST(Surfaces, ConcaveMirrorFocusesAtHalfTheRadius) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("shape " + std::to_string(c.shape) + " height " + std::to_string(c.height));
-        Element m = element(Mirror);
+        Element m = element(ElemType::Mirror);
         m.mShape = c.shape;
         m.roc = 200;
         sanitize(m);
@@ -153,7 +153,7 @@ TEST(Surfaces, ConcaveMirrorFocusesAtHalfTheRadius) {
 
 TEST(Surfaces, RefractionAndTotalInternalReflection) {
     // A flat-backed lens: the rear face is the plane u = +t/2.
-    Element lens = element(Lens);
+    Element lens = element(ElemType::Lens);
     lens.lShape = LensShape::PlanoConvex;
     lens.surfT = 0.99;
     sanitize(lens);
@@ -189,7 +189,7 @@ TEST(Surfaces, RefractionAndTotalInternalReflection) {
 }
 
 TEST(Surfaces, LensRimAbsorbs) {
-    Element lens = element(Lens);  // biconvex, size 25.4
+    Element lens = element(ElemType::Lens);  // biconvex, size 25.4
     const Outcome o = meetOnce(lens, rayAt({100, 150}, {0, -1}));
     ASSERT_TRUE(o.met);
     EXPECT_EQ(o.hit.kind, kLensRim);
@@ -197,7 +197,7 @@ TEST(Surfaces, LensRimAbsorbs) {
 }
 
 TEST(Surfaces, IdealLensBendsByHeightOverFocalLength) {
-    Element lens = element(Lens);
+    Element lens = element(ElemType::Lens);
     lens.lModel = LensModel::Ideal;
     solveLensForFocal(lens, 100);
     const LensInfo li = lensInfo(lens, 550);
@@ -228,7 +228,7 @@ TEST(Surfaces, GratingOrdersFollowTheGratingEquation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.reflective ? "reflective " : "transmissive ") + std::to_string(c.wavelength));
-        Element g = element(Grating);
+        Element g = element(ElemType::Grating);
         g.gratingReflective = c.reflective;
         const Outcome o = meetOnce(g, rayAt({150, 102}, {-1, 0}, c.wavelength));
         ASSERT_EQ(o.children.size(), c.orders.size());
@@ -243,7 +243,7 @@ TEST(Surfaces, GratingOrdersFollowTheGratingEquation) {
             EXPECT_NEAR(r.opl, 50 + sigma * 2, 1e-12) << "order " << m;  // m waves per groove crossed
         }
     }
-    Element back = element(Grating);
+    Element back = element(ElemType::Grating);
     back.gratingReflective = true;
     EXPECT_TRUE(meetOnce(back, rayAt({50, 100}, {1, 0})).children.empty());
 }
@@ -261,7 +261,7 @@ TEST(Surfaces, PolarizingSplitterSeparatesPAndS) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Element pbs = element(BeamSplitter, 135);
+        Element pbs = element(ElemType::BeamSplitter, 135);
         pbs.polarizing = true;
         pbs.cube = true;
         const Outcome o = meetOnce(pbs, polarized(rayAt({0, 100}, {1, 0}), c.kind, c.angle));
@@ -274,7 +274,7 @@ TEST(Surfaces, PolarizingSplitterSeparatesPAndS) {
 }
 
 TEST(Surfaces, SplitterAndDichroicShares) {
-    Element plate = element(BeamSplitter, 135);
+    Element plate = element(ElemType::BeamSplitter, 135);
     plate.splitR = 0.3;
     plate.splitLoss = 0.1;
     const Outcome o = meetOnce(plate, rayAt({0, 100}, {1, 0}));
@@ -283,7 +283,7 @@ TEST(Surfaces, SplitterAndDichroicShares) {
     EXPECT_NEAR(gap(o.children[0].dir, {0, 1}), 0, 1e-12);
     EXPECT_NEAR(o.children[1].power, 0.6, 1e-15);
 
-    Element dichroic = element(Dichroic, 135);
+    Element dichroic = element(ElemType::Dichroic, 135);
     for (double wl : {450.0, 600.0}) {
         const bool inBand = wl < 520;
         const Outcome d = meetOnce(dichroic, rayAt({0, 100}, {1, 0}, wl));
@@ -295,7 +295,7 @@ TEST(Surfaces, SplitterAndDichroicShares) {
 
 // The band lookup merges overlapping and touching bands; edges belong to the band.
 TEST(Surfaces, DichroicBandsIncludeTheirEdgesAndMayOverlap) {
-    Element dichroic = element(Dichroic, 135);
+    Element dichroic = element(ElemType::Dichroic, 135);
     dichroic.bands = {{600, 610}, {440, 500}, {400, 450}, {500, 505}, {700, 690}};
     const struct {
         double wavelength;
@@ -312,7 +312,7 @@ TEST(Surfaces, DichroicBandsIncludeTheirEdgesAndMayOverlap) {
 TEST(Surfaces, MalusLawThroughAPolarizer) {
     for (double axis : {0.0, 30.0, 45.0, 60.0, 90.0}) {
         SCOPED_TRACE("axis " + std::to_string(axis));
-        Element pol = element(Polarizer);
+        Element pol = element(ElemType::Polarizer);
         pol.axisDeg = axis;
         const Outcome o = meetOnce(pol, polarized(rayAt({0, 100}, {1, 0}), PolKind::Linear, 0));
         const double c = std::cos(axis * M_PI / 180), s = std::sin(axis * M_PI / 180);
@@ -325,7 +325,7 @@ TEST(Surfaces, MalusLawThroughAPolarizer) {
 }
 
 TEST(Surfaces, HalfWavePlateTurnsHorizontalTo45Degrees) {
-    Element hwp = element(WavePlate);
+    Element hwp = element(ElemType::WavePlate);
     hwp.retardWaves = 0.5;
     hwp.axisDeg = 22.5;
     hwp.designWl = 632.8;
@@ -351,7 +351,7 @@ TEST(Surfaces, WavePlateRetardanceScalesWithWavelength) {
     } cases[] = {{632.8, 0.25}, {532, 0.25 * 632.8 / 532}, {1064, 0.25 * 632.8 / 1064}};
     for (const Case& c : cases) {
         SCOPED_TRACE("wavelength " + std::to_string(c.wavelength));
-        Element qwp = element(WavePlate);  // fast axis in the bench plane
+        Element qwp = element(ElemType::WavePlate);  // fast axis in the bench plane
         const Outcome o = meetOnce(qwp, rayAt({0, 100}, {1, 0}, c.wavelength));
         ASSERT_EQ(o.children.size(), 1u);
         const Jones& J = o.children[0].jones;
@@ -363,7 +363,7 @@ TEST(Surfaces, WavePlateRetardanceScalesWithWavelength) {
 }
 
 TEST(Surfaces, DetectorRecordsOnlyOnItsFace) {
-    Element det = element(Detector, 180);
+    Element det = element(ElemType::Detector, 180);
     const Outcome front = meetOnce(det, rayAt({0, 103}, {1, 0.01}));
     ASSERT_TRUE(front.detected);
     const std::vector<DetHit>& hits = front.log.hits;
@@ -379,7 +379,7 @@ TEST(Surfaces, DetectorRecordsOnlyOnItsFace) {
 }
 
 TEST(Surfaces, EqualDistanceGoesToTheEarlierElement) {
-    Element a = element(BeamBlock), b = element(Mirror);
+    Element a = element(ElemType::BeamBlock), b = element(ElemType::Mirror);
     a.id = 1;
     b.id = 2;
     const std::vector<Surface> surfaces{makeSurface(a), makeSurface(b)};
@@ -408,7 +408,7 @@ TEST(Surfaces, HitSearchAgreesWithTestingEveryElement) {
             e.x = x(rng);
             e.y = x(rng);
             e.angle = angle(rng);
-            if (e.type == Mirror) {
+            if (e.type == ElemType::Mirror) {
                 e.mShape = shape(rng);
                 e.conic = conic(rng);
                 e.roc = roc(rng);

@@ -28,7 +28,7 @@ Element at(Element e, double x, double y, double angle) {
 
 Element source(int32_t kind, int rays) {
     Element e;
-    e.type = Source;
+    e.type = ElemType::Source;
     e.srcKind = kind;
     e.rays = rays;
     return at(e, 100, 200, 0);
@@ -335,7 +335,7 @@ TEST(Trace, HugeEmissionStopsAtTheSegmentLimit) {
     flat.bbMax = 2000;
     flat.bbSamples = 41;
     Element dichroic;
-    dichroic.type = Dichroic;
+    dichroic.type = ElemType::Dichroic;
     dichroic.bands.clear();
     for (int i = 0; i < 3100; ++i) dichroic.bands.push_back({200 + 0.6 * i, 200.3 + 0.6 * i});
 
