@@ -57,7 +57,7 @@ const std::vector<Preset>& presets() {
 
 namespace {
 
-Element source(int32_t kind, double size, int32_t rays) {
+Element source(SourceKind kind, double size, int32_t rays) {
     Element e;
     e.type = ElemType::Source;
     e.srcKind = kind;
@@ -66,7 +66,7 @@ Element source(int32_t kind, double size, int32_t rays) {
     return e;
 }
 
-Element mirror(int32_t shape, bool concave) {
+Element mirror(MirrorShape shape, bool concave) {
     Element e;
     e.mShape = shape;
     e.concave = concave;
@@ -74,7 +74,7 @@ Element mirror(int32_t shape, bool concave) {
     return e;
 }
 
-Element lens(int32_t shape, double r1, double r2, double thickness) {
+Element lens(LensShape shape, double r1, double r2, double thickness) {
     Element e;
     e.type = ElemType::Lens;
     e.lShape = shape;

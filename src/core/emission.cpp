@@ -80,11 +80,12 @@ void makeProtos(const Element& e, std::vector<Proto>& out) {
     out.clear();
     const int n = std::max(1, int(e.rays));
     switch (e.srcKind) {
-        case SourceKind::Point: pointProtos(e, n, out); break;
-        case SourceKind::DiffuseArea: diffuseProtos(e, n, out); break;
-        case SourceKind::Laser: beamProtos(e, n, true, out); break;
-        default: beamProtos(e, n, false, out); break;  // collimated
+        case SourceKind::Point: pointProtos(e, n, out); return;
+        case SourceKind::DiffuseArea: diffuseProtos(e, n, out); return;
+        case SourceKind::Laser: beamProtos(e, n, true, out); return;
+        case SourceKind::Collimated: break;
     }
+    beamProtos(e, n, false, out);  // collimated, also what sanitize makes of an unknown kind
 }
 
 void Emission::samples(const Scene& scene, const Element& e, Emitter& src) {

@@ -43,7 +43,7 @@ private:
 
     // Spectral cells of continuous sources, by everything they depend on; kept
     // while the scene's dichroic bands stay as they were.
-    using CellKey = std::tuple<int32_t, double, double, int32_t, double>;
+    using CellKey = std::tuple<SpectrumKind, double, double, int32_t, double>;
     struct Cells {
         std::vector<double> wavelengths, weights;
     };

@@ -54,7 +54,7 @@ Element fresh(ElemType type, const char* name, double x, double y, double angle)
 
 // A biconvex N-BK7 lens of the given clear diameter and centre thickness,
 // rescaled to the focal length and standing on one of its nodal points.
-Element solvedLens(const char* name, double focal, double size, double thickness, int32_t anchor) {
+Element solvedLens(const char* name, double focal, double size, double thickness, LensAnchor anchor) {
     Element e;
     e.type = ElemType::Lens;
     e.size = size;

@@ -22,12 +22,15 @@ double lensPower(double c1, double c2, double t, double n) {
 
 void lensCurvatures(const Element& e, double& c1, double& c2) {
     const double k1 = curvatureOf(e.r1), k2 = curvatureOf(e.r2);
+    // A meniscus, also what sanitize makes of an unknown shape.
+    c1 = k1;
+    c2 = k2;
     switch (e.lShape) {
         case LensShape::Biconvex: c1 = k1; c2 = -k2; break;
         case LensShape::Biconcave: c1 = -k1; c2 = k2; break;
         case LensShape::PlanoConvex: c1 = k1; c2 = 0; break;
         case LensShape::PlanoConcave: c1 = -k1; c2 = 0; break;
-        default: c1 = k1; c2 = k2; break;
+        case LensShape::Meniscus: break;
     }
 }
 
@@ -36,11 +39,13 @@ double mirrorCurvature(const Element& e, double& k) {
         k = 0;
         return 0;
     }
+    k = 0;  // a sphere, also what sanitize makes of an unknown shape
     switch (e.mShape) {
         case MirrorShape::Parabolic: k = -1; break;
         case MirrorShape::Hyperbolic:
         case MirrorShape::CustomConic: k = e.conic; break;
-        default: k = 0; break;
+        case MirrorShape::Flat:
+        case MirrorShape::Spherical: break;
     }
     const double c = curvatureOf(e.roc);
     return e.concave ? c : -c;
@@ -136,11 +141,15 @@ void localBounds(const Element& e, double& uMin, double& uMax, double& halfWidth
     halfWidth = e.size / 2;
     switch (e.type) {
         case ElemType::Source:
+            // A collimated body, also what sanitize makes of an unknown kind.
+            uMin = -22;
+            uMax = 0;
+            halfWidth = e.size / 2 + 3;
             switch (e.srcKind) {
                 case SourceKind::Point: uMin = -5; uMax = 5; halfWidth = 5; break;
-                case SourceKind::DiffuseArea: uMin = -4; uMax = 0; break;
+                case SourceKind::DiffuseArea: uMin = -4; uMax = 0; halfWidth = e.size / 2; break;
                 case SourceKind::Laser: uMin = -40; uMax = 0; halfWidth = std::max(8.0, e.size / 2 + 2); break;
-                default: uMin = -22; uMax = 0; halfWidth = e.size / 2 + 3; break;
+                case SourceKind::Collimated: break;
             }
             break;
         case ElemType::Mirror: {
@@ -195,8 +204,9 @@ std::string describe(const Element& e) {
                 case SourceKind::Point: return "Point source";
                 case SourceKind::DiffuseArea: return "Diffuse area source";
                 case SourceKind::Laser: return "Laser";
-                default: return "Collimated beam";
+                case SourceKind::Collimated: break;
             }
+            return "Collimated beam";  // also what sanitize makes of an unknown kind
         case ElemType::Mirror: {
             if (e.mShape == MirrorShape::Flat) return "Flat mirror";
             const char* shape = "spherical";
@@ -211,8 +221,9 @@ std::string describe(const Element& e) {
                 case LensShape::Biconcave: return "Biconcave lens";
                 case LensShape::PlanoConvex: return "Plano-convex lens";
                 case LensShape::PlanoConcave: return "Plano-concave lens";
-                default: return "Meniscus (convex-concave) lens";
+                case LensShape::Meniscus: break;
             }
+            return "Meniscus (convex-concave) lens";  // also what sanitize makes of an unknown shape
         case ElemType::Grating: return e.gratingReflective ? "Reflection grating" : "Transmission grating";
         case ElemType::BeamSplitter:
             if (e.polarizing) return e.cube ? "Polarizing beam splitter cube" : "Polarizing beam splitter plate";

@@ -44,7 +44,7 @@ Coherency sourceCoherency(const Element& source) {
         }
         case PolKind::RightCircular: C.xy = cplx(0, -0.5); break;
         case PolKind::LeftCircular: C.xy = cplx(0, 0.5); break;
-        default: break;
+        case PolKind::Unpolarized: break;
     }
     return C;
 }

@@ -129,8 +129,8 @@ double finiteOr0(double v) { return std::isfinite(v) ? v : 0.0; }
 // treat it as, so a bench traces as before; whatever the kind, since every kind
 // keeps every field.
 void sanitizeKinds(Element& e) {
-    auto within = [](int32_t& v, int32_t last, int32_t otherwise) {
-        if (v < 0 || v > last) v = otherwise;
+    auto within = [](auto& v, auto last, auto otherwise) {
+        if (int32_t(v) < 0 || v > last) v = otherwise;
     };
     within(e.srcKind, SourceKind::Collimated, SourceKind::Collimated);
     within(e.specKind, SpectrumKind::Cfl, SpectrumKind::Single);
@@ -160,7 +160,7 @@ void sanitizeMirror(Element& e, double h) {
     e.reflectivity = clampD(e.reflectivity, 0, 1);
     e.conic = clampD(e.conic, -50, 50);
     if (e.mShape == MirrorShape::Hyperbolic && e.conic > -1.001) e.conic = -1.001;
-    double lower;
+    double lower = std::max(1.0, 1.02 * h);  // flat and spherical
     switch (e.mShape) {
         case MirrorShape::Parabolic:
         case MirrorShape::Hyperbolic: lower = 1; break;
@@ -168,7 +168,8 @@ void sanitizeMirror(Element& e, double h) {
             // A conic of vertex radius R reaches out to R/sqrt(1+k); 2 % margin keeps the rim on it.
             lower = 1 + e.conic > 0 ? std::max(1.0, std::sqrt(1 + e.conic) * 1.02 * h) : 1.0;
             break;
-        default: lower = std::max(1.0, 1.02 * h); break;
+        case MirrorShape::Flat:
+        case MirrorShape::Spherical: break;
     }
     e.roc = clampAboveDerived(e.roc, lower, 1e7);
 }

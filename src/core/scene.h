@@ -13,21 +13,13 @@ enum class ElemType : int32_t {
     Detector = 6, Aperture = 7, BeamBlock = 8, Polarizer = 9, WavePlate = 10,
 };
 
-// Sub-kinds live in their own namespaces because several share a name
-// (a flat spectrum and a flat mirror); the values convert to the int32 fields.
-namespace SourceKind { enum Value : int32_t { Point = 0, DiffuseArea = 1, Laser = 2, Collimated = 3 }; }
-namespace SpectrumKind {
-enum Value : int32_t { Single = 0, Lines = 1, Flat = 2, Sunlight = 3, Tungsten = 4, Deuterium = 5, Cfl = 6 };
-}
-namespace PolKind { enum Value : int32_t { Unpolarized = 0, Linear = 1, RightCircular = 2, LeftCircular = 3 }; }
-namespace MirrorShape {
-enum Value : int32_t { Flat = 0, Spherical = 1, Parabolic = 2, Hyperbolic = 3, CustomConic = 4 };
-}
-namespace LensShape {
-enum Value : int32_t { Biconvex = 0, Biconcave = 1, PlanoConvex = 2, PlanoConcave = 3, Meniscus = 4 };
-}
-namespace LensModel { enum Value : int32_t { Real = 0, Ideal = 1 }; }
-namespace LensAnchor { enum Value : int32_t { Centre = 0, FrontNodal = 1, RearNodal = 2 }; }
+enum class SourceKind : int32_t { Point = 0, DiffuseArea = 1, Laser = 2, Collimated = 3 };
+enum class SpectrumKind : int32_t { Single = 0, Lines = 1, Flat = 2, Sunlight = 3, Tungsten = 4, Deuterium = 5, Cfl = 6 };
+enum class PolKind : int32_t { Unpolarized = 0, Linear = 1, RightCircular = 2, LeftCircular = 3 };
+enum class MirrorShape : int32_t { Flat = 0, Spherical = 1, Parabolic = 2, Hyperbolic = 3, CustomConic = 4 };
+enum class LensShape : int32_t { Biconvex = 0, Biconcave = 1, PlanoConvex = 2, PlanoConcave = 3, Meniscus = 4 };
+enum class LensModel : int32_t { Real = 0, Ideal = 1 };
+enum class LensAnchor : int32_t { Centre = 0, FrontNodal = 1, RearNodal = 2 };
 
 // A reflective wavelength range of a dichroic, nm.
 struct Band {
@@ -47,8 +39,8 @@ struct Element {
     double piston_um = 0;
 
     // Source
-    int32_t srcKind = SourceKind::Point;
-    int32_t specKind = SpectrumKind::Single;
+    SourceKind srcKind = SourceKind::Point;
+    SpectrumKind specKind = SpectrumKind::Single;
     double wavelength = 550;
     std::vector<double> lines;
     double bbMin = 420, bbMax = 680;
@@ -58,28 +50,28 @@ struct Element {
     int32_t rays = 21;
     double spreadDeg = 20;
     double divergence_mrad = 1;
-    int32_t polKind = PolKind::Unpolarized;
+    PolKind polKind = PolKind::Unpolarized;
     double polAngle = 0;
     bool coherent = false;
     double coherenceLen = 300;
 
     // Mirror
-    int32_t mShape = MirrorShape::Flat;
+    MirrorShape mShape = MirrorShape::Flat;
     bool concave = true;
     double roc = 200;
     double conic = -2;
     double reflectivity = 0.97;
 
     // Lens
-    int32_t lShape = LensShape::Biconvex;
+    LensShape lShape = LensShape::Biconvex;
     double r1 = 100, r2 = 100;
     double thickness = 5;
     int32_t material = 0;
     double nd = 1.5168, vd = 64.17;
-    int32_t lModel = LensModel::Real;
+    LensModel lModel = LensModel::Real;
     bool manualNodal = false;
     double nodal1 = 0, nodal2 = 0;
-    int32_t anchor = LensAnchor::Centre;
+    LensAnchor anchor = LensAnchor::Centre;
     double surfT = 0.995;
 
     // Grating

@@ -80,8 +80,11 @@ double spectralDensity(const Element& e, double lambda) {
         case SpectrumKind::Tungsten: return planck(lambda, e.colorTemp) / planck(700, e.colorTemp);
         case SpectrumKind::Deuterium: return deuteriumContinuum(lambda) + sumLines(lambda, kDeuteriumLines);
         case SpectrumKind::Cfl: return 0.01 + sumLines(lambda, kCflLines);
-        default: return 1;
+        case SpectrumKind::Single:
+        case SpectrumKind::Lines:
+        case SpectrumKind::Flat: break;
     }
+    return 1;
 }
 
 SpectralCells spectralCells(const Scene* scene, const Element& e) {

@@ -73,8 +73,10 @@ ImU32 sourceColour(const Element& e) {
         case lf::SpectrumKind::Tungsten: return kTungsten;
         case lf::SpectrumKind::Deuterium: return kDeuterium;
         case lf::SpectrumKind::Cfl: return kCfl;
-        default: return kWhiteLight;
+        case lf::SpectrumKind::Flat:
+        case lf::SpectrumKind::Sunlight: break;
     }
+    return kWhiteLight;
 }
 
 // What every symbol shares: the painter, ghost factor, base width and colours.
@@ -118,7 +120,7 @@ void drawSource(const Painter& p, const Element& e, const Style& s) {
             p.line(0, half, 0, -half, col, s.lw + 1.5f);
             break;
         }
-        default:
+        case lf::SourceKind::Collimated:
             p.quad(-22, 0, -half - 3, half + 3, s.bodyFill, s.bodyOutline, 1.2f);
             p.line(0, half, 0, -half, col, s.lw + 1);
             break;

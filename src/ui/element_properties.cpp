@@ -52,7 +52,7 @@ void boolCombo(const char* label, const char* id, bool& v, const char* items) {
 void mirrorRows(lf::Element& e) {
     section("Mirror");
     rowLabel("Surface");
-    ImGui::Combo("##surface", &e.mShape, "Flat\0Spherical\0Parabolic\0Hyperbolic\0Custom conic\0");
+    enumCombo("##surface", &e.mShape, "Flat\0Spherical\0Parabolic\0Hyperbolic\0Custom conic\0");
     if (e.mShape != lf::MirrorShape::Flat) {
         rowLabel("Curvature");
         int item = e.concave ? 0 : 1;

@@ -12,7 +12,7 @@ namespace {
 
 void shapeRows(lf::Element& e) {
     rowLabel("Shape");
-    ImGui::Combo("##shape", &e.lShape, "Biconvex\0Biconcave\0Plano-convex\0Plano-concave\0Meniscus (convex-concave)\0");
+    enumCombo("##shape", &e.lShape, "Biconvex\0Biconcave\0Plano-convex\0Plano-concave\0Meniscus (convex-concave)\0");
     propL("Diameter", &e.size, 1, 500);
     if (e.lShape == lf::LensShape::PlanoConvex || e.lShape == lf::LensShape::PlanoConcave) {
         propL("Radius", &e.r1, 0.5, 10000000);
@@ -105,7 +105,7 @@ void lensProperties(App& app, lf::Element& e) {
     rowLabel("Ray model",
              "Real: rays refract at the actual glass surfaces, including aberrations.\n"
              "Ideal: an aberration-free lens acting at its nodal planes.");
-    ImGui::Combo("##model", &e.lModel, "Real surfaces (Snell)\0Ideal (paraxial)\0");
+    enumCombo("##model", &e.lModel, "Real surfaces (Snell)\0Ideal (paraxial)\0");
     focalSolverRow(app, e);
 
     lf::sanitize(e);

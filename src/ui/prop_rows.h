@@ -14,6 +14,15 @@ bool propD(const char* label, double* v, float speed, double min, double max, co
 // A fraction 0..1 shown and dragged as a percentage.
 bool propPct(const char* label, double* v, const char* tooltip = nullptr);
 
+// A combo box over an enumerated field whose items list its values in order.
+template <class Enum>
+bool enumCombo(const char* id, Enum* v, const char* items) {
+    int index = static_cast<int>(*v);
+    if (!ImGui::Combo(id, &index, items)) return false;
+    *v = static_cast<Enum>(index);
+    return true;
+}
+
 // A read-only row: the label greyed, then the formatted text.
 void infoRow(const char* label, const char* fmt, ...) IM_FMTARGS(2);
 

@@ -55,8 +55,8 @@ void lensAnchorRow(lf::Element& e) {
              "Which point of the lens the X / Y position describes.\n"
              "Use a nodal point to place the lens exactly one focal length from something.");
     const lf::Vec2 centre = lf::elementOrigin(e) - lf::pistonOffset(e);
-    int anchor = e.anchor;
-    if (!ImGui::Combo("##anchor", &anchor, "Lens centre\0Front nodal point\0Rear nodal point\0") || anchor == e.anchor)
+    lf::LensAnchor anchor = e.anchor;
+    if (!enumCombo("##anchor", &anchor, "Lens centre\0Front nodal point\0Rear nodal point\0") || anchor == e.anchor)
         return;
     e.anchor = anchor;
     lf::Vec2 p = centre;

@@ -111,13 +111,15 @@ void snapFeatures(const Element& e, std::vector<NamedPoint>& points, std::vector
 }
 
 Vec2 App::snapPoint(Vec2 p, bool free) const {
-    if (free || snapGrid == SnapGrid::Off) return p;
+    if (free) return p;
     switch (snapGrid) {
+        case SnapGrid::Off: break;
         case SnapGrid::QuarterInch: return {snapTo(p.x, kQuarterInch, 0), snapTo(p.y, kQuarterInch, 0)};
         case SnapGrid::HalfInch: return {snapTo(p.x, kHalfInch, 0), snapTo(p.y, kHalfInch, 0)};
         // Hole centres: a 1 in pitch, half an inch in from the board's edges.
-        default: return {snapTo(p.x, kInch, kHalfInch), snapTo(p.y, kInch, kHalfInch)};
+        case SnapGrid::Holes: return {snapTo(p.x, kInch, kHalfInch), snapTo(p.y, kInch, kHalfInch)};
     }
+    return p;
 }
 
 SnapResult App::measureSnap(ImVec2 mouse, bool free) const {

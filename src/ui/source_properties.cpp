@@ -45,8 +45,8 @@ constexpr ImU32 kPlotOutline = IM_COL32(70, 80, 96, 255);
 void typeRows(lf::Element& e) {
     section("Light source");
     rowLabel("Type");
-    int kind = e.srcKind;
-    if (ImGui::Combo("##type", &kind, "Point\0Diffuse area\0Laser\0Collimated beam\0") && kind != e.srcKind) {
+    lf::SourceKind kind = e.srcKind;
+    if (enumCombo("##type", &kind, "Point\0Diffuse area\0Laser\0Collimated beam\0") && kind != e.srcKind) {
         e.srcKind = kind;
         if (kind == lf::SourceKind::Laser) {
             e.size = 2;
@@ -71,7 +71,8 @@ void typeRows(lf::Element& e) {
         propD("Emission angle", &e.spreadDeg, 0.25f, 0, 179, "%.1f°",
               "Full angle; intensity falls off with the cosine (Lambertian).");
         break;
-    default:
+    case lf::SourceKind::Laser:
+    case lf::SourceKind::Collimated:
         propL("Beam diameter", &e.size, 0.1, 500,
               e.srcKind == lf::SourceKind::Laser ? "1/e² diameter of the Gaussian beam." : nullptr);
         propD("Divergence", &e.divergence_mrad, 0.02f, 0, 500, "%.2f mrad", "Full divergence angle.");
@@ -82,7 +83,7 @@ void typeRows(lf::Element& e) {
 void polarizationRows(lf::Element& e) {
     section("Polarization & coherence");
     rowLabel("Polarization");
-    ImGui::Combo("##pol", &e.polKind, "Unpolarized\0Linear\0Right circular\0Left circular\0");
+    enumCombo("##pol", &e.polKind, "Unpolarized\0Linear\0Right circular\0Left circular\0");
     if (e.polKind == lf::PolKind::Linear)
         propD("Angle", &e.polAngle, 0.25f, -360, 360, "%.1f°",
               "0° = in the plane of the bench, 90° = vertical (perpendicular to the bench).");
@@ -107,7 +108,9 @@ void applyDefaultBand(lf::Element& e) {
     case lf::SpectrumKind::Tungsten: e.bbMin = 380; e.bbMax = 780; break;
     case lf::SpectrumKind::Deuterium: e.bbMin = 200; e.bbMax = 700; break;
     case lf::SpectrumKind::Cfl: e.bbMin = 400; e.bbMax = 720; break;
-    default: break;
+    case lf::SpectrumKind::Single:
+    case lf::SpectrumKind::Lines:
+    case lf::SpectrumKind::Flat: break;
     }
 }
 
@@ -191,8 +194,8 @@ void spectrumPlot(const lf::Element& e, float uiScale, ImFont* fontSmall) {
 void spectrumRows(App& app, lf::Element& e) {
     section("Spectrum");
     rowLabel("Spectrum");
-    int kind = e.specKind;
-    if (ImGui::Combo("##spectrum", &kind,
+    lf::SpectrumKind kind = e.specKind;
+    if (enumCombo("##spectrum", &kind,
                      "Single wavelength\0Spectral lines\0Broadband (flat)\0Sunlight\0Tungsten lamp\0Deuterium lamp\0"
                      "Compact fluorescent (CFL)\0") &&
         kind != e.specKind) {

@@ -113,7 +113,7 @@ TEST_F(ElementDraw, LensMarkersFollowTheFocalLength) {
     const struct {
         const char* name;
         double r1, r2;
-        int shape;
+        lf::LensShape shape;
         int markerVerts;  // two nodal diamonds, plus two focal crosses when |f| < 5 m
     } cases[] = {
         {"f 100 mm", 102.4, 102.4, lf::LensShape::Biconvex, 8 + 16},

@@ -66,7 +66,7 @@ TEST(Properties, LensReferencePointKeepsTheLensInPlace) {
 }
 
 TEST(Properties, SolveKeepsThePositionAndReachesTheFocalLength) {
-    for (int anchor : {lf::LensAnchor::Centre, lf::LensAnchor::FrontNodal}) {
+    for (lf::LensAnchor anchor : {lf::LensAnchor::Centre, lf::LensAnchor::FrontNodal}) {
         Harness h(kTallDisplay);
         lf::Element lens = placed(9, 250, 150, 20);
         lens.anchor = anchor;
@@ -75,9 +75,9 @@ TEST(Properties, SolveKeepsThePositionAndReachesTheFocalLength) {
         h.frame();
         h.clickItem("Solve", "Properties");
         const lf::Element& e = *h.app.scene.find(id);
-        EXPECT_EQ(e.x, 250) << "anchor " << anchor;
-        EXPECT_EQ(e.y, 150) << "anchor " << anchor;
-        EXPECT_NEAR(lf::lensInfo(e, lf::kDLineNm).efl, 60, 1e-6) << "anchor " << anchor;
+        EXPECT_EQ(e.x, 250) << "anchor " << int(anchor);
+        EXPECT_EQ(e.y, 150) << "anchor " << int(anchor);
+        EXPECT_NEAR(lf::lensInfo(e, lf::kDLineNm).efl, 60, 1e-6) << "anchor " << int(anchor);
     }
 }
 

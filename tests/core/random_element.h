@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <type_traits>
 #include <string>
 
 #include "core/scene.h"
@@ -50,6 +51,8 @@ inline Element randomElement(std::mt19937& rng) {
     auto d = [&] { return randomDouble(rng); };
     auto i = [&] { return randomInt(rng); };
     auto small = [&](int hi) { return std::uniform_int_distribution<int32_t>(-1, hi)(rng); };
+    // Any value from one below the first to one past the last of an enumeration.
+    auto kind = [&](auto& field, int hi) { field = static_cast<std::remove_reference_t<decltype(field)>>(small(hi)); };
     auto b = [&] { return randomBool(rng); };
     e.type = static_cast<ElemType>(std::uniform_int_distribution<int32_t>(0, 10)(rng));
     const int nameKind = std::uniform_int_distribution<int>(0, 3)(rng);
@@ -57,16 +60,16 @@ inline Element randomElement(std::mt19937& rng) {
     if (nameKind == 2) e.name = "two\nlines\r here";
     if (nameKind == 3) e.name = std::string("odd \x01\xff bytes = [end]");
     e.x = d(), e.y = d(), e.angle = d(), e.size = d(), e.locked = b(), e.piston_um = d();
-    e.srcKind = small(4), e.specKind = small(7), e.wavelength = d();
+    kind(e.srcKind, 4), kind(e.specKind, 7), e.wavelength = d();
     const int nLines = std::uniform_int_distribution<int>(0, 4)(rng);
     for (int k = 0; k < nLines; ++k) e.lines.push_back(d());
     e.bbMin = d(), e.bbMax = d(), e.bbSamples = i(), e.colorTemp = d(), e.power_mW = d(), e.rays = i();
-    e.spreadDeg = d(), e.divergence_mrad = d(), e.polKind = small(4), e.polAngle = d(), e.coherent = b();
+    e.spreadDeg = d(), e.divergence_mrad = d(), kind(e.polKind, 4), e.polAngle = d(), e.coherent = b();
     e.coherenceLen = d();
-    e.mShape = small(5), e.concave = b(), e.roc = d(), e.conic = d(), e.reflectivity = d();
-    e.lShape = small(5), e.r1 = d(), e.r2 = d(), e.thickness = d(), e.material = small(9), e.nd = d();
-    e.vd = d(), e.lModel = small(2), e.manualNodal = b(), e.nodal1 = d(), e.nodal2 = d();
-    e.anchor = small(3), e.surfT = d();
+    kind(e.mShape, 5), e.concave = b(), e.roc = d(), e.conic = d(), e.reflectivity = d();
+    kind(e.lShape, 5), e.r1 = d(), e.r2 = d(), e.thickness = d(), e.material = small(9), e.nd = d();
+    e.vd = d(), kind(e.lModel, 2), e.manualNodal = b(), e.nodal1 = d(), e.nodal2 = d();
+    kind(e.anchor, 3), e.surfT = d();
     e.linesPerMm = d(), e.gratingReflective = b(), e.maxOrder = i();
     for (double& v : e.eff) v = d();
     e.splitR = d(), e.splitLoss = d(), e.cube = b(), e.polarizing = b();

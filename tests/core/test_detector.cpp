@@ -241,7 +241,7 @@ TEST(Detector, PolarizationState) {
     Jones quarterWave45 = axisMatrix(45, 1, cplx(0, 1));
     const struct {
         const char* name;
-        int polKind;
+        PolKind polKind;
         double polAngle;
         Jones jones;
         double s1, s2, s3, dop, angle, ellipticity;
@@ -318,7 +318,7 @@ TEST(Detector, IncoherentRouting) {
     const struct {
         const char* name;
         bool sourceCoherent;
-        int srcKind;
+        SourceKind srcKind;
         bool interference;
     } cases[] = {
         {"interference on, incoherent source", false, SourceKind::Laser, true},
@@ -359,7 +359,7 @@ std::vector<DetHit> spectralRay(const Scene& scene, const Element& source, doubl
 TEST(Detector, SpectralFillConservesPower) {
     const struct {
         const char* name;
-        int specKind;
+        SpectrumKind specKind;
         double dispersion;
         int rays;
         double tolerance;

@@ -154,7 +154,7 @@ TEST(Examples, SolvedLenses) {
     struct Case {
         int example, id;
         double efl, radius;
-        int32_t anchor;
+        LensAnchor anchor;
     } cases[] = {
         {0, 2, 100, 102.674013, LensAnchor::FrontNodal}, {0, 4, 150, 154.011019, LensAnchor::FrontNodal},
         {2, 2, 25, 25.318395, LensAnchor::RearNodal},     {2, 3, 100, 102.674013, LensAnchor::FrontNodal},

@@ -12,7 +12,7 @@
 namespace lf {
 namespace {
 
-Element lens(int32_t shape, double r1, double r2, double t) {
+Element lens(LensShape shape, double r1, double r2, double t) {
     Element e;
     e.type = ElemType::Lens;
     e.lShape = shape;
@@ -22,7 +22,7 @@ Element lens(int32_t shape, double r1, double r2, double t) {
     return e;
 }
 
-Element mirror(int32_t shape, bool concave, double roc, double conic = -2) {
+Element mirror(MirrorShape shape, bool concave, double roc, double conic = -2) {
     Element e;
     e.mShape = shape;
     e.concave = concave;
@@ -33,17 +33,17 @@ Element mirror(int32_t shape, bool concave, double roc, double conic = -2) {
 
 TEST(Geometry, CurvatureSigns) {
     const struct {
-        int32_t shape;
+        LensShape shape;
         double c1, c2;
     } lenses[] = {
         {LensShape::Biconvex, 0.01, -0.02},    {LensShape::Biconcave, -0.01, 0.02}, {LensShape::PlanoConvex, 0.01, 0},
-        {LensShape::PlanoConcave, -0.01, 0}, {LensShape::Meniscus, 0.01, 0.02},   {17, 0.01, 0.02},
+        {LensShape::PlanoConcave, -0.01, 0}, {LensShape::Meniscus, 0.01, 0.02},   {LensShape(17), 0.01, 0.02},
     };
     for (const auto& c : lenses) {
         double c1, c2;
         lensCurvatures(lens(c.shape, 100, 50, 5), c1, c2);
-        EXPECT_DOUBLE_EQ(c1, c.c1) << "shape " << c.shape;
-        EXPECT_DOUBLE_EQ(c2, c.c2) << "shape " << c.shape;
+        EXPECT_DOUBLE_EQ(c1, c.c1) << "shape " << int(c.shape);
+        EXPECT_DOUBLE_EQ(c2, c.c2) << "shape " << int(c.shape);
     }
     double c1, c2;
     lensCurvatures(lens(LensShape::Biconvex, 0, 1e-7, 5), c1, c2);
@@ -64,8 +64,8 @@ TEST(Geometry, CurvatureSigns) {
     };
     for (const auto& m : mirrors) {
         double k = 99;
-        EXPECT_DOUBLE_EQ(mirrorCurvature(m.e, k), m.c) << "shape " << m.e.mShape;
-        EXPECT_EQ(k, m.k) << "shape " << m.e.mShape;
+        EXPECT_DOUBLE_EQ(mirrorCurvature(m.e, k), m.c) << "shape " << int(m.e.mShape);
+        EXPECT_EQ(k, m.k) << "shape " << int(m.e.mShape);
     }
 }
 
@@ -178,21 +178,21 @@ TEST(Geometry, OriginsAndOffsets) {
     l.angle = 30;
     const LensInfo info = lensInfo(l, kDLineNm);
     const struct {
-        int32_t anchor;
+        LensAnchor anchor;
         double d;
     } anchors[] = {{LensAnchor::Centre, 0}, {LensAnchor::FrontNodal, info.frontNodal}, {LensAnchor::RearNodal, info.rearNodal}};
     for (const auto& a : anchors) {
         l.anchor = a.anchor;
         const Vec2 o = elementOrigin(l);
         const Vec2 expect = Vec2{100, 50} - dirFromDeg(30) * a.d;
-        EXPECT_NEAR(o.x, expect.x, 1e-12) << "anchor " << a.anchor;
-        EXPECT_NEAR(o.y, expect.y, 1e-12) << "anchor " << a.anchor;
+        EXPECT_NEAR(o.x, expect.x, 1e-12) << "anchor " << int(a.anchor);
+        EXPECT_NEAR(o.y, expect.y, 1e-12) << "anchor " << int(a.anchor);
     }
     EXPECT_NE(info.frontNodal, 0);
 }
 
 TEST(Geometry, LocalBounds) {
-    auto src = [](int32_t kind, double size) {
+    auto src = [](SourceKind kind, double size) {
         Element e;
         e.type = ElemType::Source;
         e.srcKind = kind;
@@ -217,7 +217,7 @@ TEST(Geometry, LocalBounds) {
         {"narrow laser", src(SourceKind::Laser, 2), -40, 0, 8},
         {"wide laser", src(SourceKind::Laser, 30), -40, 0, 17},
         {"collimated", src(SourceKind::Collimated, 30), -22, 0, 18},
-        {"other source kind", src(7, 30), -22, 0, 18},
+        {"other source kind", src(SourceKind(7), 30), -22, 0, 18},
         {"flat mirror", of(ElemType::Mirror), -4, 0, 10},
         {"concave mirror", of(ElemType::Mirror, [](Element& e) { e.mShape = MirrorShape::Spherical; }), -4, sag200, 10},
         {"convex mirror",
@@ -323,17 +323,17 @@ TEST(Geometry, Describe) {
         Element e;
         const char* text;
     } cases[] = {
-        {with(ElemType::Source, [](Element& e) { e.srcKind = 0; }), "Point source"},
-        {with(ElemType::Source, [](Element& e) { e.srcKind = 1; }), "Diffuse area source"},
-        {with(ElemType::Source, [](Element& e) { e.srcKind = 2; }), "Laser"},
-        {with(ElemType::Source, [](Element& e) { e.srcKind = 9; }), "Collimated beam"},
+        {with(ElemType::Source, [](Element& e) { e.srcKind = SourceKind::Point; }), "Point source"},
+        {with(ElemType::Source, [](Element& e) { e.srcKind = SourceKind::DiffuseArea; }), "Diffuse area source"},
+        {with(ElemType::Source, [](Element& e) { e.srcKind = SourceKind::Laser; }), "Laser"},
+        {with(ElemType::Source, [](Element& e) { e.srcKind = SourceKind(9); }), "Collimated beam"},
         {mirror(MirrorShape::Flat, true, 100), "Flat mirror"},
         {mirror(MirrorShape::Spherical, true, 100), "Concave spherical mirror"},
         {mirror(MirrorShape::Parabolic, false, 100), "Convex parabolic mirror"},
         {mirror(MirrorShape::Hyperbolic, true, 100), "Concave hyperbolic mirror"},
         {mirror(MirrorShape::CustomConic, true, 100), "Concave conic mirror"},
         {lens(LensShape::PlanoConcave, 1, 1, 1), "Plano-concave lens"},
-        {lens(9, 1, 1, 1), "Meniscus (convex-concave) lens"},
+        {lens(LensShape(9), 1, 1, 1), "Meniscus (convex-concave) lens"},
         {with(ElemType::Grating, [](Element& e) { e.gratingReflective = true; }), "Reflection grating"},
         {with(ElemType::Grating, [](Element&) {}), "Transmission grating"},
         {with(ElemType::BeamSplitter, [](Element& e) { e.polarizing = e.cube = true; }), "Polarizing beam splitter cube"},

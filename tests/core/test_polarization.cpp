@@ -11,7 +11,7 @@ namespace {
 
 const cplx kI(0, 1);
 
-Coherency coherencyOf(int32_t kind, double angle = 0) {
+Coherency coherencyOf(PolKind kind, double angle = 0) {
     Element e;
     e.type = ElemType::Source;
     e.polKind = kind;
@@ -33,12 +33,12 @@ void propagate(const Jones& J, const Coherency& C, cplx out[4]) {
 TEST(Polarization, SourceCoherencies) {
     struct Case {
         const char* name;
-        int32_t kind;
+        PolKind kind;
         double angle, xx, yy;
         cplx xy;
     } cases[] = {
         {"unpolarized", PolKind::Unpolarized, 0, 0.5, 0.5, 0},
-        {"unknown kind", 7, 0, 0.5, 0.5, 0},
+        {"unknown kind", PolKind(7), 0, 0.5, 0.5, 0},
         {"linear 0", PolKind::Linear, 0, 1, 0, 0},
         {"linear 90", PolKind::Linear, 90, 0, 1, 0},
         {"linear 30", PolKind::Linear, 30, 0.75, 0.25, std::sqrt(3.0) / 4},
@@ -112,8 +112,8 @@ TEST(Polarization, TransmissionThroughAPolarizer) {
 
 TEST(Polarization, QuarterWavePlateTurnsCircularIntoLinear) {
     const Jones qwp = axisMatrix(45, 1, kI);
-    for (int32_t kind : {PolKind::RightCircular, PolKind::LeftCircular}) {
-        SCOPED_TRACE("kind " + std::to_string(kind));
+    for (PolKind kind : {PolKind::RightCircular, PolKind::LeftCircular}) {
+        SCOPED_TRACE("kind " + std::to_string(int(kind)));
         cplx out[4];
         propagate(qwp, coherencyOf(kind), out);
         // Fully polarized with no circular part: |xy| = sqrt(xx yy), Im xy = 0.

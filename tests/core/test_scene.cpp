@@ -262,16 +262,16 @@ TEST(Scene, SanitizeWorkedCases) {
              e.type = ElemType::Source;
              e.bbSamples = 100;
              e.rays = 0;
-             e.specKind = 7;
-             e.polKind = -1;
-             e.srcKind = 9;
+             e.specKind = SpectrumKind(7);
+             e.polKind = PolKind(-1);
+             e.srcKind = SourceKind(9);
              e.lines = {100, 3000};
          },
          [](const Element& e) {
              EXPECT_EQ(e.bbSamples, 41);
              EXPECT_EQ(e.rays, 1);
-             EXPECT_EQ(e.specKind, 0);
-             EXPECT_EQ(e.polKind, 0);
+             EXPECT_EQ(e.specKind, SpectrumKind::Single);
+             EXPECT_EQ(e.polKind, PolKind::Unpolarized);
              EXPECT_EQ(e.srcKind, SourceKind::Collimated);  // what the tracer made of it
              EXPECT_EQ(e.lines, (std::vector<double>{200, 2000}));
          }},
@@ -329,24 +329,28 @@ TEST(Scene, SanitizeWorkedCases) {
 TEST(Scene, SanitizeGivesUnknownKindsTheMeaningTheyHad) {
     const struct {
         ElemType type;
-        int32_t Element::*field;
+        std::function<void(Element&, int32_t)> set;
+        std::function<int32_t(const Element&)> get;
         int32_t last;
     } cases[] = {
-        {ElemType::Source, &Element::srcKind, SourceKind::Collimated},
-        {ElemType::Mirror, &Element::mShape, MirrorShape::CustomConic},
-        {ElemType::Lens, &Element::lShape, LensShape::Meniscus},
+        {ElemType::Source, [](Element& e, int32_t v) { e.srcKind = SourceKind(v); },
+         [](const Element& e) { return int32_t(e.srcKind); }, int32_t(SourceKind::Collimated)},
+        {ElemType::Mirror, [](Element& e, int32_t v) { e.mShape = MirrorShape(v); },
+         [](const Element& e) { return int32_t(e.mShape); }, int32_t(MirrorShape::CustomConic)},
+        {ElemType::Lens, [](Element& e, int32_t v) { e.lShape = LensShape(v); },
+         [](const Element& e) { return int32_t(e.lShape); }, int32_t(LensShape::Meniscus)},
     };
     for (const auto& c : cases) {
         for (int32_t unknown : {-1, c.last + 1, 1 << 30}) {
             SCOPED_TRACE(std::string(typeName(c.type)) + " kind " + std::to_string(unknown));
             Element e;
             e.type = c.type;
-            e.*c.field = unknown;
+            c.set(e, unknown);
             const std::string before = describe(e);
             const double eflBefore = lensInfo(e, kDLineNm).efl;
             sanitize(e);
-            EXPECT_GE(e.*c.field, 0);
-            EXPECT_LE(e.*c.field, c.last);
+            EXPECT_GE(c.get(e), 0);
+            EXPECT_LE(c.get(e), c.last);
             EXPECT_EQ(describe(e), before);
             EXPECT_DOUBLE_EQ(lensInfo(e, kDLineNm).efl, eflBefore);
         }
@@ -366,13 +370,13 @@ std::string rangeProblems(const Element& e) {
     in("size", e.size, 0.1, 500);
     in("piston_um", e.piston_um, -10000, 10000);
     // Enumerated fields hold one of their values whatever the kind: a file can set any of them.
-    in("srcKind", e.srcKind, 0, 3);
-    in("specKind", e.specKind, 0, 6);
-    in("polKind", e.polKind, 0, 3);
-    in("mShape", e.mShape, 0, 4);
-    in("lShape", e.lShape, 0, 4);
-    in("lModel", e.lModel, 0, 1);
-    in("anchor", e.anchor, 0, 2);
+    in("srcKind", int(e.srcKind), 0, 3);
+    in("specKind", int(e.specKind), 0, 6);
+    in("polKind", int(e.polKind), 0, 3);
+    in("mShape", int(e.mShape), 0, 4);
+    in("lShape", int(e.lShape), 0, 4);
+    in("lModel", int(e.lModel), 0, 1);
+    in("anchor", int(e.anchor), 0, 2);
     switch (e.type) {
         case ElemType::Source:
             in("wavelength", e.wavelength, 200, 2000);

@@ -12,7 +12,7 @@
 namespace lf {
 namespace {
 
-Element source(int32_t specKind, double bbMin = 420, double bbMax = 680, int32_t samples = 7) {
+Element source(SpectrumKind specKind, double bbMin = 420, double bbMax = 680, int32_t samples = 7) {
     Element e;
     e.type = ElemType::Source;
     e.specKind = specKind;
@@ -34,19 +34,19 @@ double planck(double nm, double kelvin) { return std::pow(1000 / nm, 5) / std::e
 
 TEST(Spectrum, ContinuousKinds) {
     for (int32_t kind = -1; kind <= 7; ++kind)
-        EXPECT_EQ(continuousSpectrum(source(kind)), kind > 1) << "specKind " << kind;
+        EXPECT_EQ(continuousSpectrum(source(SpectrumKind(kind))), kind > 1) << "specKind " << kind;
 }
 
 TEST(Spectrum, Densities) {
     const double sunAt500 = planck(500, 5778);
     const struct {
         const char* what;
-        int32_t kind;
+        SpectrumKind kind;
         double nm, density, tolerance;
     } cases[] = {
         {"flat", SpectrumKind::Flat, 300, 1, 0},
         {"single", SpectrumKind::Single, 900, 1, 0},
-        {"unknown kind", 17, 900, 1, 0},
+        {"unknown kind", SpectrumKind(17), 900, 1, 0},
         {"sunlight below 295 nm", SpectrumKind::Sunlight, 290, 0, 0},
         {"sunlight in the ultraviolet ramp", SpectrumKind::Sunlight, 350, planck(350, 5778) / sunAt500 * 55 / 105, 1e-9},
         {"sunlight at 500 nm", SpectrumKind::Sunlight, 500, 1, 1e-9},
@@ -158,7 +158,7 @@ TEST(Spectrum, CellsOfRandomSourcesTileTheBand) {
         }
         Element e = testing::randomElement(rng);
         e.type = ElemType::Source;
-        e.specKind = std::uniform_int_distribution<int32_t>(2, 6)(rng);
+        e.specKind = SpectrumKind(std::uniform_int_distribution<int32_t>(2, 6)(rng));
         sanitize(e);
         const SpectralCells c = spectralCells(&scene, e);
         const size_t runs = 1 + size_t(std::count(c.breakAfter.begin(), c.breakAfter.end(), true));
@@ -169,7 +169,7 @@ TEST(Spectrum, CellsOfRandomSourcesTileTheBand) {
             ok = c.lo[i] < c.hi[i] && c.mid[i] > c.lo[i] && c.mid[i] < c.hi[i] && std::isfinite(c.weight[i]) &&
                  (i == 0 || std::fabs(c.lo[i] - c.hi[i - 1]) < 1e-9);
         if (!ok && failures++ == 0)
-            first = "case " + std::to_string(n) + ": specKind " + std::to_string(e.specKind) + ", " +
+            first = "case " + std::to_string(n) + ": specKind " + std::to_string(int(e.specKind)) + ", " +
                     std::to_string(c.mid.size()) + " cells";
     }
     EXPECT_EQ(failures, 0) << first;

@@ -33,7 +33,7 @@ Ray rayAt(Vec2 pos, Vec2 dir, double wavelength = 550, double power = 1) {
     return r;
 }
 
-Ray polarized(Ray r, int32_t kind, double angle = 0) {
+Ray polarized(Ray r, PolKind kind, double angle = 0) {
     Element src;
     src.type = ElemType::Source;
     src.polKind = kind;
@@ -130,14 +130,14 @@ TEST(Surfaces, MirrorFrontReflectsBackAbsorbs) {
 
 TEST(Surfaces, ConcaveMirrorFocusesAtHalfTheRadius) {
     struct Case {
-        int32_t shape;
+        MirrorShape shape;
         double height, tolerance;
     } cases[] = {
         {MirrorShape::Spherical, 0.5, 1e-3}, {MirrorShape::Spherical, 2, 0.02},  // spherical aberration h^2/4R
         {MirrorShape::Parabolic, 2, 1e-9},   {MirrorShape::Parabolic, 10, 1e-9},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("shape " + std::to_string(c.shape) + " height " + std::to_string(c.height));
+        SCOPED_TRACE("shape " + std::to_string(int(c.shape)) + " height " + std::to_string(c.height));
         Element m = element(ElemType::Mirror);
         m.mShape = c.shape;
         m.roc = 200;
@@ -251,7 +251,7 @@ TEST(Surfaces, GratingOrdersFollowTheGratingEquation) {
 TEST(Surfaces, PolarizingSplitterSeparatesPAndS) {
     struct Case {
         const char* name;
-        int32_t kind;
+        PolKind kind;
         double angle, reflected, transmitted;
     } cases[] = {
         {"unpolarized", PolKind::Unpolarized, 0, 0.5, 0.5},
@@ -409,7 +409,7 @@ TEST(Surfaces, HitSearchAgreesWithTestingEveryElement) {
             e.y = x(rng);
             e.angle = angle(rng);
             if (e.type == ElemType::Mirror) {
-                e.mShape = shape(rng);
+                e.mShape = MirrorShape(shape(rng));
                 e.conic = conic(rng);
                 e.roc = roc(rng);
                 e.concave = rng() % 2 == 0;

@@ -26,7 +26,7 @@ Element at(Element e, double x, double y, double angle) {
     return e;
 }
 
-Element source(int32_t kind, int rays) {
+Element source(SourceKind kind, int rays) {
     Element e;
     e.type = ElemType::Source;
     e.srcKind = kind;
