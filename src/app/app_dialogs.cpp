@@ -65,6 +65,7 @@ void App::drawDialogs() {
     drawFileDialog(true, requested);
     drawFileDialog(false, requested);
     pendingDialog = FileDialog::None;
+    drawExportDialog();
 
     if (showHelp) drawHelpWindow();
     if (showAbout) drawAboutWindow();
