@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/picture_export.h"
+#include "app/print_template.h"
 #include "app/rgba_image.h"
 #include "core/bench_analysis.h"
 #include "core/csv_export.h"
@@ -24,6 +25,8 @@ const char* const kHelp =
     "  lumenfold export LAYOUT.lfl OUT.csv [--detector NAME]\n"
     "                                  write the parts list, or one detector's profile,\n"
     "                                  spectrum and figures\n"
+    "  lumenfold export LAYOUT.lfl OUT.pdf --template a4|letter\n"
+    "                                  write the 1:1 print template tiled onto pages\n"
     "  lumenfold --version             print the version\n"
     "  lumenfold --check-files         check the program's files and the tracer\n"
     "  lumenfold --help                show this text\n"
@@ -77,6 +80,10 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
         std::fprintf(err, "lumenfold: the output must end in .svg, .pdf, .png or .csv (see lumenfold --help)\n");
         return 2;
     }
+    if (cl.action == A::Export && !cl.paper.empty() && pictureFormatOf(cl.outputPath) != PictureFormat::Pdf) {
+        std::fprintf(err, "lumenfold: --template writes a .pdf (see lumenfold --help)\n");
+        return 2;
+    }
     if (cl.action == A::Export && !csv && !cl.detector.empty()) {
         std::fprintf(err, "lumenfold: --detector goes with a .csv output (see lumenfold --help)\n");
         return 2;
@@ -97,5 +104,9 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
     RgbaImage logo;
     const bool haveLogo = readRgbaImage(paths.assetsDir + "/logo_small.rgba", logo);
     PictureInput in{scene, a.trace, a.detStats, BenchLook{}, haveLogo ? &logo : nullptr};
+    if (!cl.paper.empty()) {
+        const Paper paper = cl.paper == "letter" ? Paper::Letter : Paper::A4;
+        return exportPrintTemplate(cl.outputPath, in, paper, &error) ? 0 : fail(err, error);
+    }
     return exportPicture(cl.outputPath, in, kDefaultPixelsPerMm, &error) ? 0 : fail(err, error);
 }

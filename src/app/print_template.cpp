@@ -59,7 +59,7 @@ void scaleBar(cairo_t* cr, double x, double y) {
     cairo_stroke(cr);
     cairo_set_font_size(cr, 8);
     mm.moveTo(x + kScaleBarMm + 2, y);
-    cairo_show_text(cr, "100 mm  -  check this bar with a ruler before taping the pages together");
+    cairo_show_text(cr, "100 mm (check with a ruler)");
 }
 
 void pageLabel(cairo_t* cr, const TemplateLayout& t, int row, int col, const char* paperName) {

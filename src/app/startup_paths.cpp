@@ -1,5 +1,6 @@
 #include "app/startup_paths.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -76,7 +77,7 @@ CommandLine usage(const std::string& why) {
     return cl;
 }
 
-// "trace FILE [--json]" and "export FILE OUT [--detector NAME]".
+// "trace FILE [--json]" and "export FILE OUT [--detector NAME | --template PAPER]".
 CommandLine parseSubcommand(int argc, const char* const* argv) {
     CommandLine cl;
     const bool exporting = std::strcmp(argv[1], "export") == 0;
@@ -89,6 +90,11 @@ CommandLine parseSubcommand(int argc, const char* const* argv) {
         } else if (exporting && arg == "--detector") {
             if (++i >= argc) return usage("--detector needs a detector name");
             cl.detector = argv[i];
+        } else if (exporting && arg == "--template") {
+            if (++i >= argc) return usage("--template needs a paper size, a4 or letter");
+            cl.paper = argv[i];
+            for (char& c : cl.paper) c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (cl.paper != "a4" && cl.paper != "letter") return usage("--template takes a4 or letter");
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
             return usage("unknown option " + arg);
         } else {

@@ -32,6 +32,7 @@ struct CommandLine {
     bool json = false;        // trace: JSON instead of text
     std::string outputPath;   // export: the file to write
     std::string detector;     // export to CSV: this detector's reading, else the parts list
+    std::string paper;        // export to PDF: "a4" or "letter" for the tiled print template
     std::string usageError;   // Usage: what was wrong
 };
 
