@@ -8,6 +8,7 @@
 #include "app/native_dialog.h"
 #include "app/picture_export.h"
 #include "app/print_template.h"
+#include "app/rgba_image.h"
 #include "core/csv_export.h"
 #include "core/file_output.h"
 
@@ -127,7 +128,9 @@ void App::runExport() {
     look.inches = inches;
     look.brightness = brightness;
     look.lineWidth = lineWidth;
-    const PictureInput in{scene, traceResult, detStats, look, nullptr};
+    RgbaImage logoImage;
+    const bool haveLogo = showLogo && readRgbaImage(exporting.logoPath, logoImage);
+    const PictureInput in{scene, traceResult, detStats, look, haveLogo ? &logoImage : nullptr};
     switch (exporting.kind) {
         case ExportKind::Picture: ok = exportPicture(path, in, exporting.pixelsPerMm, &error); break;
         case ExportKind::Template:

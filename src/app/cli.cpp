@@ -49,8 +49,12 @@ int exportCsv(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnal
         data = lf::partsListCsv(scene);
     } else {
         const lf::Element* det = nullptr;
-        for (const lf::Element& e : scene.elements)
-            if (e.type == lf::Detector && e.name == cl.detector) det = &e;
+        for (const lf::Element& e : scene.elements) {
+            if (e.type == lf::Detector && e.name == cl.detector) {
+                det = &e;
+                break;
+            }
+        }
         if (!det) return fail(err, "no detector named \"" + cl.detector + "\" in " + cl.layoutFile);
         data = lf::detectorCsv(*det, a.detStats.at(det->id));
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 // What the export dialog is about to write and with which options.
 enum class ExportKind { Picture = 0, Template = 1, DetectorCsv = 2, PartsList = 3 };
@@ -13,4 +14,5 @@ struct ExportState {
     float pixelsPerMm = 4;    // PNG resolution
     int paper = 0;            // template: 0 A4, 1 Letter
     char path[512] = "";
+    std::string logoPath;     // the small logo's image file, for pictures
 };

@@ -23,10 +23,11 @@ std::string line(const char* fmt, ...) {
     return std::string(buf) + '\n';
 }
 
+const DetStats kNoReading;
+
 const DetStats& statsOf(const BenchAnalysis& a, int id) {
-    static const DetStats kEmpty;
     const auto it = a.detStats.find(id);
-    return it == a.detStats.end() ? kEmpty : it->second;
+    return it == a.detStats.end() ? kNoReading : it->second;
 }
 
 }  // namespace

@@ -122,6 +122,29 @@ expect 0 export "$bench" template.pdf --template a4
 pdfinfo template.pdf | grep -Eq '^Pages: +8$' || fail "template pages: $(pdfinfo template.pdf | grep Pages)"
 pdfinfo template.pdf | grep -Eq 'Page size: +595\.2[0-9]* x 841\.8[0-9]* pts' || fail "template is not A4"
 pdftotext template.pdf - | grep -q 'Row 2 of 2, column 4 of 4' || fail "page labels"
+# Page 1 starts at the board's back-left corner, 10 mm in from the paper's edges,
+# with the holes 1 in apart at 1:1 (4 px per mm when rendered at 101.6 dpi).
+pdftoppm -r 101.6 -f 1 -l 1 -singlefile -png template.pdf page1
+python3 - page1.png <<PY
+import sys
+sys.path.insert(0, '$here')
+from png_pixels import PngImage
+im = PngImage(sys.argv[1])
+def px(mm_x, mm_y):
+    return int(round(mm_x * 4)), int(round(mm_y * 4))
+def near(rgb, hexcol, tol=4):
+    want = [int(hexcol[i:i + 2], 16) for i in (0, 2, 4)]
+    return all(abs(a - b) <= tol for a, b in zip(rgb, want))
+checks = [((5, 5), 'ffffff', 'paper margin'),
+          ((10 + 12.7, 10 + 12.7), '0f1217', 'first hole'),
+          ((10 + 12.7 + 25.4, 10 + 12.7), '0f1217', 'next hole along'),
+          ((10 + 12.7, 10 + 12.7 + 25.4), '0f1217', 'next hole down'),
+          ((10 + 25.4, 10 + 25.4), '252b35', 'board between holes')]
+for at, colour, what in checks:
+    rgb = im.rgb(*px(*at))
+    assert near(rgb, colour), (what, at, rgb)
+print('template at 1:1 on page 1')
+PY
 expect 0 export "$bench" letter.pdf --template letter
 pdfinfo letter.pdf | grep -Eq 'Page size: +612 x 792 pts' || fail "template is not Letter"
 
