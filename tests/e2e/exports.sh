@@ -150,15 +150,23 @@ pdfinfo letter.pdf | grep -Eq 'Page size: +612 x 792 pts' || fail "template is n
 
 # The layout file type
 xmllint --noout "$src/assets/lumenfold-mime.xml"
-desktop-file-validate "$src/assets/lumenfold.desktop" | grep -v hint: || true
+problems=$(desktop-file-validate "$src/assets/lumenfold.desktop" | grep -v ' hint: ' || true)
+[ -z "$problems" ] || fail "desktop entry: $problems"
 grep -qx 'MimeType=application/x-lumenfold-layout;' "$src/assets/lumenfold.desktop" || fail "desktop entry MimeType"
-mkdir -p data/mime/packages
-cp "$src/assets/lumenfold-mime.xml" data/mime/packages/lumenfold.xml
-XDG_DATA_HOME=$scratch/data XDG_DATA_DIRS=$scratch/data update-mime-database "$scratch/data/mime"
+# Installed as a user would, then the desktop's databases refreshed as the
+# README says: the file type is known and opens with the program.
+cmake --install "$(dirname "$program")" --prefix "$scratch/prefix" >/dev/null
+data=$scratch/prefix/share
+[ -f "$data/mime/packages/lumenfold.xml" ] || fail "the file type is not installed"
+"$scratch/prefix/bin/lumenfold" export "$bench" installed.png || fail "the installed program exports"
+XDG_DATA_HOME=$data XDG_DATA_DIRS=$data update-mime-database "$data/mime"
+update-desktop-database "$data/applications"
 cp "$bench" layout.lfl
 printf 'LUMENFOLD 1\nboard 24 18\n' >no-extension
 for f in layout.lfl no-extension; do
-    type=$(XDG_CURRENT_DESKTOP=GNOME XDG_DATA_HOME=$scratch/data XDG_DATA_DIRS=$scratch/data xdg-mime query filetype "$f")
+    type=$(XDG_CURRENT_DESKTOP=GNOME XDG_DATA_HOME=$data XDG_DATA_DIRS=$data xdg-mime query filetype "$f")
     [ "$type" = application/x-lumenfold-layout ] || fail "xdg-mime says $f is $type"
 done
+app=$(XDG_CURRENT_DESKTOP=GNOME XDG_DATA_HOME=$data XDG_DATA_DIRS=$data xdg-mime query default application/x-lumenfold-layout)
+[ "$app" = lumenfold.desktop ] || fail "layouts open with '$app'"
 echo "PASS"
