@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/check_files.h"
+#include "app/cli.h"
 #include "app/rgba_image.h"
 #include "app/startup_paths.h"
 #include "app/version.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cl.action == CommandLine::Action::CheckFiles) return checkFiles(paths, stdout);
+    if (isWindowlessCommand(cl)) return runWindowlessCommand(cl, paths, stdout, stderr);
 
     // Window and OpenGL context
     glfwSetErrorCallback(glfwError);
