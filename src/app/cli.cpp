@@ -50,7 +50,7 @@ int exportCsv(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnal
     } else {
         const lf::Element* det = nullptr;
         for (const lf::Element& e : scene.elements) {
-            if (e.type == lf::Detector && e.name == cl.detector) {
+            if (e.type == lf::ElemType::Detector && e.name == cl.detector) {
                 det = &e;
                 break;
             }

@@ -9,7 +9,7 @@ BenchAnalysis analyzeBench(const Scene& scene, const TraceSettings& settings, bo
     BenchAnalysis out;
     out.trace = trace(scene, settings);
     for (const Element& e : scene.elements) {
-        if (e.type != Detector) continue;
+        if (e.type != ElemType::Detector) continue;
         const auto it = out.trace.hits.find(e.id);
         const std::vector<DetHit> none;
         out.detStats[e.id] = analyzeDetector(scene, e, it == out.trace.hits.end() ? none : it->second, interference);

@@ -29,38 +29,40 @@ std::string spectrumText(const Element& e) {
         case SpectrumKind::Sunlight: return "sunlight " + numText(e.bbMin, 0) + "-" + numText(e.bbMax, 0) + " nm";
         case SpectrumKind::Tungsten: return "tungsten " + numText(e.colorTemp, 0) + " K";
         case SpectrumKind::Deuterium: return "deuterium";
-        default: return "fluorescent";
+        case SpectrumKind::Cfl: break;
     }
+    return "fluorescent";
 }
 
 }  // namespace
 
 std::string keyData(const Element& e) {
     switch (e.type) {
-        case Source: return spectrumText(e) + "; " + numText(e.power_mW, 3) + " mW";
-        case Mirror: {
+        case ElemType::Source: return spectrumText(e) + "; " + numText(e.power_mW, 3) + " mW";
+        case ElemType::Mirror: {
             if (e.mShape == MirrorShape::Flat) return "R = " + numText(e.reflectivity * 100, 1) + " %";
             return "ROC = " + numText(e.roc, 1) + " mm; R = " + numText(e.reflectivity * 100, 1) + " %";
         }
-        case Lens: {
+        case ElemType::Lens: {
             const double f = lensInfo(e, kDLineNm).efl;
             return "f = " + (std::isfinite(f) ? numText(f, 1) + " mm" : std::string("infinite")) + "; " +
                    numText(e.thickness, 1) + " mm thick";
         }
-        case Grating: return numText(e.linesPerMm, 0) + " lines/mm";
-        case BeamSplitter:
+        case ElemType::Grating: return numText(e.linesPerMm, 0) + " lines/mm";
+        case ElemType::BeamSplitter:
             return "R/T = " + numText(e.splitR * 100, 0) + "/" + numText((1 - e.splitR - e.splitLoss) * 100, 0) + " %";
-        case Dichroic: {
+        case ElemType::Dichroic: {
             std::string s = "reflects";
             for (const Band& b : e.bands) s += " " + numText(b.lo, 0) + "-" + numText(b.hi, 0);
             return s + " nm";
         }
-        case Detector: return std::to_string(e.pixels) + " pixels";
-        case Aperture: return "opening " + numText(e.opening, 2) + " mm";
-        case Polarizer: return "axis " + numText(e.axisDeg, 1) + " deg";
-        case WavePlate: return numText(e.retardWaves, 3) + " waves; axis " + numText(e.axisDeg, 1) + " deg";
-        default: return "";
+        case ElemType::Detector: return std::to_string(e.pixels) + " pixels";
+        case ElemType::Aperture: return "opening " + numText(e.opening, 2) + " mm";
+        case ElemType::Polarizer: return "axis " + numText(e.axisDeg, 1) + " deg";
+        case ElemType::WavePlate: return numText(e.retardWaves, 3) + " waves; axis " + numText(e.axisDeg, 1) + " deg";
+        case ElemType::BeamBlock: break;
     }
+    return "";
 }
 
 std::string detectorCsv(const Element& detector, const DetStats& st) {

@@ -42,7 +42,7 @@ std::string traceReportText(const Scene& scene, const BenchAnalysis& a) {
     out += line("Source rays       %d", r.sourceRays);
     out += line("Ray segments      %zu%s", r.segments.size(), r.limitReached ? "  (limit reached)" : "");
     for (const Element& e : scene.elements) {
-        if (e.type != Detector) continue;
+        if (e.type != ElemType::Detector) continue;
         const DetStats& st = statsOf(a, e.id);
         out += line("\nDetector %s", e.name.c_str());
         out += line("  Power received     %.6g mW", st.power);
@@ -65,7 +65,7 @@ std::string traceReportJson(const Scene& scene, const BenchAnalysis& a) {
                   {"limitReached", r.limitReached}};
     nlohmann::ordered_json detectors = nlohmann::ordered_json::array();
     for (const Element& e : scene.elements) {
-        if (e.type != Detector) continue;
+        if (e.type != ElemType::Detector) continue;
         const DetStats& st = statsOf(a, e.id);
         nlohmann::ordered_json d;
         d["id"] = e.id;

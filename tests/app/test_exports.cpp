@@ -110,7 +110,7 @@ TEST(Exports, DetectorWindowAndReadoutsOfferTheirCsv) {
     h.frame(6);  // the detector windows appear once the canvas has settled
     // Tall enough that the button at the end is not clipped.
     for (const lf::Element& e : h.app.scene.elements)
-        if (e.type == lf::Detector)
+        if (e.type == lf::ElemType::Detector)
             ImGui::SetWindowSize((e.name + "###det" + std::to_string(e.id)).c_str(), ImVec2(310, 900));
     h.frame();
     h.clickItem("Export CSV...");

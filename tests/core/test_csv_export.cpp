@@ -92,7 +92,7 @@ TEST(CsvExport, DetectorProfileSumsToTheReceivedPower) {
         const lf::Scene scene = lf::makeExample(i);
         const lf::BenchAnalysis a = lf::analyzeBench(scene, lf::TraceSettings{}, true);
         for (const lf::Element& e : scene.elements) {
-            if (e.type != lf::Detector) continue;
+            if (e.type != lf::ElemType::Detector) continue;
             const lf::DetStats& st = a.detStats.at(e.id);
             const std::string csv = lf::detectorCsv(e, st);
             const size_t profileAt = csv.find("\nposition (mm),power (mW),R (mW),G (mW),B (mW)\n");
