@@ -119,17 +119,17 @@ BENCHMARK(BM_SteepFringesAtTheSampleCap)->Unit(benchmark::kMillisecond);
 // of its back focus.
 void analyzeFocusedBeam(benchmark::State& state, double width, double before) {
     Scene scene;
-    Element laser = makePreset(2);
+    Element laser = makePreset(PresetId::Laser);
     laser.rays = 2001;
     laser.size = width;
     laser.x = 100;
     laser.y = 200;
     scene.add(laser);
-    Element lens = makePreset(11);
+    Element lens = makePreset(PresetId::PlanoConvex);
     lens.x = 150;
     lens.y = 200;
     scene.add(lens);
-    Element sensor = makePreset(18);
+    Element sensor = makePreset(PresetId::Detector);
     sensor.x = 150 + lens.thickness / 2 + lensInfo(lens, 632.8).bfl - before;
     sensor.y = 200;
     sensor.pixels = int32_t(state.range(0));

@@ -10,8 +10,6 @@ using namespace lf;
 
 namespace {
 
-constexpr int kCollimated = 3, kFlatMirror = 4, kBiconvex = 9, kGratingT = 14, kSplitter = 16, kDetector = 18;
-
 Element placed(Element e, double x, double y, double angle) {
     e.x = x;
     e.y = y;
@@ -19,22 +17,22 @@ Element placed(Element e, double x, double y, double angle) {
     return e;
 }
 
-Element placed(int preset, double x, double y, double angle) { return placed(makePreset(preset), x, y, angle); }
+Element placed(PresetId preset, double x, double y, double angle) { return placed(makePreset(preset), x, y, angle); }
 
 // A collimated beam of 2001 rays inside a closed cavity: a 50/50 splitter
 // with a mirror on each of its four ports, so every ray tree keeps splitting
 // until the default segment limit ends the trace.
 Scene cavity() {
     Scene s;
-    Element beam = placed(kCollimated, 150, 200, 0);
+    Element beam = placed(PresetId::Collimated, 150, 200, 0);
     beam.rays = 2001;
     beam.specKind = SpectrumKind::Single;
     s.add(beam);
-    s.add(placed(kFlatMirror, 100, 200, 0));
-    s.add(placed(kSplitter, 300, 200, 135));
-    s.add(placed(kFlatMirror, 450, 200, 180));
-    s.add(placed(kFlatMirror, 300, 350, -90));
-    s.add(placed(kFlatMirror, 300, 50, 90));
+    s.add(placed(PresetId::FlatMirror, 100, 200, 0));
+    s.add(placed(PresetId::BeamSplitter, 300, 200, 135));
+    s.add(placed(PresetId::FlatMirror, 450, 200, 180));
+    s.add(placed(PresetId::FlatMirror, 300, 350, -90));
+    s.add(placed(PresetId::FlatMirror, 300, 50, 90));
     return s;
 }
 
@@ -51,7 +49,7 @@ Scene thickLens() {
     point.rays = 2000;
     point.spreadDeg = 36;
     s.add(placed(point, 50, 230, 0));
-    Element lens = makePreset(kBiconvex);
+    Element lens = makePreset(PresetId::Biconvex);
     lens.r1 = lens.r2 = 200;
     lens.thickness = 40.5;
     lens.size = 174;
@@ -59,7 +57,7 @@ Scene thickLens() {
     lens.nd = 1.5;
     lens.vd = 200;
     s.add(placed(lens, 250, 230, 0));
-    Element det = makePreset(kDetector);
+    Element det = makePreset(PresetId::Detector);
     det.size = 300;
     s.add(placed(det, 920, 230, 180));
     return s;
@@ -69,17 +67,17 @@ Scene thickLens() {
 // 600 lines/mm transmission grating onto a row of five detectors.
 Scene whiteGrating() {
     Scene s;
-    Element white = makePreset(kCollimated);
+    Element white = makePreset(PresetId::Collimated);
     white.specKind = SpectrumKind::Flat;
     white.bbMin = 400;
     white.bbMax = 700;
     white.bbSamples = 40;
     white.rays = 250;
     s.add(placed(white, 50, 230, 0));
-    Element grating = makePreset(kGratingT);
+    Element grating = makePreset(PresetId::GratingT);
     grating.linesPerMm = 600;
     s.add(placed(grating, 150, 230, 0));
-    Element det = makePreset(kDetector);
+    Element det = makePreset(PresetId::Detector);
     det.size = 100;
     for (int i = -2; i <= 2; ++i) s.add(placed(det, 450, 230 + 100 * i, 180));
     return s;

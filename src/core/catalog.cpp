@@ -24,37 +24,6 @@ double glassIndex(const Element& e, double wavelengthNm) {
     return A + B / (lambda * lambda);
 }
 
-const std::vector<Preset>& presets() {
-    static const std::vector<Preset> table = {
-        {"Point", "Light sources"},
-        {"Diffuse area", "Light sources"},
-        {"Laser", "Light sources"},
-        {"Collimated", "Light sources"},
-        {"Flat", "Mirrors"},
-        {"Concave", "Mirrors"},
-        {"Convex", "Mirrors"},
-        {"Parabolic", "Mirrors"},
-        {"Hyperbolic", "Mirrors"},
-        {"Biconvex", "Lenses"},
-        {"Biconcave", "Lenses"},
-        {"Plano-convex", "Lenses"},
-        {"Plano-concave", "Lenses"},
-        {"Meniscus", "Lenses"},
-        {"Grating (T)", "Gratings & splitters"},
-        {"Grating (R)", "Gratings & splitters"},
-        {"Beam splitter", "Gratings & splitters"},
-        {"Dichroic", "Gratings & splitters"},
-        {"Detector", "Detection & stops"},
-        {"Aperture / slit", "Detection & stops"},
-        {"Beam block", "Detection & stops"},
-        {"Polarizer", "Polarization"},
-        {"\xCE\xBB/4 plate", "Polarization"},
-        {"\xCE\xBB/2 plate", "Polarization"},
-        {"PBS cube", "Polarization"},
-    };
-    return table;
-}
-
 namespace {
 
 Element source(SourceKind kind, double size, int32_t rays) {
@@ -91,94 +60,131 @@ Element ofType(ElemType type, double angle = 0) {
     return e;
 }
 
-Element buildPreset(int index) {
-    switch (index) {
-        case 0: {
-            Element e = source(SourceKind::Point, 5, 21);
-            e.spreadDeg = 20;
-            return e;
-        }
-        case 1: {
-            Element e = source(SourceKind::DiffuseArea, 10, 45);
-            e.spreadDeg = 40;
-            return e;
-        }
-        case 2: {
-            Element e = source(SourceKind::Laser, 2, 5);
-            e.wavelength = 632.8;
-            e.power_mW = 5;
-            e.coherent = true;
-            e.coherenceLen = 300;
-            e.polKind = PolKind::Linear;
-            e.polAngle = 0;
-            return e;
-        }
-        case 3: {
-            Element e = source(SourceKind::Collimated, 20, 15);
-            e.specKind = SpectrumKind::Flat;
-            e.divergence_mrad = 0;
-            return e;
-        }
-        case 4: return mirror(MirrorShape::Flat, true);
-        case 5: return mirror(MirrorShape::Spherical, true);
-        case 6: return mirror(MirrorShape::Spherical, false);
-        case 7: return mirror(MirrorShape::Parabolic, true);
-        case 8: {
-            Element e = mirror(MirrorShape::Hyperbolic, true);
-            e.conic = -2;
-            return e;
-        }
-        case 9: return lens(LensShape::Biconvex, 102.4, 102.4, 4);
-        case 10: return lens(LensShape::Biconcave, 104, 104, 2.5);
-        case 11: return lens(LensShape::PlanoConvex, 51.7, 100, 4);
-        case 12: return lens(LensShape::PlanoConcave, 51.7, 100, 2.5);
-        case 13: return lens(LensShape::Meniscus, 40, 90, 4);
-        case 14: return ofType(ElemType::Grating);
-        case 15: {
-            Element e = ofType(ElemType::Grating);
-            e.gratingReflective = true;
-            e.eff[0] = 0.1;
-            e.eff[1] = 0.3;
-            return e;
-        }
-        case 16: return ofType(ElemType::BeamSplitter, 135);
-        case 17: return ofType(ElemType::Dichroic, 135);
-        case 18: return ofType(ElemType::Detector, 180);
-        case 19: {
-            Element e = ofType(ElemType::Aperture);
-            e.opening = 5;
-            return e;
-        }
-        case 20: {
-            Element e = ofType(ElemType::BeamBlock);
-            e.size = 20;
-            return e;
-        }
-        case 21: return ofType(ElemType::Polarizer);
-        case 22: {
-            Element e = ofType(ElemType::WavePlate);
-            e.axisDeg = 45;
-            return e;
-        }
-        case 23: {
-            Element e = ofType(ElemType::WavePlate);
-            e.retardWaves = 0.5;
-            e.axisDeg = 22.5;
-            return e;
-        }
-        default: {
-            Element e = ofType(ElemType::BeamSplitter, 135);
-            e.cube = true;
-            e.polarizing = true;
-            return e;
-        }
-    }
-}
-
 }  // namespace
 
+const std::vector<Preset>& presets() {
+    static const std::vector<Preset> table = {
+        {PresetId::Point, "Point", "Light sources",
+         [] {
+             Element e = source(SourceKind::Point, 5, 21);
+             e.spreadDeg = 20;
+             return e;
+         }},
+        {PresetId::DiffuseArea, "Diffuse area", "Light sources",
+         [] {
+             Element e = source(SourceKind::DiffuseArea, 10, 45);
+             e.spreadDeg = 40;
+             return e;
+         }},
+        {PresetId::Laser, "Laser", "Light sources",
+         [] {
+             Element e = source(SourceKind::Laser, 2, 5);
+             e.wavelength = 632.8;
+             e.power_mW = 5;
+             e.coherent = true;
+             e.coherenceLen = 300;
+             e.polKind = PolKind::Linear;
+             e.polAngle = 0;
+             return e;
+         }},
+        {PresetId::Collimated, "Collimated", "Light sources",
+         [] {
+             Element e = source(SourceKind::Collimated, 20, 15);
+             e.specKind = SpectrumKind::Flat;
+             e.divergence_mrad = 0;
+             return e;
+         }},
+        {PresetId::FlatMirror, "Flat", "Mirrors",
+         [] { return mirror(MirrorShape::Flat, true); }},
+        {PresetId::ConcaveMirror, "Concave", "Mirrors",
+         [] { return mirror(MirrorShape::Spherical, true); }},
+        {PresetId::ConvexMirror, "Convex", "Mirrors",
+         [] { return mirror(MirrorShape::Spherical, false); }},
+        {PresetId::ParabolicMirror, "Parabolic", "Mirrors",
+         [] { return mirror(MirrorShape::Parabolic, true); }},
+        {PresetId::HyperbolicMirror, "Hyperbolic", "Mirrors",
+         [] {
+             Element e = mirror(MirrorShape::Hyperbolic, true);
+             e.conic = -2;
+             return e;
+         }},
+        {PresetId::Biconvex, "Biconvex", "Lenses",
+         [] { return lens(LensShape::Biconvex, 102.4, 102.4, 4); }},
+        {PresetId::Biconcave, "Biconcave", "Lenses",
+         [] { return lens(LensShape::Biconcave, 104, 104, 2.5); }},
+        {PresetId::PlanoConvex, "Plano-convex", "Lenses",
+         [] { return lens(LensShape::PlanoConvex, 51.7, 100, 4); }},
+        {PresetId::PlanoConcave, "Plano-concave", "Lenses",
+         [] { return lens(LensShape::PlanoConcave, 51.7, 100, 2.5); }},
+        {PresetId::Meniscus, "Meniscus", "Lenses",
+         [] { return lens(LensShape::Meniscus, 40, 90, 4); }},
+        {PresetId::GratingT, "Grating (T)", "Gratings & splitters",
+         [] { return ofType(ElemType::Grating); }},
+        {PresetId::GratingR, "Grating (R)", "Gratings & splitters",
+         [] {
+             Element e = ofType(ElemType::Grating);
+             e.gratingReflective = true;
+             e.eff[0] = 0.1;
+             e.eff[1] = 0.3;
+             return e;
+         }},
+        {PresetId::BeamSplitter, "Beam splitter", "Gratings & splitters",
+         [] { return ofType(ElemType::BeamSplitter, 135); }},
+        {PresetId::Dichroic, "Dichroic", "Gratings & splitters",
+         [] { return ofType(ElemType::Dichroic, 135); }},
+        {PresetId::Detector, "Detector", "Detection & stops",
+         [] { return ofType(ElemType::Detector, 180); }},
+        {PresetId::Aperture, "Aperture / slit", "Detection & stops",
+         [] {
+             Element e = ofType(ElemType::Aperture);
+             e.opening = 5;
+             return e;
+         }},
+        {PresetId::BeamBlock, "Beam block", "Detection & stops",
+         [] {
+             Element e = ofType(ElemType::BeamBlock);
+             e.size = 20;
+             return e;
+         }},
+        {PresetId::Polarizer, "Polarizer", "Polarization",
+         [] { return ofType(ElemType::Polarizer); }},
+        {PresetId::QuarterWave, "\xCE\xBB/4 plate", "Polarization",
+         [] {
+             Element e = ofType(ElemType::WavePlate);
+             e.axisDeg = 45;
+             return e;
+         }},
+        {PresetId::HalfWave, "\xCE\xBB/2 plate", "Polarization",
+         [] {
+             Element e = ofType(ElemType::WavePlate);
+             e.retardWaves = 0.5;
+             e.axisDeg = 22.5;
+             return e;
+         }},
+        {PresetId::PbsCube, "PBS cube", "Polarization",
+         [] {
+             Element e = ofType(ElemType::BeamSplitter, 135);
+             e.cube = true;
+             e.polarizing = true;
+             return e;
+         }},
+    };
+    return table;
+}
+
 Element makePreset(int index) {
-    Element e = buildPreset(index);
+    // A position past the palette gives its last entry, as it always has.
+    const std::vector<Preset>& table = presets();
+    const size_t i = index >= 0 && size_t(index) < table.size() ? size_t(index) : table.size() - 1;
+    Element e = table[i].make();
+    sanitize(e);
+    return e;
+}
+
+Element makePreset(PresetId id) {
+    const std::vector<Preset>& table = presets();
+    const auto it = std::find_if(table.begin(), table.end(), [id](const Preset& p) { return p.id == id; });
+    Element e = it->make();
     sanitize(e);
     return e;
 }

@@ -10,13 +10,6 @@ namespace lf {
 
 namespace {
 
-// Palette rows the benches are built from.
-enum PresetRow {
-    kPoint = 0, kLaser = 2, kCollimated = 3, kFlatMirror = 4, kConcaveMirror = 5, kGratingT = 14,
-    kGratingR = 15, kSplitter = 16, kDichroic = 17, kBeamBlock = 20, kPolarizer = 21, kQuarterWave = 22,
-    kHalfWave = 23, kPbsCube = 24,
-};
-
 const char* const kTitles[] = {
     "Transmission-grating spectrometer",
     "Czerny-Turner spectrometer",
@@ -42,8 +35,8 @@ Element placed(Element e, const char* name, double x, double y, double angle) {
     return e;
 }
 
-Element preset(int row, const char* name, double x, double y, double angle) {
-    return placed(makePreset(row), name, x, y, angle);
+Element preset(PresetId id, const char* name, double x, double y, double angle) {
+    return placed(makePreset(id), name, x, y, angle);
 }
 
 Element fresh(ElemType type, const char* name, double x, double y, double angle) {
@@ -76,7 +69,7 @@ Element detector(const char* name, double x, double y, double angle, double size
 Scene transmissionSpectrometer() {
     Scene s = emptyBench();
     const Vec2 src{76.2, 152.4};
-    Element lamp = preset(kPoint, "Sunlight (point)", src.x, src.y, 0);
+    Element lamp = preset(PresetId::Point, "Sunlight (point)", src.x, src.y, 0);
     lamp.specKind = SpectrumKind::Sunlight;
     lamp.bbMin = 400;
     lamp.bbMax = 700;
@@ -93,7 +86,7 @@ Scene transmissionSpectrometer() {
     s.add(collimator);
 
     const Vec2 grating{src.x + 165, src.y};
-    Element g = preset(kGratingT, "Grating 600/mm", grating.x, grating.y, 0);
+    Element g = preset(PresetId::GratingT, "Grating 600/mm", grating.x, grating.y, 0);
     g.size = 30;
     s.add(g);
 
@@ -111,7 +104,7 @@ Scene transmissionSpectrometer() {
     const Vec2 sensor = elementOrigin(*stored) + (li.rearNodal + 150) * axis;
     s.add(detector("Line sensor", sensor.x, sensor.y, phiDeg + 180, 40));
 
-    Element dump = preset(kBeamBlock, "Zero-order dump", grating.x + 130, grating.y, 180);
+    Element dump = preset(PresetId::BeamBlock, "Zero-order dump", grating.x + 130, grating.y, 180);
     dump.size = 30;
     s.add(dump);
     return s;
@@ -138,7 +131,7 @@ double searchGratingAngle(const Element& grating, Vec2 incoming, Vec2 toFocus) {
 
 Scene czernyTurner() {
     Scene s = emptyBench();
-    Element lamp = preset(kPoint, "Entrance (CFL lamp)", 120, 310, 3.972495940750659);
+    Element lamp = preset(PresetId::Point, "Entrance (CFL lamp)", 120, 310, 3.972495940750659);
     lamp.specKind = SpectrumKind::Cfl;
     lamp.bbMin = 450;
     lamp.bbMax = 650;
@@ -148,18 +141,18 @@ Scene czernyTurner() {
     lamp.spreadDeg = 5;
     s.add(lamp);
 
-    Element collimating = preset(kConcaveMirror, "Collimating mirror", 480, 335, -167.01997454777657);
+    Element collimating = preset(PresetId::ConcaveMirror, "Collimating mirror", 480, 335, -167.01997454777657);
     collimating.size = 50;
     collimating.roc = 730.7457445046277;
     s.add(collimating);
 
-    Element grating = preset(kGratingR, "Reflection grating 600/mm", 215, 228, 0);
+    Element grating = preset(PresetId::GratingR, "Reflection grating 600/mm", 215, 228, 0);
     grating.size = 50;
     grating.angle = searchGratingAngle(grating, {-0.927265199815956, -0.37440519388795207},
                                        {0.9320706634168335, -0.3622765220072976});
     s.add(grating);
 
-    Element focusing = preset(kConcaveMirror, "Focusing mirror", 480, 125, 167.39371652053808);
+    Element focusing = preset(PresetId::ConcaveMirror, "Focusing mirror", 480, 125, 167.39371652053808);
     focusing.size = 70;
     focusing.roc = 728.2525376775376;
     s.add(focusing);
@@ -170,7 +163,7 @@ Scene czernyTurner() {
 
 Scene beamExpander() {
     Scene s = emptyBench();
-    Element laser = preset(kLaser, "HeNe laser", 76.2, 228.6, 0);
+    Element laser = preset(PresetId::Laser, "HeNe laser", 76.2, 228.6, 0);
     laser.rays = 7;
     s.add(laser);
 
@@ -193,7 +186,7 @@ Scene beamExpander() {
 
 Scene dichroicSplitter() {
     Scene s = emptyBench();
-    Element beam = preset(kCollimated, "White collimated beam", 76.2, 203.2, 0);
+    Element beam = preset(PresetId::Collimated, "White collimated beam", 76.2, 203.2, 0);
     beam.size = 10;
     beam.bbSamples = 9;
     beam.power_mW = 9;
@@ -201,9 +194,9 @@ Scene dichroicSplitter() {
     s.add(beam);
 
     const double dichroicX = beam.x + 175, splitterX = dichroicX + 150;
-    s.add(preset(kDichroic, "Dichroic (reflects 400-520 nm)", dichroicX, beam.y, 135));
+    s.add(preset(PresetId::Dichroic, "Dichroic (reflects 400-520 nm)", dichroicX, beam.y, 135));
     s.add(detector("Blue channel", dichroicX, beam.y + 150, -90, 25.4));
-    s.add(preset(kSplitter, "50/50 splitter", splitterX, beam.y, 135));
+    s.add(preset(PresetId::BeamSplitter, "50/50 splitter", splitterX, beam.y, 135));
     s.add(detector("Reflected arm", splitterX, beam.y + 150, -90, 25.4));
     s.add(detector("Transmitted arm", splitterX + 130, beam.y, 180, 25.4));
     return s;
@@ -211,7 +204,7 @@ Scene dichroicSplitter() {
 
 Scene michelson() {
     Scene s = emptyBench();
-    Element laser = preset(kLaser, "HeNe laser", 90, 250, 0);
+    Element laser = preset(PresetId::Laser, "HeNe laser", 90, 250, 0);
     laser.rays = 11;
     s.add(laser);
 
@@ -226,21 +219,21 @@ Scene michelson() {
     s.add(second);
 
     const Vec2 cube{390, laser.y};
-    Element splitter = preset(kSplitter, "50/50 cube", cube.x, cube.y, 135);
+    Element splitter = preset(PresetId::BeamSplitter, "50/50 cube", cube.x, cube.y, 135);
     splitter.size = 32;
     splitter.cube = true;
     s.add(splitter);
 
-    s.add(preset(kFlatMirror, "Fixed mirror", cube.x + 140, cube.y, 180));
+    s.add(preset(PresetId::FlatMirror, "Fixed mirror", cube.x + 140, cube.y, 180));
     // Tilted 0.01 degrees so that the two arms meet at a slight angle and fringes form.
-    s.add(preset(kFlatMirror, "Moving mirror", cube.x, cube.y + 140, -89.99));
+    s.add(preset(PresetId::FlatMirror, "Moving mirror", cube.x, cube.y + 140, -89.99));
     s.add(detector("Output port", cube.x, cube.y - 130, 90, 20));
     return s;
 }
 
 Scene simplePolarization() {
     Scene s = emptyBench();
-    Element lamp = preset(kPoint, "White point source", 239, 231, 0);
+    Element lamp = preset(PresetId::Point, "White point source", 239, 231, 0);
     lamp.specKind = SpectrumKind::Flat;
     lamp.bbMin = 420;
     lamp.bbMax = 680;
@@ -251,10 +244,10 @@ Scene simplePolarization() {
     lamp.spreadDeg = 20;
     s.add(lamp);
 
-    Element pbs = preset(kPbsCube, "PBS cube", 313.3, 231, 135);
+    Element pbs = preset(PresetId::PbsCube, "PBS cube", 313.3, 231, 135);
     pbs.size = 25.4;
     s.add(pbs);
-    Element analyzer = preset(kPolarizer, "Analyzer at 45°", 313.3, 289.4, 90);
+    Element analyzer = preset(PresetId::Polarizer, "Analyzer at 45°", 313.3, 289.4, 90);
     analyzer.axisDeg = 45;
     s.add(analyzer);
     s.add(detector("s arm (after analyzer)", 313.3, 329.2, -90, 15));
@@ -264,18 +257,18 @@ Scene simplePolarization() {
 
 Scene polarizationOptics() {
     Scene s = emptyBench();
-    Element laser = preset(kLaser, "Laser (linear 0°)", 80, 230, 0);
+    Element laser = preset(PresetId::Laser, "Laser (linear 0°)", 80, 230, 0);
     laser.rays = 7;
     s.add(laser);
 
     const double cubeX = laser.x + 230, quarterX = cubeX + 110, analyzerX = quarterX + 90;
-    s.add(preset(kHalfWave, "λ/2 plate at 22.5°", laser.x + 110, laser.y, 0));
-    Element pbs = preset(kPbsCube, "PBS cube", cubeX, laser.y, 135);
+    s.add(preset(PresetId::HalfWave, "λ/2 plate at 22.5°", laser.x + 110, laser.y, 0));
+    Element pbs = preset(PresetId::PbsCube, "PBS cube", cubeX, laser.y, 135);
     pbs.size = 25.4;
     s.add(pbs);
     s.add(detector("s arm (reflected)", cubeX, laser.y + 130, -90, 15));
-    s.add(preset(kQuarterWave, "λ/4 plate at 45°", quarterX, laser.y, 0));
-    Element analyzer = preset(kPolarizer, "Analyzer", analyzerX, laser.y, 0);
+    s.add(preset(PresetId::QuarterWave, "λ/4 plate at 45°", quarterX, laser.y, 0));
+    Element analyzer = preset(PresetId::Polarizer, "Analyzer", analyzerX, laser.y, 0);
     analyzer.axisDeg = 90;
     s.add(analyzer);
     s.add(detector("p arm (after analyzer)", analyzerX + 80, laser.y, 180, 15));

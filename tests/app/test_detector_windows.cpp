@@ -82,7 +82,7 @@ struct SyntheticBench {
     explicit SyntheticBench(const std::vector<lf::DetStats>& stats) {
         lf::Scene s;
         for (size_t i = 0; i < stats.size(); ++i) {
-            lf::Element d = lf::makePreset(18);
+            lf::Element d = lf::makePreset(lf::PresetId::Detector);
             d.x = 100 + 50.0 * i;
             d.y = 100;
             ids.push_back(s.add(d)->id);

@@ -19,7 +19,7 @@ struct LengthFieldTest : ::testing::Test {
     lf::Element* mirror = nullptr;
 
     void SetUp() override {
-        lf::Element e = lf::makePreset(4);
+        lf::Element e = lf::makePreset(lf::PresetId::FlatMirror);
         e.x = 100;
         e.y = 50;
         selectOnly(h, {e});

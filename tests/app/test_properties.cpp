@@ -166,7 +166,7 @@ TEST(Properties, FooterFlipsDuplicatesAndDeletes) {
 
 TEST(Properties, SourceKindAndSpectrumDefaults) {
     Harness h(kTallDisplay);
-    lf::Element point = lf::makePreset(0);
+    lf::Element point = lf::makePreset(lf::PresetId::Point);
     point.x = point.y = 100;
     const int id = selectOnly(h, {point});
     const lf::Element& e = *h.app.scene.find(id);

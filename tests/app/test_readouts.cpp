@@ -34,7 +34,7 @@ bool drawsColour(const Harness& h, ImU32 col) {
 lf::Scene detectorsOnly(int count) {
     lf::Scene s;
     for (int i = 0; i < count; ++i) {
-        lf::Element d = lf::makePreset(18);
+        lf::Element d = lf::makePreset(lf::PresetId::Detector);
         d.x = 100 + 50.0 * i;
         d.y = 100;
         s.add(d);
@@ -89,7 +89,7 @@ TEST(Readouts, DetectorTableSelectsAndSwitchesWindows) {
     EXPECT_EQ(h.app.selectedId, 5);
 
     // A detector added since the last trace is listed at once, with no light yet.
-    lf::Element extra = lf::makePreset(18);
+    lf::Element extra = lf::makePreset(lf::PresetId::Detector);
     extra.x = 50;
     extra.y = 50;
     const int id = h.app.scene.add(extra)->id;

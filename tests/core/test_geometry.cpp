@@ -128,12 +128,12 @@ TEST(Geometry, SolveLensForFocal) {
         Element e;
         double target, efl;
     } cases[] = {
-        {"biconvex", makePreset(9), 150, 150},
-        {"biconvex, negative target", makePreset(9), -150, 150},
-        {"biconcave for +50", makePreset(10), 50, -50},
-        {"plano-convex", makePreset(11), 200, 200},
-        {"plano-concave", makePreset(12), 80, -80},
-        {"converging meniscus", makePreset(13), 120, 120},
+        {"biconvex", makePreset(PresetId::Biconvex), 150, 150},
+        {"biconvex, negative target", makePreset(PresetId::Biconvex), -150, 150},
+        {"biconcave for +50", makePreset(PresetId::Biconcave), 50, -50},
+        {"plano-convex", makePreset(PresetId::PlanoConvex), 200, 200},
+        {"plano-concave", makePreset(PresetId::PlanoConcave), 80, -80},
+        {"converging meniscus", makePreset(PresetId::Meniscus), 120, 120},
         {"diverging meniscus", lens(LensShape::Meniscus, 90, 40, 4), 120, -120},
     };
     for (const auto& c : cases) {
@@ -148,13 +148,13 @@ TEST(Geometry, SolveLensForFocal) {
     notLens.roc = 123;
     solveLensForFocal(notLens, 50);
     EXPECT_EQ(notLens.roc, 123);
-    Element zero = makePreset(9);
+    Element zero = makePreset(PresetId::Biconvex);
     const double r1 = zero.r1;
     solveLensForFocal(zero, 0);
     EXPECT_EQ(zero.r1, r1);
 
     // Too short a focal length for the aperture: the radii stop at their minimum.
-    Element tight = makePreset(9);
+    Element tight = makePreset(PresetId::Biconvex);
     solveLensForFocal(tight, 5);
     EXPECT_GE(tight.r1, 1.02 * tight.size / 2 * (1 - 1e-9));
     EXPECT_GE(lensInfo(tight, kDLineNm).edgeThickness, 0.5 - 1e-5);
@@ -172,7 +172,7 @@ TEST(Geometry, OriginsAndOffsets) {
     EXPECT_NEAR(elementOrigin(e).y, 21, 1e-12);
 
     // A lens anchored at its front nodal point lies that far behind (x, y).
-    Element l = makePreset(13);
+    Element l = makePreset(PresetId::Meniscus);
     l.x = 100;
     l.y = 50;
     l.angle = 30;

@@ -256,7 +256,7 @@ TEST(Interference, OneBeamReadsItsIncoherentPower) {
                 SCOPED_TRACE(std::to_string(rays) + " rays, " + std::to_string(pixels) + " pixels, " +
                              geometryName[geometry]);
                 Scene scene;
-                Element source = makePreset(2);  // the coherent laser
+                Element source = makePreset(PresetId::Laser);  // the coherent laser
                 source.rays = rays;
                 source.size = 10;
                 source.x = 100;
@@ -268,7 +268,7 @@ TEST(Interference, OneBeamReadsItsIncoherentPower) {
                 scene.add(source);
                 double sensorX = 300;
                 if (geometry >= Focused) {
-                    Element lens = makePreset(9);
+                    Element lens = makePreset(PresetId::Biconvex);
                     lens.lModel = LensModel::Ideal;
                     lens.x = 150;
                     lens.y = 200;
@@ -276,7 +276,7 @@ TEST(Interference, OneBeamReadsItsIncoherentPower) {
                     const double focus = 150 + lensInfo(lens, kHeNe).efl;
                     sensorX = focus + (geometry == BeforeFocus ? -30 : geometry == AfterFocus ? 30 : 0);
                 }
-                Element sensor = makePreset(18);
+                Element sensor = makePreset(PresetId::Detector);
                 sensor.x = sensorX;
                 sensor.y = 200;
                 sensor.pixels = pixels;
@@ -312,17 +312,17 @@ TEST(Interference, CausticMovesLightWithoutMakingIt) {
         for (int pixels : {8, 256, 4096}) {
             SCOPED_TRACE(std::to_string(rays) + " rays, " + std::to_string(pixels) + " pixels");
             Scene scene;
-            Element laser = makePreset(2);
+            Element laser = makePreset(PresetId::Laser);
             laser.rays = rays;
             laser.size = 20;
             laser.x = 100;
             laser.y = 200;
             scene.add(laser);
-            Element lens = makePreset(11);
+            Element lens = makePreset(PresetId::PlanoConvex);
             lens.x = 150;
             lens.y = 200;
             scene.add(lens);
-            Element sensor = makePreset(18);
+            Element sensor = makePreset(PresetId::Detector);
             sensor.x = 150 + lens.thickness / 2 + lensInfo(lens, kHeNe).bfl - 0.3;
             sensor.y = 200;
             sensor.pixels = pixels;
@@ -339,18 +339,18 @@ TEST(Interference, CausticMovesLightWithoutMakingIt) {
 // phase to more than the laser emits.
 TEST(Interference, BeamCutByAnEdgeKeepsItsPower) {
     Scene scene;
-    Element laser = makePreset(2);
+    Element laser = makePreset(PresetId::Laser);
     laser.rays = 201;
     laser.size = 10;
     laser.x = 100;
     laser.y = 200;
     scene.add(laser);
-    Element lens = makePreset(9);
+    Element lens = makePreset(PresetId::Biconvex);
     lens.size = 0.1;
     lens.x = 150;
     lens.y = 200;
     scene.add(lens);
-    Element sensor = makePreset(18);
+    Element sensor = makePreset(PresetId::Detector);
     sensor.x = 250;
     sensor.y = 200;
     sensor.pixels = 8;
@@ -370,19 +370,19 @@ struct MachZehnder {
     int straight = 0, side = 0;  // the two output sensors
 
     explicit MachZehnder(double tiltDeg) {
-        Element laser = makePreset(2);
+        Element laser = makePreset(PresetId::Laser);
         laser.rays = 401;
         laser.size = 10;
         laser.x = 50;
         laser.y = 200;
         scene.add(laser);
         for (Vec2 at : {Vec2{150, 200}, Vec2{300, 350}}) {
-            Element splitter = makePreset(16);
+            Element splitter = makePreset(PresetId::BeamSplitter);
             splitter.x = at.x;
             splitter.y = at.y;
             scene.add(splitter);
         }
-        Element mirror = makePreset(4);
+        Element mirror = makePreset(PresetId::FlatMirror);
         mirror.reflectivity = 1;
         mirror.x = 300;
         mirror.y = 200;
@@ -392,7 +392,7 @@ struct MachZehnder {
         mirror.y = 350;
         mirror.angle = -45;
         scene.add(mirror);
-        Element sensor = makePreset(18);
+        Element sensor = makePreset(PresetId::Detector);
         sensor.x = 450;
         sensor.y = 350;
         straight = scene.add(sensor)->id;

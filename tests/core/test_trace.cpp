@@ -17,8 +17,6 @@ using namespace lf;
 
 namespace {
 
-constexpr int kPointPreset = 0, kLaserPreset = 2, kBiconvexPreset = 9, kDetectorPreset = 18;
-
 Element at(Element e, double x, double y, double angle) {
     e.x = x;
     e.y = y;
@@ -181,17 +179,17 @@ TEST(Trace, LimitsEndRayTrees) {
 }
 
 TEST(Trace, EveryDetectorHasAnEntry) {
-    Element det = at(makePreset(kDetectorPreset), 500, 50, 0);
+    Element det = at(makePreset(PresetId::Detector), 500, 50, 0);
     const TraceResult r = trace(bench({source(SourceKind::Point, 21), det, det}), TraceSettings{});
     ASSERT_EQ(r.hits.size(), 2u);
     for (const auto& [id, list] : r.hits) EXPECT_TRUE(list.empty()) << "detector " << id;
 }
 
 TEST(Trace, PathKeysTellBeamsAndRaysApart) {
-    Element lens = at(makePreset(kBiconvexPreset), 200, 200, 0);
+    Element lens = at(makePreset(PresetId::Biconvex), 200, 200, 0);
     solveLensForFocal(lens, 100);
-    Element det = at(makePreset(kDetectorPreset), 400, 200, 180);
-    Element src = at(makePreset(kPointPreset), 100, 200, 0);
+    Element det = at(makePreset(PresetId::Detector), 400, 200, 180);
+    Element src = at(makePreset(PresetId::Point), 100, 200, 0);
     src.spreadDeg = 5;
     const TraceResult r = trace(bench({src, lens, det}), TraceSettings{});
     const auto& hits = r.hits.at(3);
@@ -212,9 +210,9 @@ TEST(Trace, PathKeysTellBeamsAndRaysApart) {
 
 TEST(Trace, DetectorHitsCarryPathAndPolarization) {
     // One laser ray 200 mm in front of a detector.
-    Element laser = at(makePreset(kLaserPreset), 100, 200, 0);
+    Element laser = at(makePreset(PresetId::Laser), 100, 200, 0);
     laser.rays = 1;
-    Element det = at(makePreset(kDetectorPreset), 300, 200, 180);
+    Element det = at(makePreset(PresetId::Detector), 300, 200, 180);
     const TraceResult r = trace(bench({laser, det}), TraceSettings{});
     const DetHit& h = r.hits.at(2).at(0);
     EXPECT_NEAR(h.opl, 200, 1e-12);
@@ -290,11 +288,11 @@ TEST(Trace, SolvedLensFocusesACollimatedBeam) {
     beam.size = 4;
     beam.divergence_mrad = 0;
     beam.wavelength = kDLineNm;
-    Element lens = at(makePreset(kBiconvexPreset), 200, 200, 0);
+    Element lens = at(makePreset(PresetId::Biconvex), 200, 200, 0);
     solveLensForFocal(lens, 100);
     const LensInfo li = lensInfo(lens, kDLineNm);
     // The rear focal point lies efl behind the rear principal plane.
-    Element det = at(makePreset(kDetectorPreset), 200 + li.rearPrincipal + li.efl, 200, 180);
+    Element det = at(makePreset(PresetId::Detector), 200 + li.rearPrincipal + li.efl, 200, 180);
     const TraceResult r = trace(bench({beam, lens, det}), TraceSettings{});
     const auto& hits = r.hits.at(3);
     ASSERT_EQ(hits.size(), 11u);
