@@ -44,3 +44,9 @@ install(FILES ${LF_IMAGE_FILES} ${LF_ASSET_DIR}/Roboto-Medium.ttf
 install(FILES ${CMAKE_SOURCE_DIR}/assets/lumenfold.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/lumenfold.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# Exported pictures and the print template are drawn with cairo.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+target_link_libraries(lumenfold_app PUBLIC PkgConfig::CAIRO)
+# The layout file type, so that file managers open .lfl files with the program.
+install(FILES ${CMAKE_SOURCE_DIR}/assets/lumenfold-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME lumenfold.xml)

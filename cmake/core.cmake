@@ -6,3 +6,6 @@ target_compile_options(lumenfold_core PRIVATE ${LF_WARNINGS})
 # oneTBB traces independent source rays on every core.
 find_package(TBB REQUIRED)
 target_link_libraries(lumenfold_core PRIVATE TBB::tbb)
+# The command-line report is written as JSON.
+find_package(nlohmann_json 3 REQUIRED)
+target_link_libraries(lumenfold_core PRIVATE nlohmann_json::nlohmann_json)

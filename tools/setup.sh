@@ -13,6 +13,8 @@ packages=(
   fonts-roboto-unhinted
   xvfb xauth xdotool x11-apps zenity python3
   clang libclang-rt-14-dev
+  libcairo2-dev nlohmann-json3-dev
+  librsvg2-bin poppler-utils libxml2-utils shared-mime-info xdg-utils desktop-file-utils libglib2.0-bin
 )
 
 as_root() {

@@ -12,6 +12,7 @@
 #include "app/dock_layout.h"
 #include "app/document_state.h"
 #include "app/recovery.h"
+#include "app/export_state.h"
 #include "ui/snap_result.h"
 #include "ui/view.h"
 
@@ -21,7 +22,7 @@ enum class Tool { Select = 0, Measure = 1 };
 enum class SnapGrid { Off = 0, QuarterInch = 1, HalfInch = 2, Holes = 3 };
 enum class DragMode { None = 0, Move = 1, Rotate = 2, Pan = 3 };
 enum class AxisLock { None = 0, XOnly = 1, YOnly = 2 };
-enum class FileDialog { None = 0, Open = 1, Save = 2 };
+enum class FileDialog { None = 0, Open = 1, Save = 2, Export = 3 };
 
 // The one application object: the open bench, its last trace and analysis, the
 // canvas and tool state, the undo history and the file state. Each window is a
@@ -98,6 +99,7 @@ public:
     DockLayout dock;
     DocumentState doc;
     RecoveryFile recovery;
+    ExportState exporting;
 
     // Start-up (main.cpp, app_init.cpp)
     void init(const std::string& fontsDir, float uiScale);
@@ -156,6 +158,12 @@ public:
     void drawFileDialog(bool open, bool focusPath);
     void drawHelpWindow();
     void drawAboutWindow();
+
+    // Exported pictures, the print template and CSV data (app_export.cpp)
+    void requestExport(ExportKind kind, int detectorId = 0);
+    void drawExportDialog();
+    void chooseExportPath();
+    void runExport();
 
     // Bench canvas (canvas_*.cpp)
     void drawCanvas();

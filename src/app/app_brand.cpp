@@ -29,5 +29,6 @@ void loadImage(const std::string& path, App::Image& img) {
 void App::loadBrand(const std::string& assetsDir) {
     loadImage(assetsDir + "/logo.rgba", logo);
     loadImage(assetsDir + "/logo_small.rgba", logoSmall);
+    exporting.logoPath = assetsDir + "/logo_small.rgba";
     loadImage(assetsDir + "/icon_small.rgba", iconSmall);
 }

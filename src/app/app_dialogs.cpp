@@ -66,6 +66,7 @@ void App::drawDialogs() {
     drawFileDialog(false, requested);
     pendingDialog = FileDialog::None;
     drawDocumentQuestions();
+    drawExportDialog();
 
     if (showHelp) drawHelpWindow();
     if (showAbout) drawAboutWindow();

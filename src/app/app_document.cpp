@@ -85,6 +85,7 @@ void App::runNativeDialogs() {
     const FileDialog request = pendingNativeDialog;
     if (request == FileDialog::None) return;
     pendingNativeDialog = FileDialog::None;
+    if (request == FileDialog::Export) return chooseExportPath();
     const std::string defaultPath = filePath.empty() ? "layout.lfl" : filePath;
 
     // No key may stay held in the toolkit while the dialog blocks the loop.

@@ -75,6 +75,9 @@ void App::drawFileMenu() {
     if (ImGui::MenuItem("Save", "Ctrl+S")) requestSave(false);
     if (ImGui::MenuItem("Save as...", "Ctrl+Shift+S")) requestSave(true);
     ImGui::Separator();
+    if (ImGui::MenuItem("Export picture...")) requestExport(ExportKind::Picture);
+    if (ImGui::MenuItem("Print template...")) requestExport(ExportKind::Template);
+    ImGui::Separator();
     if (ImGui::BeginMenu("Examples")) {
         for (int i = 0; i < lf::exampleCount(); ++i)
             if (ImGui::MenuItem(lf::exampleName(i))) askBefore(DocAction::Example, i);

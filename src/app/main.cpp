@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/check_files.h"
+#include "app/cli.h"
 #include "app/frame_pacer.h"
 #include "app/rgba_image.h"
 #include "app/startup_paths.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cl.action == CommandLine::Action::CheckFiles) return checkFiles(paths, stdout);
+    if (isWindowlessCommand(cl)) return runWindowlessCommand(cl, paths, stdout, stderr);
 
     // Window and OpenGL context
     glfwSetErrorCallback(glfwError);

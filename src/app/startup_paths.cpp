@@ -1,9 +1,11 @@
 #include "app/startup_paths.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -60,12 +62,64 @@ StartupPaths resolveStartupPaths(const char* argv0, const std::string& assetsFal
     return p;
 }
 
+namespace {
+
+CommandLine just(CommandLine::Action action) {
+    CommandLine cl;
+    cl.action = action;
+    return cl;
+}
+
+CommandLine usage(const std::string& why) {
+    CommandLine cl;
+    cl.action = CommandLine::Action::Usage;
+    cl.usageError = why;
+    return cl;
+}
+
+// "trace FILE [--json]" and "export FILE OUT [--detector NAME | --template PAPER]".
+CommandLine parseSubcommand(int argc, const char* const* argv) {
+    CommandLine cl;
+    const bool exporting = std::strcmp(argv[1], "export") == 0;
+    cl.action = exporting ? CommandLine::Action::Export : CommandLine::Action::Trace;
+    std::vector<std::string> operands;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!exporting && arg == "--json") {
+            cl.json = true;
+        } else if (exporting && arg == "--detector") {
+            if (++i >= argc) return usage("--detector needs a detector name");
+            cl.detector = argv[i];
+        } else if (exporting && arg == "--template") {
+            if (++i >= argc) return usage("--template needs a paper size, a4 or letter");
+            cl.paper = argv[i];
+            for (char& c : cl.paper) c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (cl.paper != "a4" && cl.paper != "letter") return usage("--template takes a4 or letter");
+        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+            return usage("unknown option " + arg);
+        } else {
+            operands.push_back(arg);
+        }
+    }
+    const size_t wanted = exporting ? 2 : 1;
+    if (operands.size() != wanted)
+        return usage(exporting ? "export needs a layout file and an output file" : "trace needs one layout file");
+    cl.layoutFile = operands[0];
+    if (exporting) cl.outputPath = operands[1];
+    return cl;
+}
+
+}  // namespace
+
 CommandLine parseCommandLine(int argc, const char* const* argv) {
+    if (argc > 1 && (std::strcmp(argv[1], "trace") == 0 || std::strcmp(argv[1], "export") == 0))
+        return parseSubcommand(argc, argv);
     CommandLine cl;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--version") == 0) return {CommandLine::Action::Version, ""};
-        if (std::strcmp(arg, "--check-files") == 0) return {CommandLine::Action::CheckFiles, ""};
+        if (std::strcmp(arg, "--version") == 0) return just(CommandLine::Action::Version);
+        if (std::strcmp(arg, "--check-files") == 0) return just(CommandLine::Action::CheckFiles);
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) return just(CommandLine::Action::Help);
         if (std::strncmp(arg, "-psn_", 5) == 0) continue;  // a process serial number some launchers add
         cl.layoutFile = arg;
     }

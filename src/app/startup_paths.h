@@ -25,9 +25,15 @@ StartupPaths resolveStartupPaths(const char* argv0, const std::string& assetsFal
                                  const std::string& fontsFallback);
 
 struct CommandLine {
-    enum class Action { Run, Version, CheckFiles };
+    // Trace and Export run without a window; Usage is a malformed command.
+    enum class Action { Run, Version, CheckFiles, Help, Trace, Export, Usage };
     Action action = Action::Run;
     std::string layoutFile;  // empty: start with example 0
+    bool json = false;        // trace: JSON instead of text
+    std::string outputPath;   // export: the file to write
+    std::string detector;     // export to CSV: this detector's reading, else the parts list
+    std::string paper;        // export to PDF: "a4" or "letter" for the tiled print template
+    std::string usageError;   // Usage: what was wrong
 };
 
 CommandLine parseCommandLine(int argc, const char* const* argv);

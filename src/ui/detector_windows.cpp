@@ -145,6 +145,11 @@ void moreSection(App& app, const lf::Element& e, const lf::DetStats& st) {
     if (st.perWl.size() >= 2) perWavelengthTable(app, st);
 }
 
+// Writes the profile, spectrum and figures through the export dialog.
+void exportCsvButton(App& app, const lf::Element& e) {
+    if (ImGui::SmallButton("Export CSV...")) app.requestExport(ExportKind::DetectorCsv, e.id);
+}
+
 void detectorContents(App& app, const lf::Element& e, const lf::DetStats& st, const Peaks& peaks) {
     const float s = app.uiScale;
     gLabelW = 132 * s;
@@ -177,6 +182,7 @@ void detectorContents(App& app, const lf::Element& e, const lf::DetStats& st, co
     if (st.coherent && st.beams > 1) infoRow("Fringe visibility", "%.2f", st.visibility);
     infoRow("Polarization", "%s", lf::describePolarization(st).c_str());
     moreSection(app, e, st);
+    exportCsvButton(app, e);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "core/geometry.h"
 #include "core/spectrum.h"
-#include "ui/concave_fill.h"
+#include "ui/imgui_surface.h"
 
 // The renderer's function loader; its table is filled by the OpenGL 3 backend.
 #include "imgui_impl_opengl3_loader.h"
@@ -102,9 +102,9 @@ void drawSource(const Painter& p, const Element& e, const Style& s) {
             }
             const ImVec2 c = p.P(0, 0);
             const float r = std::max(4.0f, float(5.0 * p.view.scale));
-            p.dl->AddCircleFilled(c, r, s.bodyFill, 24);
-            p.dl->AddCircle(c, r, s.bodyOutline, 24, 1.3f);
-            p.dl->AddCircleFilled(c, 0.45f * r, col, 16);
+            p.out->fillCircle(c, r, s.bodyFill, 24);
+            p.out->circle(c, r, s.bodyOutline, 24, 1.3f);
+            p.out->fillCircle(c, 0.45f * r, col, 16);
             break;
         }
         case lf::SourceKind::DiffuseArea:
@@ -138,10 +138,10 @@ void drawMirror(const Painter& p, const Element& e, const Style& s) {
     }
     pts[kFace] = p.P(back, half);
     pts[kFace + 1] = p.P(back, -half);
-    addConcavePolyFilled(p.dl, pts, kFace + 2, s.dim(kSubstrateFill));
-    p.dl->AddPolyline(pts, kFace + 2, s.dim(kSubstrateOutline), ImDrawFlags_Closed, 1.0f);
-    p.dl->AddPolyline(pts, kFace, s.face, ImDrawFlags_None, s.lw + 0.6f);
-    if (s.selected && c != 0) cross(p.dl, p.P(0.5 / c, 0), 5, kMarker);
+    p.out->fillConcave(pts, kFace + 2, s.dim(kSubstrateFill));
+    p.out->polyline(pts, kFace + 2, s.dim(kSubstrateOutline), true, 1.0f);
+    p.out->polyline(pts, kFace, s.face, false, s.lw + 0.6f);
+    if (s.selected && c != 0) cross(*p.out, p.P(0.5 / c, 0), 5, kMarker);
 }
 
 void drawNodalPlanes(const Painter& p, double half, const lf::LensInfo& li) {
@@ -166,15 +166,16 @@ void drawNodalPlanes(const Painter& p, double half, const lf::LensInfo& li) {
 void drawLensMarkers(const Painter& p, const lf::LensInfo& li) {
     for (double z : {li.frontNodal, li.rearNodal}) {
         const ImVec2 c = p.P(z, 0);
-        p.dl->AddQuadFilled(ImVec2(c.x - 4, c.y), ImVec2(c.x, c.y - 4), ImVec2(c.x + 4, c.y), ImVec2(c.x, c.y + 4),
-                            kMarker);
+        const ImVec2 diamond[4] = {ImVec2(c.x - 4, c.y), ImVec2(c.x, c.y - 4), ImVec2(c.x + 4, c.y),
+                                   ImVec2(c.x, c.y + 4)};
+        p.out->fillConvex(diamond, 4, kMarker);
     }
     const double f = li.efl;
     if (!std::isfinite(f) || std::fabs(f) >= 5000) return;
     const ImVec2 front = p.P(li.frontNodal - f, 0), rear = p.P(li.rearNodal + f, 0);
-    cross(p.dl, front, 5, kMarker);
-    cross(p.dl, rear, 5, kMarker);
-    p.dl->AddLine(front, rear, kFocalLine, 1.0f);
+    cross(*p.out, front, 5, kMarker);
+    cross(*p.out, rear, 5, kMarker);
+    p.out->line(front, rear, kFocalLine, 1.0f);
 }
 
 void drawLens(const Painter& p, const Element& e, const Style& s) {
@@ -188,12 +189,12 @@ void drawLens(const Painter& p, const Element& e, const Style& s) {
         pts[i] = p.P(lf::conicSag(c1, 0, y) - t / 2, y);
         pts[2 * kSide - 1 - i] = p.P(lf::conicSag(c2, 0, y) + t / 2, y);
     }
-    addConcavePolyFilled(p.dl, pts, 2 * kSide, s.dim(kGlassFill));
+    p.out->fillConcave(pts, 2 * kSide, s.dim(kGlassFill));
     if (s.icon) {
-        p.dl->AddPolyline(pts, 2 * kSide, s.dim(kGlassOutline), ImDrawFlags_Closed, 1.4f);
+        p.out->polyline(pts, 2 * kSide, s.dim(kGlassOutline), true, 1.4f);
         return;
     }
-    p.dl->AddPolyline(pts, 2 * kSide, s.dim(kGlassOutline), ImDrawFlags_Closed, 1.6f);
+    p.out->polyline(pts, 2 * kSide, s.dim(kGlassOutline), true, 1.6f);
     const lf::LensInfo li = lf::lensInfo(e, lf::kDLineNm);
     if (e.lModel == lf::LensModel::Ideal) drawNodalPlanes(p, half, li);
     if (s.selected) drawLensMarkers(p, li);
@@ -217,9 +218,8 @@ void drawBeamSplitter(const Painter& p, const Element& e, const Style& s) {
     const ImU32 col = s.dim(e.polarizing ? kSplitterPolarizing : kSplitter);
     if (e.cube) {
         const ImVec2 pts[4] = {p.P(0, -half), p.P(half, 0), p.P(0, half), p.P(-half, 0)};
-        p.dl->AddConvexPolyFilled(pts, 4, s.dim(kCubeFill));
-        p.dl->AddPolyline(pts, 4, s.dim(e.polarizing ? kCubeOutlinePolarizing : kCubeOutline), ImDrawFlags_Closed,
-                          1.4f);
+        p.out->fillConvex(pts, 4, s.dim(kCubeFill));
+        p.out->polyline(pts, 4, s.dim(e.polarizing ? kCubeOutlinePolarizing : kCubeOutline), true, 1.4f);
     }
     p.line(0, half, 0, -half, col, std::max(float(p.view.scale), s.lw));
 }
@@ -255,26 +255,26 @@ void drawPlate(const Painter& p, const Element& e, const Style& s) {
     p.quad(-1.5, 1.5, -half, half, s.dim(polarizer ? kPolarizerFill : kWavePlateFill), outline, 1.2f);
     const ImVec2 c = p.P(0, 0);
     const float r = s.icon ? 6.5f : std::clamp(float(0.45 * p.view.scale * half), 5.0f, 11.0f);
-    p.dl->AddCircleFilled(c, r, s.dim(kKnob), 20);
-    p.dl->AddCircle(c, r, outline, 20, 1.2f);
+    p.out->fillCircle(c, r, s.dim(kKnob), 20);
+    p.out->circle(c, r, outline, 20, 1.2f);
     // The dial shows the axis as seen along the beam, not turned with the element.
     const float th = float(e.axisDeg * M_PI / 180.0);
     const ImVec2 d(0.8f * r * std::cos(th), -0.8f * r * std::sin(th));
     if (polarizer) {
-        p.dl->AddLine(c - d, c + d, s.dim(kMarker), 1.6f);
+        p.out->line(c - d, c + d, s.dim(kMarker), 1.6f);
         return;
     }
-    p.dl->AddLine(c - d, c + d, outline, 1.6f);
+    p.out->line(c - d, c + d, outline, 1.6f);
     const ImVec2 tick(0.35f * 0.8f * r * std::sin(th), 0.35f * 0.8f * r * std::cos(th));
     for (float side : {0.55f, -0.55f}) {
         const ImVec2 m = c + d * side;
-        p.dl->AddLine(m - tick, m + tick, outline, 1.3f);
+        p.out->line(m - tick, m + tick, outline, 1.3f);
     }
 }
 
-Painter painterFor(ImDrawList* dl, const View& view, const Element& e) {
+Painter painterFor(DrawSurface& out, const View& view, const Element& e) {
     const Vec2 axis = lf::dirFromDeg(e.angle);
-    return Painter{dl, view, lf::elementOrigin(e), axis, Vec2{-axis.y, axis.x}};
+    return Painter{&out, view, lf::elementOrigin(e), axis, Vec2{-axis.y, axis.x}};
 }
 
 }  // namespace
@@ -282,17 +282,22 @@ Painter painterFor(ImDrawList* dl, const View& view, const Element& e) {
 ImVec2 Painter::P(double a, double b) const { return view.toScreen(origin + a * axis + b * lateral); }
 
 void Painter::line(double a0, double b0, double a1, double b1, ImU32 col, float width) const {
-    dl->AddLine(P(a0, b0), P(a1, b1), col, width);
+    out->line(P(a0, b0), P(a1, b1), col, width);
 }
 
 void Painter::quad(double a0, double a1, double b0, double b1, ImU32 fill, ImU32 outline, float width) const {
     const ImVec2 pts[4] = {P(a0, b0), P(a1, b0), P(a1, b1), P(a0, b1)};
-    if (fill) dl->AddConvexPolyFilled(pts, 4, fill);
-    if (outline) dl->AddPolyline(pts, 4, outline, ImDrawFlags_Closed, width);
+    if (fill) out->fillConvex(pts, 4, fill);
+    if (outline) out->polyline(pts, 4, outline, true, width);
 }
 
 void drawElement(ImDrawList* dl, const View& view, const Element& e, int flags) {
-    const Painter p = painterFor(dl, view, e);
+    ImGuiSurface surface(dl);
+    drawElement(surface, view, e, flags);
+}
+
+void drawElement(DrawSurface& out, const View& view, const Element& e, int flags) {
+    const Painter p = painterFor(out, view, e);
     Style s;
     s.ghost = (flags & DrawGhost) ? kGhostAlpha : 1.0f;
     s.icon = (flags & DrawIcon) != 0;
@@ -347,7 +352,7 @@ void obbCorners(const View& view, const Element& e, float padPx, ImVec2 out[4]) 
 
 void additiveBlend(const ImDrawList*, const ImDrawCmd*) { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE); }
 
-void cross(ImDrawList* dl, ImVec2 p, float halfLen, ImU32 col) {
-    dl->AddLine(ImVec2(p.x - halfLen, p.y), ImVec2(p.x + halfLen, p.y), col, 1.3f);
-    dl->AddLine(ImVec2(p.x, p.y - halfLen), ImVec2(p.x, p.y + halfLen), col, 1.3f);
+void cross(DrawSurface& out, ImVec2 p, float halfLen, ImU32 col) {
+    out.line(ImVec2(p.x - halfLen, p.y), ImVec2(p.x + halfLen, p.y), col, 1.3f);
+    out.line(ImVec2(p.x, p.y - halfLen), ImVec2(p.x, p.y + halfLen), col, 1.3f);
 }

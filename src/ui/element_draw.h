@@ -3,6 +3,7 @@
 
 #include "core/scene.h"
 #include "core/vec2.h"
+#include "ui/draw_surface.h"
 #include "ui/view.h"
 
 // drawElement flags; bits may be combined.
@@ -15,7 +16,7 @@ enum : int {
 
 // Draws in one element's local frame: a is along its axis, b across it, in mm.
 struct Painter {
-    ImDrawList* dl;
+    DrawSurface* out;
     View view;
     lf::Vec2 origin;
     lf::Vec2 axis;
@@ -27,6 +28,7 @@ struct Painter {
 };
 
 // The symbol of one element, to scale.
+void drawElement(DrawSurface& out, const View& view, const lf::Element& e, int flags);
 void drawElement(ImDrawList* dl, const View& view, const lf::Element& e, int flags);
 
 // Whether the screen point picks e (its local box, at least 3 px thick, grown by 5 px).
@@ -39,4 +41,4 @@ void obbCorners(const View& view, const lf::Element& e, float padPx, ImVec2 out[
 void additiveBlend(const ImDrawList* dl, const ImDrawCmd* cmd);
 
 // The small focal-point cross: two lines of ±halfLen pixels through p.
-void cross(ImDrawList* dl, ImVec2 p, float halfLen, ImU32 col);
+void cross(DrawSurface& out, ImVec2 p, float halfLen, ImU32 col);

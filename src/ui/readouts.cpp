@@ -81,6 +81,7 @@ void App::drawReadouts() {
             }
 
             if (ImGui::BeginTabItem("Elements")) {
+                if (ImGui::SmallButton("Export parts list...")) requestExport(ExportKind::PartsList);
                 const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV |
                                               ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_ScrollY;
                 if (ImGui::BeginTable("et", 4, flags)) {

@@ -54,6 +54,20 @@ TEST(StartupPaths, CommandLine) {
         {{"--verbose"}, A::Run, "--verbose"},
         {{"a.lfl", "--version", "--check-files"}, A::Version, ""},
         {{"--check-files", "--version"}, A::CheckFiles, ""},
+        {{"a.lfl", "--help", "--version"}, A::Help, ""},
+        {{"trace", "a.lfl"}, A::Trace, "a.lfl"},
+        {{"trace", "a.lfl", "--json"}, A::Trace, "a.lfl"},
+        {{"export", "a.lfl", "a.svg"}, A::Export, "a.lfl"},
+        {{"export", "--detector", "D 1", "a.lfl", "d.csv"}, A::Export, "a.lfl"},
+        {{"export", "a.lfl", "t.pdf", "--template", "Letter"}, A::Export, "a.lfl"},
+        // A layout file that merely follows another argument is opened, as before.
+        {{"a.lfl", "trace"}, A::Run, "trace"},
+        {{"trace"}, A::Usage, ""},
+        {{"trace", "a.lfl", "b.lfl"}, A::Usage, ""},
+        {{"trace", "a.lfl", "--detector", "D"}, A::Usage, ""},
+        {{"export", "a.lfl"}, A::Usage, ""},
+        {{"export", "a.lfl", "d.csv", "--detector"}, A::Usage, ""},
+        {{"export", "a.lfl", "t.pdf", "--template", "A3"}, A::Usage, ""},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"lumenfold"};
@@ -64,6 +78,20 @@ TEST(StartupPaths, CommandLine) {
         EXPECT_EQ(cl.action, c.action) << name;
         EXPECT_EQ(cl.layoutFile, c.file) << name;
     }
+}
+
+TEST(StartupPaths, CommandOptions) {
+    const char* trace[] = {"lumenfold", "trace", "--json", "a.lfl"};
+    const CommandLine t = parseCommandLine(4, trace);
+    EXPECT_TRUE(t.json);
+    const char* csv[] = {"lumenfold", "export", "a.lfl", "d.csv", "--detector", "Output port"};
+    const CommandLine c = parseCommandLine(6, csv);
+    EXPECT_EQ(c.outputPath, "d.csv");
+    EXPECT_EQ(c.detector, "Output port");
+    const char* pdf[] = {"lumenfold", "export", "a.lfl", "t.pdf", "--template", "A4"};
+    EXPECT_EQ(parseCommandLine(6, pdf).paper, "a4");
+    const char* bad[] = {"lumenfold", "export", "a.lfl", "x.svg", "--colour"};
+    EXPECT_NE(parseCommandLine(5, bad).usageError.find("--colour"), std::string::npos);
 }
 
 TEST(StartupPaths, SettingsFolderFromTheEnvironment) {

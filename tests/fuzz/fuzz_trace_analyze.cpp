@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!lf::deserialize(text, scene)) return 0;
     lf::TraceSettings settings;
     settings.segmentLimit = 20000;  // enough to reach every element of a small bench
+    settings.threads = 1;           // the parallel trace gives the same result; one core fuzzes faster
     const lf::TraceResult result = lf::trace(scene, settings);
     if (!std::isfinite(result.emitted)) std::abort();
     for (const auto& [id, hits] : result.hits) {

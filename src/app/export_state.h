@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+// What the export dialog is about to write and with which options.
+enum class ExportKind { Picture = 0, Template = 1, DetectorCsv = 2, PartsList = 3 };
+
+struct ExportState {
+    ExportKind kind = ExportKind::Picture;
+    int detectorId = 0;       // DetectorCsv: whose reading
+    bool requested = false;   // open the dialog in the next frame
+    bool rays = true;
+    bool labels = true;
+    bool holes = true;
+    float pixelsPerMm = 4;    // PNG resolution
+    int paper = 0;            // template: 0 A4, 1 Letter
+    char path[512] = "";
+    std::string logoPath;     // the small logo's image file, for pictures
+};

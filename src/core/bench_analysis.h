@@ -1,0 +1,30 @@
+#pragma once
+#include <map>
+
+#include "core/detector.h"
+#include "core/scene.h"
+#include "core/trace.h"
+
+namespace lf {
+
+// One trace of a bench and the analysis of each of its detectors, as the
+// program's window shows them.
+struct BenchAnalysis {
+    TraceResult trace;
+    std::map<int, DetStats> detStats;
+};
+
+BenchAnalysis analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference);
+
+// Wavelength of the strongest spectrum bin, nm; 0 when nothing was received.
+double spectrumPeak(const DetStats& st);
+
+// The board hole nearest to a bench point: column from the left and row from
+// the front edge, both counted from 1.
+struct HolePosition {
+    int column = 1;
+    int row = 1;
+};
+HolePosition nearestHole(const Scene& scene, double xMm, double yMm);
+
+}  // namespace lf

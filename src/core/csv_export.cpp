@@ -1,0 +1,108 @@
+#include "core/csv_export.h"
+
+#include <cmath>
+
+#include "core/bench_analysis.h"
+#include "core/csv_text.h"
+#include "core/geometry.h"
+#include "core/polarization.h"
+
+namespace lf {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+void figure(std::string& out, const char* quantity, const std::string& value, const char* unit) {
+    out += std::string(quantity) + ',' + value + ',' + unit + '\n';
+}
+
+std::string spectrumText(const Element& e) {
+    switch (e.specKind) {
+        case SpectrumKind::Single: return numText(e.wavelength, 1) + " nm";
+        case SpectrumKind::Lines: {
+            std::string s;
+            for (size_t i = 0; i < e.lines.size(); ++i) s += (i ? " " : "") + numText(e.lines[i], 1);
+            return "lines " + s + " nm";
+        }
+        case SpectrumKind::Flat: return "flat " + numText(e.bbMin, 0) + "-" + numText(e.bbMax, 0) + " nm";
+        case SpectrumKind::Sunlight: return "sunlight " + numText(e.bbMin, 0) + "-" + numText(e.bbMax, 0) + " nm";
+        case SpectrumKind::Tungsten: return "tungsten " + numText(e.colorTemp, 0) + " K";
+        case SpectrumKind::Deuterium: return "deuterium";
+        default: return "fluorescent";
+    }
+}
+
+}  // namespace
+
+std::string keyData(const Element& e) {
+    switch (e.type) {
+        case Source: return spectrumText(e) + "; " + numText(e.power_mW, 3) + " mW";
+        case Mirror: {
+            if (e.mShape == MirrorShape::Flat) return "R = " + numText(e.reflectivity * 100, 1) + " %";
+            return "ROC = " + numText(e.roc, 1) + " mm; R = " + numText(e.reflectivity * 100, 1) + " %";
+        }
+        case Lens: {
+            const double f = lensInfo(e, kDLineNm).efl;
+            return "f = " + (std::isfinite(f) ? numText(f, 1) + " mm" : std::string("infinite")) + "; " +
+                   numText(e.thickness, 1) + " mm thick";
+        }
+        case Grating: return numText(e.linesPerMm, 0) + " lines/mm";
+        case BeamSplitter:
+            return "R/T = " + numText(e.splitR * 100, 0) + "/" + numText((1 - e.splitR - e.splitLoss) * 100, 0) + " %";
+        case Dichroic: {
+            std::string s = "reflects";
+            for (const Band& b : e.bands) s += " " + numText(b.lo, 0) + "-" + numText(b.hi, 0);
+            return s + " nm";
+        }
+        case Detector: return std::to_string(e.pixels) + " pixels";
+        case Aperture: return "opening " + numText(e.opening, 2) + " mm";
+        case Polarizer: return "axis " + numText(e.axisDeg, 1) + " deg";
+        case WavePlate: return numText(e.retardWaves, 3) + " waves; axis " + numText(e.axisDeg, 1) + " deg";
+        default: return "";
+    }
+}
+
+std::string detectorCsv(const Element& detector, const DetStats& st) {
+    std::string out = "quantity,value,unit\n";
+    figure(out, "detector", csvText(detector.name), "");
+    figure(out, "power", numText(st.power, 6), "mW");
+    figure(out, "centroid", numText(st.centroid, 4), "mm");
+    figure(out, "FWHM", numText(st.fwhm, 4), "mm");
+    figure(out, "RMS width", numText(st.rmsWidth, 4), "mm");
+    figure(out, "peak irradiance", numText(st.peakIrradiance, 6), "mW/mm");
+    figure(out, "rays", std::to_string(st.rays), "");
+    figure(out, "fringe visibility", numText(st.visibility, 4), "");
+    figure(out, "polarization", csvText(describePolarization(st)), "");
+    figure(out, "spectrum peak", numText(spectrumPeak(st), 2), "nm");
+
+    out += "\nposition (mm),power (mW),R (mW),G (mW),B (mW)\n";
+    const size_t n = st.profile.size();
+    const double cell = n ? detector.size / double(n) : 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double centre = -0.5 * detector.size + (double(i) + 0.5) * cell;
+        out += numText(centre, 4) + ',' + numText(st.profile[i], 9) + ',' + numText(st.profileR[i], 9) + ',' +
+               numText(st.profileG[i], 9) + ',' + numText(st.profileB[i], 9) + '\n';
+    }
+
+    out += "\nwavelength (nm),power (mW)\n";
+    const size_t bins = st.spectrum.size();
+    const double bin = bins ? (st.specMax - st.specMin) / double(bins) : 0;
+    for (size_t i = 0; i < bins; ++i)
+        out += numText(st.specMin + (double(i) + 0.5) * bin, 3) + ',' + numText(st.spectrum[i], 9) + '\n';
+    return out;
+}
+
+std::string partsListCsv(const Scene& scene) {
+    std::string out =
+        "name,kind,key data,x (mm),y (mm),x (in),y (in),angle (deg),hole column (from left),hole row (from front)\n";
+    for (const Element& e : scene.elements) {
+        const HolePosition hole = nearestHole(scene, e.x, e.y);
+        out += csvText(e.name) + ',' + csvText(describe(e)) + ',' + csvText(keyData(e)) + ',' + numText(e.x, 2) +
+               ',' + numText(e.y, 2) + ',' + numText(e.x / kMmPerInch, 4) + ',' + numText(e.y / kMmPerInch, 4) +
+               ',' + numText(e.angle, 2) + ',' + std::to_string(hole.column) + ',' + std::to_string(hole.row) + '\n';
+    }
+    return out;
+}
+
+}  // namespace lf

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "core/detector.h"
+#include "core/scene.h"
+
+namespace lf {
+
+// A detector's reading as CSV in three blocks separated by an empty line: its
+// figures (quantity, value, unit), the profile per cell (centre position,
+// power, red, green and blue weighted power) and the received spectrum.
+std::string detectorCsv(const Element& detector, const DetStats& st);
+
+// One row per element: name, kind, the kind's key data, position in mm and
+// inches, angle and the nearest board hole.
+std::string partsListCsv(const Scene& scene);
+
+// The key data of an element as one short text with units ("f = 100.0 mm").
+std::string keyData(const Element& e);
+
+}  // namespace lf
