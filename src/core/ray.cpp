@@ -6,8 +6,8 @@ namespace lf {
 
 Interaction::Interaction(const Ray& parent, const RayOrigin& origin, Vec2 hitPoint, double oplAtHit,
                          int32_t elementId, Vec2 u, Vec2 v, std::vector<Ray>& stack, TraceLog& log)
-    : parent_(parent), origin_(origin), hit_(hitPoint), opl_(oplAtHit), elementId_(elementId), u_(u), v_(v), stack_(stack),
-      log_(log) {}
+    : parent_(parent), origin_(origin), hit_(hitPoint), opl_(oplAtHit), elementId_(elementId), u_(u), v_(v),
+      stack_(stack), log_(log) {}
 
 void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, const Jones& J, double pathAdded,
                         double newIndex, int32_t lastElement) {
@@ -34,16 +34,15 @@ void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, c
     const double T = traceJCJ(Jp, origin_.coherency, Jp).real();
     if (!(T > 1e-14)) return;
 
-    // Every field is written, so nothing is copied twice.
-    Ray& c = stack_.emplace_back();
+    stack_.push_back(parent_);
+    Ray& c = stack_.back();
     const uint64_t e = uint64_t(int64_t(elementId_)) * 64 + uint64_t(int64_t(branch)) + 8;
-    c.rayKey = mixKey(parent_.rayKey, e, kSpawnKeyStep);
-    c.pathKey = mixKey(parent_.pathKey, e, kSpawnKeyStep);
+    c.rayKey = mixKey(c.rayKey, e, kSpawnKeyStep);
+    c.pathKey = mixKey(c.pathKey, e, kSpawnKeyStep);
     c.pos = pos;
     Vec2 d = u_ * dirLocal.x + v_ * dirLocal.y;
     const double len = length(d);
     c.dir = len > 0 ? Vec2{d.x / len, d.y / len} : Vec2{1, 0};
-    c.wavelength = parent_.wavelength;
     c.power = power * T;
     if (T == 1) {
         c.jones = Jp;
@@ -52,7 +51,7 @@ void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, c
         for (int i = 0; i < 4; ++i) c.jones.m[i] = Jp.m[i] / norm;
     }
     c.opl = opl_ + pathAdded;
-    c.index = newIndex > 0 ? newIndex : parent_.index;
+    if (newIndex > 0) c.index = newIndex;
     c.interactions = parent_.interactions + 1;
     c.lastElement = lastElement;
     childPower_ += c.power;
