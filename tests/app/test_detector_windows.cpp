@@ -332,7 +332,9 @@ TEST(DetectorWindows, NewWindowsAvoidCoveringEachOther) {
             for (size_t i = 0; i < rects.size(); ++i)
                 for (size_t j = i + 1; j < rects.size(); ++j) {
                     const bool room = size.x > 1000;
-                    if (room) EXPECT_FALSE(rects[i].Overlaps(rects[j])) << "example " << example << ": " << i << ", " << j;
+                    if (room) {
+                        EXPECT_FALSE(rects[i].Overlaps(rects[j])) << "example " << example << ": " << i << ", " << j;
+                    }
                     // Without room they cascade: no two share a corner, so every title shows.
                     EXPECT_FALSE(std::fabs(rects[i].Min.x - rects[j].Min.x) < 1 &&
                                  std::fabs(rects[i].Min.y - rects[j].Min.y) < 20)

@@ -90,7 +90,9 @@ TEST(UnsavedChanges, EveryCommandAsksAndEachAnswerDoesWhatItSays) {
 
             const bool cancelled = std::string(answer) == "Cancel";
             EXPECT_EQ(c.ran(fresh), !cancelled);
-            if (cancelled) EXPECT_EQ(lf::serialize(fresh.app.scene), edited) << "the edit is kept";
+            if (cancelled) {
+                EXPECT_EQ(lf::serialize(fresh.app.scene), edited) << "the edit is kept";
+            }
             if (std::string(answer) == "Save") EXPECT_EQ(fileText(path), edited);
             else EXPECT_FALSE(std::filesystem::exists(path));
             EXPECT_EQ(fresh.app.doc.pending, DocAction::None);
