@@ -42,9 +42,6 @@ struct Hit {
 // whose vertex sits at u = z0, restricted to hMin <= |y| <= hMax.
 bool conicHit(double c, double k, double z0, double hMin, double hMax, Vec2 p, Vec2 d, double& t, Vec2& hit,
               Vec2& normal);
-// The two halves of conicHit: the distance alone, then the point and normal at t.
-bool conicRoot(double c, double k, double z0, double hMin, double hMax, Vec2 p, Vec2 d, double& t);
-void conicPoint(double c, double k, double z0, Vec2 p, Vec2 d, double t, Vec2& hit, Vec2& normal);
 
 // Where a ray from pos along dir first meets one element.
 bool meetSurface(const Surface& s, Vec2 pos, Vec2 dir, double wavelength, Hit& hit);
