@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "app/check_files.h"
 #include "app/cli.h"
+#include "app/frame_pacer.h"
 #include "app/rgba_image.h"
 #include "app/startup_paths.h"
 #include "app/version.h"
@@ -27,6 +28,33 @@ void setWindowIcon(GLFWwindow* window, const std::string& path) {
     GLFWimage image{icon.width, icon.height, icon.pixels.data()};
     glfwSetWindowIcon(window, 1, &image);
 }
+
+// Counts what the window system delivers, so that the loop knows whether a
+// wait ended by an event or by its timeout. Installed before the toolkit's
+// callbacks, which call these after their own.
+unsigned long gWindowEvents = 0;
+
+void countEvent() { gWindowEvents++; }
+
+void watchWindowEvents(GLFWwindow* window) {
+    glfwSetWindowFocusCallback(window, [](GLFWwindow*, int) { countEvent(); });
+    glfwSetCursorEnterCallback(window, [](GLFWwindow*, int) { countEvent(); });
+    glfwSetCursorPosCallback(window, [](GLFWwindow*, double, double) { countEvent(); });
+    glfwSetMouseButtonCallback(window, [](GLFWwindow*, int, int, int) { countEvent(); });
+    glfwSetScrollCallback(window, [](GLFWwindow*, double, double) { countEvent(); });
+    glfwSetKeyCallback(window, [](GLFWwindow*, int, int, int, int) { countEvent(); });
+    glfwSetCharCallback(window, [](GLFWwindow*, unsigned int) { countEvent(); });
+    glfwSetWindowSizeCallback(window, [](GLFWwindow*, int, int) { countEvent(); });
+    glfwSetFramebufferSizeCallback(window, [](GLFWwindow*, int, int) { countEvent(); });
+    glfwSetWindowRefreshCallback(window, [](GLFWwindow*) { countEvent(); });
+    glfwSetWindowIconifyCallback(window, [](GLFWwindow*, int) { countEvent(); });
+    glfwSetWindowMaximizeCallback(window, [](GLFWwindow*, int) { countEvent(); });
+    glfwSetWindowContentScaleCallback(window, [](GLFWwindow*, float, float) { countEvent(); });
+    glfwSetWindowCloseCallback(window, [](GLFWwindow*) { countEvent(); });
+}
+
+// Frames that must follow one another without waiting for input.
+bool keepsDrawing(const App& app) { return app.settleFrames > 0 || ImGui::GetIO().WantTextInput; }
 
 }  // namespace
 
@@ -86,14 +114,23 @@ int main(int argc, char** argv) {
     }
     app.recovery.setPath(RecoveryFile::defaultPath());
     app.offerRecovery();
+    watchWindowEvents(window);
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     ImGui_ImplOpenGL3_Init("#version 330");
     app.loadBrand(paths.assetsDir);
 
     // Main loop
     std::string shownTitle = title;
+    FramePacer pacer;
     while (!app.quitRequested) {
-        glfwPollEvents();
+        const unsigned long eventsBefore = gWindowEvents;
+        const double rest = pacer.restSeconds(glfwGetTime(), keepsDrawing(app));
+        if (rest > 0)
+            glfwWaitEventsTimeout(rest);
+        else
+            glfwPollEvents();
+        const bool eventArrived = gWindowEvents != eventsBefore;
+        if (eventArrived) pacer.noteEvent(glfwGetTime());
         // Closing the window asks about unsaved edits, as File > Quit does.
         if (glfwWindowShouldClose(window)) {
             glfwSetWindowShouldClose(window, GLFW_FALSE);
@@ -101,6 +138,13 @@ int main(int argc, char** argv) {
         }
         if (glfwGetWindowAttrib(window, GLFW_ICONIFIED)) {
             glfwWaitEventsTimeout(0.1);
+            continue;
+        }
+        if (rest > 0 && !eventArrived && !pacer.ticksAFrame(glfwGetTime())) {
+            // Nothing to show; only the recovery copy's timer runs.
+            const std::string shownStatus = app.status;
+            app.updateRecovery();
+            if (app.status != shownStatus) pacer.noteEvent(glfwGetTime());
             continue;
         }
         ImGui_ImplOpenGL3_NewFrame();
@@ -115,7 +159,12 @@ int main(int argc, char** argv) {
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         glfwSwapBuffers(window);
-        app.runNativeDialogs();
+        pacer.noteFrame();
+        // A native dialog blocks the loop; whatever it chose needs frames.
+        if (app.pendingNativeDialog != FileDialog::None) {
+            app.runNativeDialogs();
+            pacer.noteEvent(glfwGetTime());
+        }
         const std::string wanted = app.windowTitle(title);
         if (wanted != shownTitle) {
             glfwSetWindowTitle(window, wanted.c_str());

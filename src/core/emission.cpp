@@ -140,17 +140,17 @@ void Emission::open(const Emitter& src) {
     for (const Proto& p : protos_) maxProto = std::max(maxProto, p.weight);
     for (double w : src.weights) maxSpectral = std::max(maxSpectral, w);
 
-    ray_ = Ray();
+    ray_ = SourceRay();
     // The brightest ray of the source is drawn at full strength.
-    ray_.brightness = float(1 / (e.power_mW * maxSpectral * maxProto / W_));
-    ray_.lastElement = e.id;
-    ray_.source = e.id;
-    ray_.coherency = sourceCoherency(e);
+    ray_.origin.brightness = float(1 / (e.power_mW * maxSpectral * maxProto / W_));
+    ray_.ray.lastElement = e.id;
+    ray_.origin.source = e.id;
+    ray_.origin.coherency = sourceCoherency(e);
     current_ = &src;
     pending_ = int64_t(src.wavelengths.size()) * int64_t(protos_.size());
 }
 
-void Emission::next(Ray& ray) {
+void Emission::next(SourceRay& out) {
     while (pending_ == 0) open(sources_[--next_]);
     --pending_;
     const Emitter& src = *current_;
@@ -160,17 +160,19 @@ void Emission::next(Ray& ray) {
     const size_t i = size_t(pending_ % int64_t(protos_.size()));
     const Proto& p = protos_[i];
 
-    ray = ray_;
+    out = ray_;
+    Ray& ray = out.ray;
+    RayOrigin& origin = out.origin;
     ray.wavelength = src.wavelengths[k];
-    ray.weight = src.weights[k];
-    ray.cell = continuousSpectrum(e) ? int32_t(k) : -1;
+    origin.weight = src.weights[k];
+    origin.cell = continuousSpectrum(e) ? int32_t(k) : -1;
     ray.pos = s.origin + p.pos.x * s.u + p.pos.y * s.v;
     const Vec2 d = p.dir.x * s.u + p.dir.y * s.v;
     const double len = length(d);
     ray.dir = len > 0 ? Vec2{d.x / len, d.y / len} : Vec2{1, 0};
-    ray.power = ray.startPower = e.power_mW * src.weights[k] * p.weight / W_;
-    ray.rayIndex = int32_t(i);
-    ray.group = p.group;
+    ray.power = origin.startPower = e.power_mW * src.weights[k] * p.weight / W_;
+    origin.rayIndex = int32_t(i);
+    origin.group = p.group;
     ray.opl = p.opl;
     const uint64_t id = uint64_t(int64_t(e.id));
     ray.rayKey = mixKey(id, uint64_t(i), kEmitKeyStep);

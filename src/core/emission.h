@@ -31,7 +31,7 @@ public:
     void start(const Scene& scene, const std::vector<Surface>& surfaces, TraceResult& result);
     bool done() const { return next_ == 0 && pending_ == 0; }
     // The next source ray; call only while not done().
-    void next(Ray& ray);
+    void next(SourceRay& ray);
 
 private:
     struct Emitter {
@@ -56,7 +56,7 @@ private:
     const Emitter* current_ = nullptr;  // the source being emitted
     int64_t pending_ = 0;              // its rays still to hand out
     double W_ = 0;
-    Ray ray_;                          // the fields its rays share
+    SourceRay ray_;                    // the fields its rays share
 };
 
 }  // namespace lf

@@ -4,10 +4,10 @@
 
 namespace lf {
 
-Interaction::Interaction(const Ray& parent, Vec2 hitPoint, double oplAtHit, int32_t elementId, Vec2 u, Vec2 v,
-                         std::vector<Ray>& stack, TraceLog& log)
-    : parent_(parent), hit_(hitPoint), opl_(oplAtHit), elementId_(elementId), u_(u), v_(v), stack_(stack),
-      log_(log) {}
+Interaction::Interaction(const Ray& parent, const RayOrigin& origin, Vec2 hitPoint, double oplAtHit,
+                         int32_t elementId, Vec2 u, Vec2 v, std::vector<Ray>& stack, TraceLog& log)
+    : parent_(parent), origin_(origin), hit_(hitPoint), opl_(oplAtHit), elementId_(elementId), u_(u), v_(v),
+      stack_(stack), log_(log) {}
 
 void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, const Jones& J, double pathAdded,
                         double newIndex, int32_t lastElement) {
@@ -31,7 +31,7 @@ void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, c
         Jp.m[2] = J.m[2] * M.m[0] + J.m[3] * M.m[2];
         Jp.m[3] = J.m[2] * M.m[1] + J.m[3] * M.m[3];
     }
-    const double T = traceJCJ(Jp, parent_.coherency, Jp).real();
+    const double T = traceJCJ(Jp, origin_.coherency, Jp).real();
     if (!(T > 1e-14)) return;
 
     stack_.push_back(parent_);
@@ -62,13 +62,13 @@ void Interaction::detect(double posAcross, double dirAcross) {
     h.pos = posAcross;
     h.wavelength = parent_.wavelength;
     h.power = parent_.power;
-    h.source = parent_.source;
-    h.cell = parent_.cell;
+    h.source = origin_.source;
+    h.cell = origin_.cell;
     h.rayKey = parent_.rayKey;
-    h.powerPerWeight = parent_.power / parent_.weight;
+    h.powerPerWeight = parent_.power / origin_.weight;
     h.pathKey = parent_.pathKey;
-    h.rayIndex = parent_.rayIndex;
-    h.group = parent_.group;
+    h.rayIndex = origin_.rayIndex;
+    h.group = origin_.group;
     h.opl = opl_;
     h.oplSlope = parent_.index * dirAcross;
     h.jones = parent_.jones;
@@ -78,7 +78,7 @@ void Interaction::detect(double posAcross, double dirAcross) {
 }
 
 void Interaction::drawSegment(Vec2 a, Vec2 b, double power) {
-    appendSegment(log_, a, b, parent_.wavelength, power, parent_.brightness);
+    appendSegment(log_, a, b, parent_.wavelength, power, origin_.brightness);
 }
 
 }  // namespace lf

@@ -8,25 +8,37 @@
 
 namespace lf {
 
-// One pending ray of a trace.
+// What every ray of one source ray's tree shares: set at emission, never
+// changed by an interaction, so it stays out of the pending rays.
+struct RayOrigin {
+    double startPower = 0;
+    double weight = 1;
+    float brightness = 1;
+    int32_t source = 0;
+    int32_t cell = -1;
+    int32_t rayIndex = 0, group = 0;
+    Coherency coherency;
+};
+
+// One pending ray of a trace: only what a run or an interaction changes, so
+// that pushing and popping it stays cheap.
 struct Ray {
     Vec2 pos;
     Vec2 dir;
     double wavelength = 0;
     double power = 0;
-    double startPower = 0;
-    float brightness = 1;
-    int32_t interactions = 0;
-    int32_t lastElement = -1;
-    int32_t source = 0;
-    int32_t cell = -1;
-    double weight = 1;
-    uint64_t rayKey = 0, pathKey = 0;
-    int32_t rayIndex = 0, group = 0;
     double index = 1;
     double opl = 0;
+    uint64_t rayKey = 0, pathKey = 0;
+    int32_t interactions = 0;
+    int32_t lastElement = -1;
     Jones jones;
-    Coherency coherency;
+};
+
+// A ray as a source emits it.
+struct SourceRay {
+    Ray ray;
+    RayOrigin origin;
 };
 
 // Increments of the path-key mixing (the 64-bit golden ratio): one seeds a
@@ -79,8 +91,8 @@ inline void appendSegment(TraceLog& log, Vec2 a, Vec2 b, double wavelength, doub
 // and extra segments, and sums what it handed on.
 class Interaction {
 public:
-    Interaction(const Ray& parent, Vec2 hitPoint, double oplAtHit, int32_t elementId, Vec2 u, Vec2 v,
-                std::vector<Ray>& stack, TraceLog& log);
+    Interaction(const Ray& parent, const RayOrigin& origin, Vec2 hitPoint, double oplAtHit, int32_t elementId,
+                Vec2 u, Vec2 v, std::vector<Ray>& stack, TraceLog& log);
 
     const Ray& parent() const { return parent_; }
     Vec2 hitPoint() const { return hit_; }
@@ -99,6 +111,7 @@ public:
 
 private:
     const Ray& parent_;
+    const RayOrigin& origin_;
     Vec2 hit_;
     double opl_;
     int32_t elementId_;

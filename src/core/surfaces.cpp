@@ -33,14 +33,87 @@ void keepNearer(bool found, double t, int kind, Vec2 local, Vec2 normal, Hit& be
     }
 }
 
+// The two halves of conicHit: the distance alone, then the point and normal at t.
+inline bool conicRoot(double c, double k, double z0, double hMin, double hMax, Vec2 p, Vec2 d, double& t) {
+    const double K = 1 + k;
+    const double x0 = p.x - z0;
+
+    // A plane: the general case below with c = 0, written out because
+    // most elements are flat and the hit search runs for every ray.
+    if (c == 0) {
+        const double B = -2 * d.x, C = -2 * x0;
+        if (std::fabs(B) < 1e-14) return false;
+        const double tc = -C / B;
+        const double y = p.y + tc * d.y;
+        if (!(tc > kMinT && hMin <= std::fabs(y) && std::fabs(y) <= hMax)) return false;
+        t = tc;
+        return true;
+    }
+    const double A = c * (K * (d.x * d.x) + d.y * d.y);
+    const double B = 2 * (c * p.y * d.y - d.x + K * c * x0 * d.x);
+    const double C = c * (p.y * p.y) - 2 * x0 + K * c * (x0 * x0);
+
+    // Valid roots lie ahead, within the aperture band, on the branch through the vertex.
+    auto valid = [&](double tc) {
+        if (!(tc > kMinT)) return false;
+        const double y = std::fabs(p.y + tc * d.y);
+        if (!(hMin <= y && y <= hMax)) return false;
+        return 1 - K * c * (x0 + tc * d.x) >= -1e-9;
+    };
+
+    if (std::fabs(A) < 1e-14) {
+        if (std::fabs(B) < 1e-14) return false;
+        const double tc = -C / B;
+        if (!valid(tc)) return false;
+        t = tc;
+        return true;
+    }
+    const double disc = B * B - 4 * A * C;
+    if (disc < 0) return false;
+    const double q = -0.5 * (B + (B >= 0 ? 1 : -1) * std::sqrt(disc));
+    const double ta = q / A;
+    const double tb = q == 0 ? ta : C / q;
+    const double tNear = ta < tb ? ta : tb;
+    const double tFar = ta < tb ? tb : ta;
+    if (valid(tNear)) {
+        t = tNear;
+    } else if (valid(tFar)) {
+        t = tFar;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+inline void conicPoint(double c, double k, double z0, Vec2 p, Vec2 d, double t, Vec2& hit, Vec2& normal) {
+    const double x0 = p.x - z0;
+    const double x = x0 + t * d.x;
+    const double y = p.y + t * d.y;
+    hit = {z0 + x, y};
+    if (c == 0) {
+        normal = {-1, 0};
+        return;
+    }
+    const double K = 1 + k;
+    const Vec2 g{2 * K * c * x - 2, 2 * c * y};
+    const double len = length(g);
+    normal = len > 0 ? Vec2{g.x / len, g.y / len} : Vec2{1, 0};
+}
+
+// The point and normal are worked out for the nearest surface only.
 bool meetRealLens(const Surface& s, Vec2 p, Vec2 d, Hit& hit) {
     bool any = false;
     double t = 0;
-    Vec2 at, n;
-    bool found = conicHit(s.c1, 0, s.z1, 0, s.h, p, d, t, at, n);
-    keepNearer(found, t, kLensFront, at, n, hit, any);
-    found = conicHit(s.c2, 0, s.z2, 0, s.h, p, d, t, at, n);
-    keepNearer(found, t, kLensRear, at, n, hit, any);
+    if (conicRoot(s.c1, 0, s.z1, 0, s.h, p, d, t)) {
+        hit.t = t;
+        hit.kind = kLensFront;
+        any = true;
+    }
+    if (conicRoot(s.c2, 0, s.z2, 0, s.h, p, d, t) && (!any || t < hit.t)) {
+        hit.t = t;
+        hit.kind = kLensRear;
+        any = true;
+    }
     // The rim joins the two surfaces between e1 and e2.
     if (std::fabs(d.y) > 1e-12) {
         for (double y : {-s.h, s.h}) {
@@ -49,7 +122,10 @@ bool meetRealLens(const Surface& s, Vec2 p, Vec2 d, Hit& hit) {
             keepNearer(tr > kMinT && s.e1 <= u && u <= s.e2, tr, kLensRim, Vec2{u, y}, Vec2{-1, 0}, hit, any);
         }
     }
-    return any;
+    if (!any) return false;
+    if (hit.kind == kLensFront) conicPoint(s.c1, 0, s.z1, p, d, hit.t, hit.local, hit.normal);
+    if (hit.kind == kLensRear) conicPoint(s.c2, 0, s.z2, p, d, hit.t, hit.local, hit.normal);
+    return true;
 }
 
 bool meetIdealLens(const Surface& s, Vec2 p, Vec2 d, double wavelength, Hit& hit) {
@@ -241,63 +317,8 @@ Surface makeSurface(const Element& e) {
 
 bool conicHit(double c, double k, double z0, double hMin, double hMax, Vec2 p, Vec2 d, double& t, Vec2& hit,
               Vec2& normal) {
-    const double K = 1 + k;
-    const double x0 = p.x - z0;
-
-    // A plane: the general case below with c = 0, written out because
-    // most elements are flat and the hit search runs for every ray.
-    if (c == 0) {
-        const double B = -2 * d.x, C = -2 * x0;
-        if (std::fabs(B) < 1e-14) return false;
-        const double tc = -C / B;
-        const double y = p.y + tc * d.y;
-        if (!(tc > kMinT && hMin <= std::fabs(y) && std::fabs(y) <= hMax)) return false;
-        t = tc;
-        hit = {z0 + (x0 + tc * d.x), y};
-        normal = {-1, 0};
-        return true;
-    }
-    const double A = c * (K * (d.x * d.x) + d.y * d.y);
-    const double B = 2 * (c * p.y * d.y - d.x + K * c * x0 * d.x);
-    const double C = c * (p.y * p.y) - 2 * x0 + K * c * (x0 * x0);
-
-    // Valid roots lie ahead, within the aperture band, on the branch through the vertex.
-    auto valid = [&](double tc) {
-        if (!(tc > kMinT)) return false;
-        const double y = std::fabs(p.y + tc * d.y);
-        if (!(hMin <= y && y <= hMax)) return false;
-        return 1 - K * c * (x0 + tc * d.x) >= -1e-9;
-    };
-
-    double tHit;
-    if (std::fabs(A) < 1e-14) {
-        if (std::fabs(B) < 1e-14) return false;
-        tHit = -C / B;
-        if (!valid(tHit)) return false;
-    } else {
-        const double disc = B * B - 4 * A * C;
-        if (disc < 0) return false;
-        const double q = -0.5 * (B + (B >= 0 ? 1 : -1) * std::sqrt(disc));
-        const double ta = q / A;
-        const double tb = q == 0 ? ta : C / q;
-        const double tNear = ta < tb ? ta : tb;
-        const double tFar = ta < tb ? tb : ta;
-        if (valid(tNear)) {
-            tHit = tNear;
-        } else if (valid(tFar)) {
-            tHit = tFar;
-        } else {
-            return false;
-        }
-    }
-
-    t = tHit;
-    const double x = x0 + tHit * d.x;
-    const double y = p.y + tHit * d.y;
-    hit = {z0 + x, y};
-    const Vec2 g{2 * K * c * x - 2, 2 * c * y};
-    const double len = length(g);
-    normal = len > 0 ? Vec2{g.x / len, g.y / len} : Vec2{1, 0};
+    if (!conicRoot(c, k, z0, hMin, hMax, p, d, t)) return false;
+    conicPoint(c, k, z0, p, d, t, hit, normal);
     return true;
 }
 

@@ -45,20 +45,21 @@ double distanceToBox(const WorldBox& box, Vec2 pos, Vec2 dir) {
 }
 
 // One popped ray: its run, its interaction, and how it is booked.
-RayStep traceRun(const Bench& bench, const Ray& ray, Hit& hit, std::vector<Ray>& stack, TraceLog& log) {
+RayStep traceRun(const Bench& bench, const Ray& ray, const RayOrigin& origin, Hit& hit, std::vector<Ray>& stack,
+                 TraceLog& log) {
     const TraceSettings& settings = bench.settings;
-    if (ray.interactions > settings.maxInteractions || ray.power < ray.startPower * settings.dropThreshold) {
+    if (ray.interactions > settings.maxInteractions || ray.power < origin.startPower * settings.dropThreshold) {
         return {ray.power, Account::Absorbed};
     }
     if (!nearestHit(bench.surfaces, ray, hit)) {
         const double o = distanceToBox(bench.box, ray.pos, ray.dir);
-        if (0 < o && o < 1e29) appendSegment(log, ray.pos, ray.pos + o * ray.dir, ray.wavelength, ray.power, ray.brightness);
+        if (0 < o && o < 1e29) appendSegment(log, ray.pos, ray.pos + o * ray.dir, ray.wavelength, ray.power, origin.brightness);
         return {ray.power, Account::LeftBench};
     }
     const Surface& s = bench.surfaces[size_t(hit.surface)];
     const Vec2 H = ray.pos + hit.t * ray.dir;
-    appendSegment(log, ray.pos, H, ray.wavelength, ray.power, ray.brightness);
-    Interaction io(ray, H, ray.opl + ray.index * hit.t, s.element->id, s.u, s.v, stack, log);
+    appendSegment(log, ray.pos, H, ray.wavelength, ray.power, origin.brightness);
+    Interaction io(ray, origin, H, ray.opl + ray.index * hit.t, s.element->id, s.u, s.v, stack, log);
     interact(s, hit, io);
     if (io.detected()) return {ray.power, Account::OnDetectors};
     return {std::max(0.0, ray.power - io.childPower()), Account::Absorbed};
@@ -67,12 +68,12 @@ RayStep traceRun(const Bench& bench, const Ray& ray, Hit& hit, std::vector<Ray>&
 // Traces a source ray and everything it spawns, depth first (the newest ray
 // next), into the lane's log. The trace stops before any ray once `budget`
 // segments exist, so a tree stops there too.
-TreeSpan traceTree(const Bench& bench, const Ray& root, int64_t budget, uint32_t laneIndex, TraceLane& lane) {
+TreeSpan traceTree(const Bench& bench, const SourceRay& root, int64_t budget, uint32_t laneIndex, TraceLane& lane) {
     TraceLog& log = lane.log;
     TreeSpan span{laneIndex, log.segments.size(), log.hits.size(), log.steps.size()};
     std::vector<Ray>& stack = lane.stack;
     stack.clear();
-    stack.push_back(root);
+    stack.push_back(root.ray);
     Hit hit;
     while (!stack.empty()) {
         if (int64_t(log.segments.size() - span.segments) >= budget) {
@@ -82,7 +83,7 @@ TreeSpan traceTree(const Bench& bench, const Ray& root, int64_t budget, uint32_t
         const Ray ray = stack.back();
         stack.pop_back();
         const size_t segments = log.segments.size(), hits = log.hits.size();
-        RayStep step = traceRun(bench, ray, hit, stack, log);
+        RayStep step = traceRun(bench, ray, root.origin, hit, stack, log);
         step.segments = uint8_t(log.segments.size() - segments);
         step.hits = uint8_t(log.hits.size() - hits);
         log.steps.push_back(step);
@@ -141,7 +142,7 @@ void resetResult(const Scene& scene, std::vector<int32_t>& detectorIds, TraceRes
 void traceSingle(const Bench& bench, TraceWorkspace::Impl& w, TraceResult& out) {
     const int64_t limit = bench.settings.segmentLimit;
     TraceLane& lane = w.lanes[0];
-    Ray root;
+    SourceRay root;
     while (!w.emission.done()) {
         if (int64_t(out.segments.size()) >= limit) {
             out.limitReached = true;

@@ -32,7 +32,7 @@ struct TraceWorkspace::Impl {
     std::vector<Surface> surfaces;
     Emission emission;
     std::vector<TraceLane> lanes;
-    std::vector<Ray> roots;
+    std::vector<SourceRay> roots;
     std::vector<TreeSpan> trees;
     std::vector<int32_t> detectorIds;
     std::unique_ptr<tbb::task_arena> arena;

@@ -29,27 +29,29 @@ Ray rayAt(Vec2 pos, Vec2 dir, double wavelength = 550, double power = 1) {
     const double len = length(dir);
     r.dir = {dir.x / len, dir.y / len};
     r.wavelength = wavelength;
-    r.power = r.startPower = power;
+    r.power = power;
     return r;
 }
 
-Ray polarized(Ray r, PolKind kind, double angle = 0) {
+// What a source polarized so hands its rays.
+RayOrigin polarized(PolKind kind, double angle = 0) {
     Element src;
     src.type = ElemType::Source;
     src.polKind = kind;
     src.polAngle = angle;
-    r.coherency = sourceCoherency(src);
-    return r;
+    RayOrigin origin;
+    origin.coherency = sourceCoherency(src);
+    return origin;
 }
 
-Outcome meetOnce(const Element& e, const Ray& ray) {
+Outcome meetOnce(const Element& e, const Ray& ray, const RayOrigin& origin = RayOrigin()) {
     Outcome o;
     const std::vector<Surface> surfaces{makeSurface(e)};
     o.met = nearestHit(surfaces, ray, o.hit);
     if (!o.met) return o;
     const Surface& s = surfaces[0];
-    Interaction io(ray, ray.pos + o.hit.t * ray.dir, ray.opl + ray.index * o.hit.t, e.id, s.u, s.v, o.children,
-                   o.log);
+    Interaction io(ray, origin, ray.pos + o.hit.t * ray.dir, ray.opl + ray.index * o.hit.t, e.id, s.u, s.v,
+                   o.children, o.log);
     interact(s, o.hit, io);
     o.childPower = io.childPower();
     o.detected = io.detected();
@@ -264,7 +266,7 @@ TEST(Surfaces, PolarizingSplitterSeparatesPAndS) {
         Element pbs = element(ElemType::BeamSplitter, 135);
         pbs.polarizing = true;
         pbs.cube = true;
-        const Outcome o = meetOnce(pbs, polarized(rayAt({0, 100}, {1, 0}), c.kind, c.angle));
+        const Outcome o = meetOnce(pbs, rayAt({0, 100}, {1, 0}), polarized(c.kind, c.angle));
         double r = 0, t = 0;
         for (const Ray& child : o.children) (child.dir.y > 0.5 ? r : t) += child.power;
         EXPECT_NEAR(r, c.reflected, 1e-14);
@@ -314,7 +316,7 @@ TEST(Surfaces, MalusLawThroughAPolarizer) {
         SCOPED_TRACE("axis " + std::to_string(axis));
         Element pol = element(ElemType::Polarizer);
         pol.axisDeg = axis;
-        const Outcome o = meetOnce(pol, polarized(rayAt({0, 100}, {1, 0}), PolKind::Linear, 0));
+        const Outcome o = meetOnce(pol, rayAt({0, 100}, {1, 0}), polarized(PolKind::Linear, 0));
         const double c = std::cos(axis * M_PI / 180), s = std::sin(axis * M_PI / 180);
         // Along the axis polT, across it polT * extinction.
         const double want = 0.9 * (c * c + 1e-4 * s * s);
@@ -329,8 +331,8 @@ TEST(Surfaces, HalfWavePlateTurnsHorizontalTo45Degrees) {
     hwp.retardWaves = 0.5;
     hwp.axisDeg = 22.5;
     hwp.designWl = 632.8;
-    const Ray in = polarized(rayAt({0, 100}, {1, 0}, 632.8), PolKind::Linear, 0);
-    const Outcome o = meetOnce(hwp, in);
+    const RayOrigin linear = polarized(PolKind::Linear, 0);
+    const Outcome o = meetOnce(hwp, rayAt({0, 100}, {1, 0}, 632.8), linear);
     ASSERT_EQ(o.children.size(), 1u);
     const Ray& r = o.children[0];
     EXPECT_NEAR(r.power, 1, 1e-14);
@@ -341,7 +343,7 @@ TEST(Surfaces, HalfWavePlateTurnsHorizontalTo45Degrees) {
         for (int i = 0; i < 2; ++i)
             for (int j = 0; j < 2; ++j)
                 J.m[i * 2 + j] = P.m[i * 2] * r.jones.m[j] + P.m[i * 2 + 1] * r.jones.m[2 + j];
-        EXPECT_NEAR(traceJCJ(J, r.coherency, J).real(), axis > 0 ? 1 : 0, 1e-14) << "axis " << axis;
+        EXPECT_NEAR(traceJCJ(J, linear.coherency, J).real(), axis > 0 ? 1 : 0, 1e-14) << "axis " << axis;
     }
 }
 
