@@ -60,19 +60,7 @@ for hue in red green blue; do
 done
 
 # One beam block at the board centre, dragged to the right, then undone
-cat >"$scratch/block.lfl" <<'LFL'
-LUMENFOLD 1
-board 24 18
-[element]
-id=1
-type=8
-name=Block
-x=304.8
-y=228.6
-angle=0
-size=25.4
-[end]
-LFL
+cp "$src/tests/data/centre_block.lfl" "$scratch/block.lfl"
 start block "$scratch/block.lfl"
 shot block
 read -r _ hx0 hy0 hx1 hy1 holes < <(grep '^holes' "$scratch/block.txt")

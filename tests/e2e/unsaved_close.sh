@@ -36,19 +36,7 @@ edit_block() {
     wait_for marked || fail "no unsaved-edit marker in the title: '$(title "$window")'"
 }
 
-cat >"$scratch/block.lfl" <<'LFL'
-LUMENFOLD 1
-board 24 18
-[element]
-id=1
-type=8
-name=Block
-x=304.8
-y=228.6
-angle=0
-size=25.4
-[end]
-LFL
+cp "$src/tests/data/centre_block.lfl" "$scratch/block.lfl"
 
 # 1. An edit, then the window manager's close: the program stays and asks
 launch edited "$scratch/block.lfl"
