@@ -77,7 +77,7 @@ bool RecoveryFile::exists() const {
 
 std::string RecoveryFile::timeText() const {
     struct stat st {};
-    if (stat(path_.c_str(), &st) != 0) return "an earlier session";
+    if (stat(path_.c_str(), &st) != 0) return "an earlier run";
     std::tm when{}, today{};
     const std::time_t now = std::time(nullptr);
     localtime_r(&st.st_mtime, &when);

@@ -25,14 +25,14 @@ public:
 
     // Once per frame. While modified, writes text() when the last write is at
     // least kInterval old and the text changed; when no longer modified,
-    // removes the copy this session wrote. Returns a message for the status
+    // removes the copy this run wrote. Returns a message for the status
     // bar the first time writing fails, else an empty string.
     std::string update(bool modified, const std::function<std::string()>& text);
 
     // Removes the copy (after a save or a deliberate "Don't save").
     void discard();
 
-    // A copy left by an earlier session; its modification time as local text.
+    // A copy left by an earlier run; its modification time as local text.
     bool exists() const;
     std::string timeText() const;
 

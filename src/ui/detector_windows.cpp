@@ -222,7 +222,7 @@ ImVec2 freePlace(const View& view, ImVec2 size, const std::vector<ImRect>& taken
     return at;
 }
 
-// The place a window would take by itself: where it is in this session, or
+// The place a window would take by itself: where it is since the program started, or
 // where the settings file left it.
 bool rememberedRect(const char* title, ImRect& out) {
     if (const ImGuiWindow* w = ImGui::FindWindowByName(title)) {
