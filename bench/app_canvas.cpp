@@ -14,7 +14,7 @@ namespace {
 struct HeadlessCanvas : HeadlessApp {
     explicit HeadlessCanvas(int example) {
         app.loadExample(example);
-        for (lf::Element& e : app.scene.elements) e.showWindow = false;
+        for (lf::Element& e : app.doc.scene.elements) e.showWindow = false;
         for (int i = 0; i < 6; ++i) frame();
     }
 
@@ -28,8 +28,8 @@ struct HeadlessCanvas : HeadlessApp {
 void BM_CanvasExample(benchmark::State& state) {
     HeadlessCanvas h(int(state.range(0)));
     for (auto _ : state) h.canvasFrame();
-    state.counters["segments"] = double(h.app.traceResult.segments.size());
-    state.counters["elements"] = double(h.app.scene.elements.size());
+    state.counters["segments"] = double(h.app.trace.result.segments.size());
+    state.counters["elements"] = double(h.app.doc.scene.elements.size());
 }
 BENCHMARK(BM_CanvasExample)->DenseRange(0, lf::exampleCount() - 1)->Unit(benchmark::kMicrosecond);
 
@@ -37,10 +37,10 @@ BENCHMARK(BM_CanvasExample)->DenseRange(0, lf::exampleCount() - 1)->Unit(benchma
 void BM_CanvasSegmentLimit(benchmark::State& state) {
     HeadlessCanvas h(0);
     std::mt19937 rng(7);
-    std::uniform_real_distribution<double> x(0, h.app.scene.boardWidth * 25.4), y(0, h.app.scene.boardDepth * 25.4);
+    std::uniform_real_distribution<double> x(0, h.app.doc.scene.boardWidth * 25.4), y(0, h.app.doc.scene.boardDepth * 25.4);
     std::uniform_real_distribution<float> power(0, 1);
-    const int limit = h.app.settings.segmentLimit;
-    std::vector<lf::Segment>& segs = h.app.traceResult.segments;
+    const int limit = h.app.trace.settings.segmentLimit;
+    std::vector<lf::Segment>& segs = h.app.trace.result.segments;
     segs.clear();
     for (int i = 0; i < limit; ++i)
         segs.push_back(lf::Segment{{x(rng), y(rng)}, {x(rng), y(rng)}, float(420 + 10 * ((i / 200) % 27)), power(rng)});

@@ -12,7 +12,7 @@ namespace {
 // One App on a built-in example, sized as in the interface tests.
 struct HeadlessExample : HeadlessApp {
     explicit HeadlessExample(int example) : HeadlessApp(ImVec2(1520, 920)) {
-        app.nativeDialogs = false;
+        app.dialogs.nativeDialogs = false;
         app.loadExample(example);
         for (int i = 0; i < 8; ++i) frame();  // past the settling frames
     }
@@ -27,7 +27,7 @@ void BM_FrameUnchanged(benchmark::State& state) {
 void BM_FrameRetrace(benchmark::State& state) {
     HeadlessExample h(int(state.range(0)));
     for (auto _ : state) {
-        h.app.interference = !h.app.interference;  // part of the trace key
+        h.app.display.interference = !h.app.display.interference;  // part of the trace key
         h.frame();
     }
     state.SetLabel(lf::exampleName(int(state.range(0))));

@@ -13,8 +13,8 @@ struct HeadlessDetectors : HeadlessApp {
         // A saved layout with the Readouts tab in front, so that the panel draws.
         ImGui::LoadIniSettingsFromMemory("[LumenfoldDock][Main]\nTab=1\n");
         app.loadExample(example);
-        app.settleFrames = 0;
-        for (lf::Element& e : app.scene.elements) e.showWindow = true;
+        app.res.settleFrames = 0;
+        for (lf::Element& e : app.doc.scene.elements) e.showWindow = true;
         // The first frames trace the scene and place the windows.
         for (int i = 0; i < 3; ++i) frame();
     }
@@ -23,7 +23,7 @@ struct HeadlessDetectors : HeadlessApp {
 void BM_FrameWithDetectorWindows(benchmark::State& state) {
     HeadlessDetectors h(int(state.range(0)));
     for (auto _ : state) h.frame();
-    state.counters["detectors"] = double(h.app.detStats.size());
+    state.counters["detectors"] = double(h.app.trace.detStats.size());
 }
 BENCHMARK(BM_FrameWithDetectorWindows)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);
 

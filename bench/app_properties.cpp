@@ -17,7 +17,7 @@ struct HeadlessProperties : HeadlessApp {
         e.showWindow = false;
         scene.add(e);
         app.setScene(scene);
-        app.selectedId = app.scene.elements[0].id;
+        app.doc.selectedId = app.doc.scene.elements[0].id;
         for (int i = 0; i < 6; ++i) frame();
     }
 

@@ -1,105 +1,41 @@
 #pragma once
 #include <imgui.h>
 
-#include <cstdint>
-#include <map>
 #include <string>
-#include <vector>
 
-#include "core/detector.h"
-#include "core/scene.h"
-#include "core/trace.h"
-#include "app/dock_layout.h"
-#include "app/document_state.h"
+#include "app/dialogs.h"
+#include "app/document.h"
 #include "app/recovery.h"
-#include "app/export_state.h"
+#include "app/resources.h"
+#include "ui/display_prefs.h"
 #include "ui/snap_result.h"
+#include "ui/tools.h"
+#include "ui/trace_cache.h"
 #include "ui/view.h"
 
 struct CanvasInput;
 
-enum class Tool { Select = 0, Measure = 1 };
-enum class SnapGrid { Off = 0, QuarterInch = 1, HalfInch = 2, Holes = 3 };
-enum class DragMode { None = 0, Move = 1, Rotate = 2, Pan = 3 };
-enum class AxisLock { None = 0, XOnly = 1, YOnly = 2 };
-enum class FileDialog { None = 0, Open = 1, Save = 2, Export = 3 };
-
-// The one application object: the open bench, its last trace and analysis, the
-// canvas and tool state, the undo history and the file state. Each window is a
-// method, implemented in a file of its own.
+// The one application object, in parts that each reset with `part = {}`: the
+// open document, its last trace and analysis, the display preferences, the
+// editing tools, the dialogs and what the window was set up with. Each window
+// is a method, implemented in a file of its own.
 class App {
 public:
-    struct Image {
-        uint32_t texture = 0;
-        int width = 0;
-        int height = 0;
-    };
+    using Image = Resources::Image;
 
-    lf::Scene scene;
-    lf::TraceSettings settings;
-    lf::TraceResult traceResult;
-    lf::TraceWorkspace traceWorkspace;
-    std::map<int, lf::DetStats> detStats;
-    std::string traceKey;
-    int selectedId = 0;
-    int hoveredId = 0;
+    Document doc;
+    TraceCache trace;
+    DisplayPrefs display;
+    Tools tools;
+    Dialogs dialogs;
+    Resources res;
+
     View view;
-    Tool tool = Tool::Select;
-    SnapGrid snapGrid = SnapGrid::Off;
-    bool inches = true;
-    int placingPreset = -1;
-    bool showRays = true;
-    bool showLabels = true;
-    bool showHoles = true;
-    bool showLogo = true;
-    bool interference = true;
-    bool sharedDetectorScale = true;
-    bool logSpectrum = false;
-    float brightness = 0.5f;
-    float lineWidth = 1.2f;
-    bool fitPending = true;
-    bool resetLayout = false;
-    bool showHelp = false;
-    bool showAbout = false;
-    bool quitRequested = false;
-    int settleFrames = 4;
-    DragMode dragMode = DragMode::None;
-    lf::Vec2 dragOffset;
-    double rotateStartAngle = 0;
-    double rotateStartMouse = 0;
-    bool dragMoved = false;
-    lf::Vec2 dragStartPos;
-    AxisLock axisLock = AxisLock::None;
-    ImVec2 pressMouse{0, 0};
-    int measureState = 0;
-    lf::Vec2 measureA, measureB;
-    std::string measureLabelA, measureLabelB;
-    SnapResult measureHover;
-    int contextTargetId = 0;
-    int placeRefId = 0;
-    double placeDistance = 100;
-    double placeDirection = 0;
-    bool placeAlongAxis = true;
-    double targetFocal = 100;
-    double gratingWavelength = 550;
-    std::vector<std::string> undoStack;
-    int undoIndex = -1;
-    std::string filePath;
-    char pathBuffer[512] = "layout.lfl";
-    FileDialog pendingDialog = FileDialog::None;
-    FileDialog pendingNativeDialog = FileDialog::None;
-    bool nativeDialogs = false;
+    bool fitPending = true;  // fit the board in the canvas next frame
     std::string status = "Ready";
-    std::string cursorText;
-    Image logo, logoSmall, iconSmall;
-    ImFont* fontMain = nullptr;
-    ImFont* fontSmall = nullptr;
-    ImFont* fontLarge = nullptr;
-    float uiScale = 1.0f;
-    DockLayout dock;
-    DocumentState doc;
+    std::string cursorText;  // the bench point under the mouse, for the status bar
+    bool quitRequested = false;
     RecoveryFile recovery;
-    ExportState exporting;
 
     // Start-up (main.cpp, app_init.cpp)
     void init(const std::string& fontsDir, float uiScale);

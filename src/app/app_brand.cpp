@@ -27,8 +27,8 @@ void loadImage(const std::string& path, App::Image& img) {
 }  // namespace
 
 void App::loadBrand(const std::string& assetsDir) {
-    loadImage(assetsDir + "/logo.rgba", logo);
-    loadImage(assetsDir + "/logo_small.rgba", logoSmall);
-    exporting.logoPath = assetsDir + "/logo_small.rgba";
-    loadImage(assetsDir + "/icon_small.rgba", iconSmall);
+    loadImage(assetsDir + "/logo.rgba", res.logo);
+    loadImage(assetsDir + "/logo_small.rgba", res.logoSmall);
+    dialogs.exporting.logoPath = assetsDir + "/logo_small.rgba";
+    loadImage(assetsDir + "/icon_small.rgba", res.iconSmall);
 }

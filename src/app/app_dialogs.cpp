@@ -54,38 +54,38 @@ void centreNextWindowOnAppearing() {
 }  // namespace
 
 void App::drawDialogs() {
-    const bool requested = pendingDialog != FileDialog::None;
+    const bool requested = dialogs.pendingDialog != FileDialog::None;
     if (requested) {
-        if (!filePath.empty()) {
-            std::strncpy(pathBuffer, filePath.c_str(), sizeof pathBuffer - 1);
-            pathBuffer[sizeof pathBuffer - 1] = '\0';
+        if (!doc.filePath.empty()) {
+            std::strncpy(dialogs.pathBuffer, doc.filePath.c_str(), sizeof dialogs.pathBuffer - 1);
+            dialogs.pathBuffer[sizeof dialogs.pathBuffer - 1] = '\0';
         }
-        ImGui::OpenPopup(pendingDialog == FileDialog::Open ? "Open layout" : "Save layout");
+        ImGui::OpenPopup(dialogs.pendingDialog == FileDialog::Open ? "Open layout" : "Save layout");
     }
     drawFileDialog(true, requested);
     drawFileDialog(false, requested);
-    pendingDialog = FileDialog::None;
+    dialogs.pendingDialog = FileDialog::None;
     drawDocumentQuestions();
     drawExportDialog();
 
-    if (showHelp) drawHelpWindow();
-    if (showAbout) drawAboutWindow();
+    if (dialogs.showHelp) drawHelpWindow();
+    if (dialogs.showAbout) drawAboutWindow();
 }
 
 void App::drawFileDialog(bool open, bool focusPath) {
-    ImGui::SetNextWindowSize(ImVec2(460 * uiScale, 0));
+    ImGui::SetNextWindowSize(ImVec2(460 * res.uiScale, 0));
     centreNextWindowOnAppearing();
     if (!ImGui::BeginPopupModal(open ? "Open layout" : "Save layout", nullptr, ImGuiWindowFlags_NoResize)) return;
 
     ImGui::TextDisabled(open ? "Layout file to open" : "Save the bench layout as");
     ImGui::SetNextItemWidth(-1);
     if (focusPath) ImGui::SetKeyboardFocusHere();
-    bool commit = ImGui::InputText("##path", pathBuffer, sizeof pathBuffer, ImGuiInputTextFlags_EnterReturnsTrue);
+    bool commit = ImGui::InputText("##path", dialogs.pathBuffer, sizeof dialogs.pathBuffer, ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::TextDisabled("Relative paths are taken from the folder the program was started in.");
-    ImGui::Dummy(ImVec2(0, 4 * uiScale));
+    ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
 
-    const float buttonW = 110 * uiScale;
-    ImGui::SetCursorPosX(ImGui::GetWindowWidth() - 2 * buttonW - 18 * uiScale);
+    const float buttonW = 110 * res.uiScale;
+    ImGui::SetCursorPosX(ImGui::GetWindowWidth() - 2 * buttonW - 18 * res.uiScale);
     commit |= ImGui::Button(open ? "Open" : "Save", ImVec2(buttonW, 0));
     ImGui::SameLine();
     const bool cancel = ImGui::Button("Cancel", ImVec2(buttonW, 0)) || ImGui::IsKeyPressed(ImGuiKey_Escape, false);
@@ -93,18 +93,18 @@ void App::drawFileDialog(bool open, bool focusPath) {
     if (cancel) {
         ImGui::CloseCurrentPopup();
         if (!open) saveDialogCancelled();
-    } else if (commit && pathBuffer[0] != '\0') {
+    } else if (commit && dialogs.pathBuffer[0] != '\0') {
         ImGui::CloseCurrentPopup();
-        if (open) openFromPath(pathBuffer);
-        else saveAsChosen(pathBuffer);
+        if (open) openFromPath(dialogs.pathBuffer);
+        else saveAsChosen(dialogs.pathBuffer);
     }
     ImGui::EndPopup();
 }
 
 void App::drawHelpWindow() {
-    ImGui::SetNextWindowSize(ImVec2(520 * uiScale, 0), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(520 * res.uiScale, 0), ImGuiCond_Appearing);
     centreNextWindowOnAppearing();
-    if (ImGui::Begin("Controls and shortcuts", &showHelp, ImGuiWindowFlags_NoCollapse)) {
+    if (ImGui::Begin("Controls and shortcuts", &dialogs.showHelp, ImGuiWindowFlags_NoCollapse)) {
         if (ImGui::BeginTable("help", 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) {
             ImGui::TableSetupColumn("a", ImGuiTableColumnFlags_WidthStretch, 1.0f);
             ImGui::TableSetupColumn("b", ImGuiTableColumnFlags_WidthStretch, 2.6f);
@@ -124,24 +124,24 @@ void App::drawHelpWindow() {
 }
 
 void App::drawAboutWindow() {
-    ImGui::SetNextWindowSize(ImVec2(460 * uiScale, 0), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(460 * res.uiScale, 0), ImGuiCond_Appearing);
     centreNextWindowOnAppearing();
-    if (ImGui::Begin("About Lumenfold", &showAbout, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
-        if (logo.texture && logo.width > 0) {
+    if (ImGui::Begin("About Lumenfold", &dialogs.showAbout, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
+        if (res.logo.texture && res.logo.width > 0) {
             const float avail = ImGui::GetContentRegionAvail().x;
-            const float w = std::min(360 * uiScale, avail);
-            const float h = w * float(logo.height) / float(logo.width);
+            const float w = std::min(360 * res.uiScale, avail);
+            const float h = w * float(res.logo.height) / float(res.logo.width);
             ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail - w) / 2);
-            ImGui::Image(reinterpret_cast<ImTextureID>(uintptr_t(logo.texture)), ImVec2(w, h));
-            ImGui::Dummy(ImVec2(0, 4 * uiScale));
+            ImGui::Image(reinterpret_cast<ImTextureID>(uintptr_t(res.logo.texture)), ImVec2(w, h));
+            ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
         }
-        ImGui::PushFont(fontLarge);
+        ImGui::PushFont(res.fontLarge);
         ImGui::TextColored(kAccent, "Lumenfold");
         ImGui::PopFont();
         ImGui::SameLine();
         ImGui::TextDisabled("%s  by Corvane LLC", "version 1.1");
         ImGui::TextWrapped("%s", kAboutSummary);
-        ImGui::Dummy(ImVec2(0, 4 * uiScale));
+        ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
         ImGui::TextWrapped("%s", kAboutModel);
     }
     ImGui::End();

@@ -11,82 +11,82 @@ const size_t kUndoLimit = 200;
 }  // namespace
 
 void App::commitUndo() {
-    std::string s = lf::serialize(scene);
-    if (undoIndex >= 0 && s == undoStack[size_t(undoIndex)]) return;
-    undoStack.resize(size_t(undoIndex + 1));
-    undoStack.push_back(std::move(s));
-    if (undoStack.size() > kUndoLimit) undoStack.erase(undoStack.begin());
-    undoIndex = int(undoStack.size()) - 1;
+    std::string s = lf::serialize(doc.scene);
+    if (doc.undoIndex >= 0 && s == doc.undoStack[size_t(doc.undoIndex)]) return;
+    doc.undoStack.resize(size_t(doc.undoIndex + 1));
+    doc.undoStack.push_back(std::move(s));
+    if (doc.undoStack.size() > kUndoLimit) doc.undoStack.erase(doc.undoStack.begin());
+    doc.undoIndex = int(doc.undoStack.size()) - 1;
 }
 
 void App::doUndo() {
-    if (undoIndex <= 0) return;
-    --undoIndex;
-    lf::deserialize(undoStack[size_t(undoIndex)], scene);
-    if (!scene.find(selectedId)) selectedId = 0;
+    if (doc.undoIndex <= 0) return;
+    --doc.undoIndex;
+    lf::deserialize(doc.undoStack[size_t(doc.undoIndex)], doc.scene);
+    if (!doc.scene.find(doc.selectedId)) doc.selectedId = 0;
     status = "Undo";
 }
 
 void App::doRedo() {
-    if (undoIndex + 1 >= int(undoStack.size())) return;
-    ++undoIndex;
-    lf::deserialize(undoStack[size_t(undoIndex)], scene);
-    if (!scene.find(selectedId)) selectedId = 0;
+    if (doc.undoIndex + 1 >= int(doc.undoStack.size())) return;
+    ++doc.undoIndex;
+    lf::deserialize(doc.undoStack[size_t(doc.undoIndex)], doc.scene);
+    if (!doc.scene.find(doc.selectedId)) doc.selectedId = 0;
     status = "Redo";
 }
 
 void App::deleteSelected() {
-    const lf::Element* e = scene.find(selectedId);
+    const lf::Element* e = doc.scene.find(doc.selectedId);
     if (!e) return;
     status = "Deleted " + e->name;
-    scene.remove(selectedId);
-    selectedId = 0;
+    doc.scene.remove(doc.selectedId);
+    doc.selectedId = 0;
 }
 
 void App::duplicateSelected() {
-    const lf::Element* e = scene.find(selectedId);
+    const lf::Element* e = doc.scene.find(doc.selectedId);
     if (!e) return;
     lf::Element copy = *e;
     copy.name.clear();
     copy.locked = false;
     copy.x += 25.4;
     copy.y -= 25.4;
-    if (const lf::Element* added = scene.add(copy)) selectedId = added->id;
+    if (const lf::Element* added = doc.scene.add(copy)) doc.selectedId = added->id;
     status = "Duplicated";
 }
 
 void App::removeAllElements() {
-    scene.elements.clear();
-    selectedId = 0;
+    doc.scene.elements.clear();
+    doc.selectedId = 0;
 }
 
 void App::requestOpen() {
-    if (nativeDialogs) pendingNativeDialog = FileDialog::Open;
-    else pendingDialog = FileDialog::Open;
+    if (dialogs.nativeDialogs) dialogs.pendingNativeDialog = FileDialog::Open;
+    else dialogs.pendingDialog = FileDialog::Open;
 }
 
 void App::requestSave(bool saveAs) {
-    if (!saveAs && !filePath.empty()) {
+    if (!saveAs && !doc.filePath.empty()) {
         saveToFilePath();
         return;
     }
-    if (nativeDialogs) pendingNativeDialog = FileDialog::Save;
-    else pendingDialog = FileDialog::Save;
+    if (dialogs.nativeDialogs) dialogs.pendingNativeDialog = FileDialog::Save;
+    else dialogs.pendingDialog = FileDialog::Save;
 }
 
 bool App::saveToFilePath() {
-    const bool ok = lf::saveScene(scene, filePath);
-    status = (ok ? "Saved " : "Could not write ") + filePath;
+    const bool ok = lf::saveScene(doc.scene, doc.filePath);
+    status = (ok ? "Saved " : "Could not write ") + doc.filePath;
     saveFinished(ok);
     return ok;
 }
 
 void App::runNativeDialogs() {
-    const FileDialog request = pendingNativeDialog;
+    const FileDialog request = dialogs.pendingNativeDialog;
     if (request == FileDialog::None) return;
-    pendingNativeDialog = FileDialog::None;
+    dialogs.pendingNativeDialog = FileDialog::None;
     if (request == FileDialog::Export) return chooseExportPath();
-    const std::string defaultPath = filePath.empty() ? "layout.lfl" : filePath;
+    const std::string defaultPath = doc.filePath.empty() ? "layout.lfl" : doc.filePath;
 
     // No key may stay held in the toolkit while the dialog blocks the loop.
     ImGuiIO& io = ImGui::GetIO();
@@ -110,14 +110,14 @@ void App::openFromPath(const std::string& path) {
         return;
     }
     setScene(loaded);
-    filePath = path;
+    doc.filePath = path;
     status = "Opened " + path;
 }
 
 bool App::saveToPath(const std::string& path) {
-    const bool ok = lf::saveScene(scene, path);
+    const bool ok = lf::saveScene(doc.scene, path);
     if (ok) {
-        filePath = path;
+        doc.filePath = path;
         status = "Saved " + path;
     } else {
         status = "Could not write " + path;

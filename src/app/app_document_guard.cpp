@@ -6,27 +6,16 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-void clearPending(DocumentState& doc) {
-    doc.pending = DocAction::None;
-    doc.pendingExample = -1;
-    doc.askSave = false;
-    doc.continueAfterSave = false;
-}
-
-}  // namespace
-
 void App::askBefore(DocAction action, int example) {
-    if (doc.pending != DocAction::None) return;  // one question at a time
-    refreshModified(lf::serialize(scene));
+    if (dialogs.questions.pending.action != DocAction::None) return;  // one question at a time
+    refreshModified(lf::serialize(doc.scene));
     if (!doc.modified) {
         runDocAction(action, example);
         return;
     }
-    doc.pending = action;
-    doc.pendingExample = example;
-    doc.askSave = true;
+    dialogs.questions.pending.action = action;
+    dialogs.questions.pending.example = example;
+    dialogs.questions.pending.askSave = true;
 }
 
 void App::runDocAction(DocAction action, int example) {
@@ -40,48 +29,47 @@ void App::runDocAction(DocAction action, int example) {
 }
 
 void App::answerSave() {
-    doc.continueAfterSave = true;
-    if (filePath.empty()) requestSave(true);
+    dialogs.questions.pending.continueAfterSave = true;
+    if (doc.filePath.empty()) requestSave(true);
     else saveToFilePath();
 }
 
 void App::answerDontSave() {
     recovery.discard();
-    const DocAction action = doc.pending;
-    const int example = doc.pendingExample;
-    clearPending(doc);
-    runDocAction(action, example);
+    const PendingAction was = dialogs.questions.pending;
+    dialogs.questions.pending = {};
+    runDocAction(was.action, was.example);
 }
 
-void App::answerCancel() { clearPending(doc); }
+void App::answerCancel() { dialogs.questions.pending = {}; }
 
 void App::saveAsChosen(const std::string& chosen) {
     // The extension comes first, so the question is about the file written.
     const std::string path = nativedlg::withLayoutExtension(chosen);
     std::error_code ec;
     if (fs::exists(path, ec) && !fs::is_directory(path, ec)) {
-        doc.replacePath = path;
+        dialogs.questions.replacePath = path;
         return;
     }
     saveToPath(path);
 }
 
 void App::saveDialogCancelled() {
-    if (doc.continueAfterSave) clearPending(doc);
+    if (dialogs.questions.pending.continueAfterSave) dialogs.questions.pending = {};
 }
 
 void App::saveFinished(bool ok) {
     if (ok) markSaved();
-    if (!doc.continueAfterSave) return;
+    if (!dialogs.questions.pending.continueAfterSave) return;
     // A failed save keeps the bench; its status line says why.
-    const DocAction action = ok ? doc.pending : DocAction::None;
-    const int example = doc.pendingExample;
-    clearPending(doc);
+    const DocAction action = ok ? dialogs.questions.pending.action : DocAction::None;
+    const int example = dialogs.questions.pending.example;
+    dialogs.questions.pending = {};
     runDocAction(action, example);
 }
 
 void App::markSaved() {
-    doc.savedText = lf::serialize(scene);
+    doc.savedText = lf::serialize(doc.scene);
     doc.modified = false;
     recovery.discard();
 }
@@ -89,15 +77,15 @@ void App::markSaved() {
 void App::refreshModified(const std::string& sceneText) { doc.modified = sceneText != doc.savedText; }
 
 std::string App::documentName() const {
-    return filePath.empty() ? "Untitled" : fs::path(filePath).filename().string();
+    return doc.filePath.empty() ? "Untitled" : fs::path(doc.filePath).filename().string();
 }
 
 std::string App::windowTitle(const std::string& base) const { return doc.modified ? "*" + base : base; }
 
 void App::offerRecovery() {
     if (!recovery.exists()) return;
-    doc.offerRecovery = true;
-    doc.recoveryTime = recovery.timeText();
+    dialogs.questions.offerRecovery = true;
+    dialogs.questions.recoveryTime = recovery.timeText();
 }
 
 void App::restoreRecovery() {
@@ -108,14 +96,14 @@ void App::restoreRecovery() {
         return;
     }
     setScene(restored);
-    filePath.clear();
+    doc.filePath.clear();
     // Whatever it was saved as before, the restored bench is not saved yet.
     doc.savedText.clear();
     doc.modified = true;
-    status = "Restored the unsaved bench from " + doc.recoveryTime;
+    status = "Restored the unsaved bench from " + dialogs.questions.recoveryTime;
 }
 
 void App::updateRecovery() {
-    const std::string message = recovery.update(doc.modified, [this] { return lf::serialize(scene); });
+    const std::string message = recovery.update(doc.modified, [this] { return lf::serialize(doc.scene); });
     if (!message.empty()) status = message;
 }

@@ -31,74 +31,74 @@ std::string stemOf(const std::string& layoutPath) {
 }  // namespace
 
 void App::requestExport(ExportKind kind, int detectorId) {
-    exporting.kind = kind;
-    exporting.detectorId = detectorId;
-    exporting.requested = true;
+    dialogs.exporting.kind = kind;
+    dialogs.exporting.detectorId = detectorId;
+    dialogs.exporting.requested = true;
     std::string name;
     switch (kind) {
-        case ExportKind::Picture: name = stemOf(filePath) + ".svg"; break;
-        case ExportKind::Template: name = stemOf(filePath) + "_template.pdf"; break;
+        case ExportKind::Picture: name = stemOf(doc.filePath) + ".svg"; break;
+        case ExportKind::Template: name = stemOf(doc.filePath) + "_template.pdf"; break;
         case ExportKind::DetectorCsv: {
-            const lf::Element* det = scene.find(detectorId);
-            name = stemOf(filePath) + "_" + (det ? det->name : "detector") + ".csv";
+            const lf::Element* det = doc.scene.find(detectorId);
+            name = stemOf(doc.filePath) + "_" + (det ? det->name : "detector") + ".csv";
             break;
         }
-        case ExportKind::PartsList: name = stemOf(filePath) + "_parts.csv"; break;
+        case ExportKind::PartsList: name = stemOf(doc.filePath) + "_parts.csv"; break;
     }
     std::replace(name.begin(), name.end(), '/', '_');
-    const std::string path = suggestedPath(filePath, name);
-    std::strncpy(exporting.path, path.c_str(), sizeof exporting.path - 1);
-    exporting.path[sizeof exporting.path - 1] = '\0';
+    const std::string path = suggestedPath(doc.filePath, name);
+    std::strncpy(dialogs.exporting.path, path.c_str(), sizeof dialogs.exporting.path - 1);
+    dialogs.exporting.path[sizeof dialogs.exporting.path - 1] = '\0';
 }
 
 void App::drawExportDialog() {
-    const char* title = titleOf(exporting.kind);
-    if (exporting.requested) {
-        exporting.requested = false;
+    const char* title = titleOf(dialogs.exporting.kind);
+    if (dialogs.exporting.requested) {
+        dialogs.exporting.requested = false;
         ImGui::OpenPopup(title);
     }
-    ImGui::SetNextWindowSize(ImVec2(460 * uiScale, 0));
+    ImGui::SetNextWindowSize(ImVec2(460 * res.uiScale, 0));
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_NoResize)) return;
 
-    const bool picture = exporting.kind == ExportKind::Picture || exporting.kind == ExportKind::Template;
+    const bool picture = dialogs.exporting.kind == ExportKind::Picture || dialogs.exporting.kind == ExportKind::Template;
     if (picture) {
-        ImGui::Checkbox("Rays", &exporting.rays);
+        ImGui::Checkbox("Rays", &dialogs.exporting.rays);
         ImGui::SameLine();
-        ImGui::Checkbox("Labels", &exporting.labels);
+        ImGui::Checkbox("Labels", &dialogs.exporting.labels);
         ImGui::SameLine();
-        ImGui::Checkbox("Holes", &exporting.holes);
+        ImGui::Checkbox("Holes", &dialogs.exporting.holes);
     }
-    if (exporting.kind == ExportKind::Picture) {
-        ImGui::SetNextItemWidth(120 * uiScale);
-        if (ImGui::InputFloat("PNG pixels per mm", &exporting.pixelsPerMm, 1, 4, "%.1f"))
-            exporting.pixelsPerMm = std::clamp(exporting.pixelsPerMm, 0.5f, 40.0f);
+    if (dialogs.exporting.kind == ExportKind::Picture) {
+        ImGui::SetNextItemWidth(120 * res.uiScale);
+        if (ImGui::InputFloat("PNG pixels per mm", &dialogs.exporting.pixelsPerMm, 1, 4, "%.1f"))
+            dialogs.exporting.pixelsPerMm = std::clamp(dialogs.exporting.pixelsPerMm, 0.5f, 40.0f);
         ImGui::TextDisabled("SVG and PDF are at true scale; the extension chooses the format.");
     }
-    if (exporting.kind == ExportKind::Template) {
-        ImGui::SetNextItemWidth(120 * uiScale);
-        ImGui::Combo("Paper", &exporting.paper, "A4\0Letter\0");
+    if (dialogs.exporting.kind == ExportKind::Template) {
+        ImGui::SetNextItemWidth(120 * res.uiScale);
+        ImGui::Combo("Paper", &dialogs.exporting.paper, "A4\0Letter\0");
         ImGui::TextDisabled("Print at 100 %% (no fit to page), then tape the pages at the marks.");
     }
 
     ImGui::TextDisabled("Save as");
-    const float browseW = nativeDialogs ? 90 * uiScale : 0;
-    ImGui::SetNextItemWidth(nativeDialogs ? -browseW - 8 * uiScale : -1);
-    bool commit = ImGui::InputText("##exportpath", exporting.path, sizeof exporting.path,
+    const float browseW = dialogs.nativeDialogs ? 90 * res.uiScale : 0;
+    ImGui::SetNextItemWidth(dialogs.nativeDialogs ? -browseW - 8 * res.uiScale : -1);
+    bool commit = ImGui::InputText("##exportpath", dialogs.exporting.path, sizeof dialogs.exporting.path,
                                    ImGuiInputTextFlags_EnterReturnsTrue);
-    if (nativeDialogs) {
+    if (dialogs.nativeDialogs) {
         ImGui::SameLine();
-        if (ImGui::Button("Browse...", ImVec2(browseW, 0))) pendingNativeDialog = FileDialog::Export;
+        if (ImGui::Button("Browse...", ImVec2(browseW, 0))) dialogs.pendingNativeDialog = FileDialog::Export;
     }
-    ImGui::Dummy(ImVec2(0, 4 * uiScale));
-    const float buttonW = 110 * uiScale;
-    ImGui::SetCursorPosX(ImGui::GetWindowWidth() - 2 * buttonW - 18 * uiScale);
+    ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
+    const float buttonW = 110 * res.uiScale;
+    ImGui::SetCursorPosX(ImGui::GetWindowWidth() - 2 * buttonW - 18 * res.uiScale);
     commit |= ImGui::Button("Export", ImVec2(buttonW, 0));
     ImGui::SameLine();
     const bool cancel = ImGui::Button("Cancel", ImVec2(buttonW, 0)) || ImGui::IsKeyPressed(ImGuiKey_Escape, false);
     if (cancel) {
         ImGui::CloseCurrentPopup();
-    } else if (commit && exporting.path[0] != '\0') {
+    } else if (commit && dialogs.exporting.path[0] != '\0') {
         runExport();
         ImGui::CloseCurrentPopup();
     }
@@ -108,45 +108,45 @@ void App::drawExportDialog() {
 void App::chooseExportPath() {
     ImGuiIO& io = ImGui::GetIO();
     io.AddFocusEvent(false);
-    const std::string path = nativedlg::saveFile(titleOf(exporting.kind), exporting.path);
+    const std::string path = nativedlg::saveFile(titleOf(dialogs.exporting.kind), dialogs.exporting.path);
     if (!path.empty()) {
-        std::strncpy(exporting.path, path.c_str(), sizeof exporting.path - 1);
-        exporting.path[sizeof exporting.path - 1] = '\0';
+        std::strncpy(dialogs.exporting.path, path.c_str(), sizeof dialogs.exporting.path - 1);
+        dialogs.exporting.path[sizeof dialogs.exporting.path - 1] = '\0';
     }
     io.AddFocusEvent(true);
 }
 
 void App::runExport() {
-    const std::string path = exporting.path;
+    const std::string path = dialogs.exporting.path;
     std::string error;
     bool ok = false;
     BenchLook look;
-    look.rays = exporting.rays;
-    look.labels = exporting.labels;
-    look.holes = exporting.holes;
-    look.logo = showLogo;
-    look.inches = inches;
-    look.brightness = brightness;
-    look.lineWidth = lineWidth;
+    look.rays = dialogs.exporting.rays;
+    look.labels = dialogs.exporting.labels;
+    look.holes = dialogs.exporting.holes;
+    look.logo = display.showLogo;
+    look.inches = display.inches;
+    look.brightness = display.brightness;
+    look.lineWidth = display.lineWidth;
     RgbaImage logoImage;
-    const bool haveLogo = showLogo && readRgbaImage(exporting.logoPath, logoImage);
-    const PictureInput in{scene, traceResult, detStats, look, haveLogo ? &logoImage : nullptr};
-    switch (exporting.kind) {
-        case ExportKind::Picture: ok = exportPicture(path, in, exporting.pixelsPerMm, &error); break;
+    const bool haveLogo = display.showLogo && readRgbaImage(dialogs.exporting.logoPath, logoImage);
+    const PictureInput in{doc.scene, trace.result, trace.detStats, look, haveLogo ? &logoImage : nullptr};
+    switch (dialogs.exporting.kind) {
+        case ExportKind::Picture: ok = exportPicture(path, in, dialogs.exporting.pixelsPerMm, &error); break;
         case ExportKind::Template:
-            ok = exportPrintTemplate(path, in, exporting.paper == 1 ? Paper::Letter : Paper::A4, &error);
+            ok = exportPrintTemplate(path, in, dialogs.exporting.paper == 1 ? Paper::Letter : Paper::A4, &error);
             break;
         case ExportKind::DetectorCsv: {
-            const lf::Element* det = scene.find(exporting.detectorId);
-            const auto st = detStats.find(exporting.detectorId);
-            if (!det || st == detStats.end()) {
+            const lf::Element* det = doc.scene.find(dialogs.exporting.detectorId);
+            const auto st = trace.detStats.find(dialogs.exporting.detectorId);
+            if (!det || st == trace.detStats.end()) {
                 error = "That detector is no longer on the bench";
                 break;
             }
             ok = lf::writeOutputFile(path, lf::detectorCsv(*det, st->second), &error);
             break;
         }
-        case ExportKind::PartsList: ok = lf::writeOutputFile(path, lf::partsListCsv(scene), &error); break;
+        case ExportKind::PartsList: ok = lf::writeOutputFile(path, lf::partsListCsv(doc.scene), &error); break;
     }
     status = ok ? "Exported " + path : error;
 }

@@ -18,7 +18,7 @@ std::string traceKeyOf(const std::string& sceneText, const lf::TraceSettings& s,
 }  // namespace
 
 void App::frame() {
-    ImGui::PushFont(fontMain);
+    ImGui::PushFont(res.fontMain);
     handleShortcuts();
     drawMenuBar();
     drawStatusBar();
@@ -29,7 +29,7 @@ void App::frame() {
     drawSimulation();
     drawProperties();
     drawCanvas();
-    if (settleFrames == 0) drawDetectorWindows();
+    if (res.settleFrames == 0) drawDetectorWindows();
     drawDialogs();
     if (!ImGui::IsMouseDown(ImGuiMouseButton_Left) && !ImGui::IsAnyItemActive()) commitUndo();
     updateRecovery();
@@ -37,56 +37,54 @@ void App::frame() {
 }
 
 void App::layoutDock() {
-    if (resetLayout || dock.needsDefault()) {
-        resetLayout = false;
-        dock.buildDefault(uiScale);
-        settleFrames = 4;
+    if (res.resetLayout || res.dock.needsDefault()) {
+        res.resetLayout = false;
+        res.dock.buildDefault(res.uiScale);
+        res.settleFrames = 4;
     }
-    dock.draw(uiScale);
+    res.dock.draw(res.uiScale);
 }
 
 void App::retraceIfStale() {
-    const std::string sceneText = lf::serialize(scene);
-    std::string key = traceKeyOf(sceneText, settings, interference);
-    if (key == traceKey) return;
+    const std::string sceneText = lf::serialize(doc.scene);
+    std::string key = traceKeyOf(sceneText, trace.settings, display.interference);
+    if (key == trace.key) return;
     refreshModified(sceneText);
-    lf::trace(scene, settings, traceWorkspace, traceResult);
-    detStats.clear();
-    for (const lf::Element& e : scene.elements) {
+    lf::trace(doc.scene, trace.settings, trace.workspace, trace.result);
+    trace.detStats.clear();
+    for (const lf::Element& e : doc.scene.elements) {
         if (e.type != lf::ElemType::Detector) continue;
-        const std::vector<lf::DetHit>& hits = traceResult.hits[e.id];
-        detStats[e.id] = lf::analyzeDetector(scene, e, hits, interference);
+        const std::vector<lf::DetHit>& hits = trace.result.hits[e.id];
+        trace.detStats[e.id] = lf::analyzeDetector(doc.scene, e, hits, display.interference);
     }
-    traceKey = std::move(key);
+    trace.key = std::move(key);
 }
 
 void App::setScene(const lf::Scene& s) {
-    scene = s;
-    selectedId = 0;
-    hoveredId = 0;
-    placingPreset = -1;
-    measureState = 0;
-    dragMode = DragMode::None;
+    // A fresh document; its file path is for the caller to set.
+    Document fresh;
+    fresh.scene = s;
+    fresh.undoStack.push_back(lf::serialize(fresh.scene));
+    fresh.undoIndex = 0;
+    fresh.savedText = fresh.undoStack.front();
+    doc = std::move(fresh);
+    tools.placement = {};
+    tools.drag = {};
+    tools.measure = {};
     fitPending = true;
-    undoStack.clear();
-    undoStack.push_back(lf::serialize(scene));
-    undoIndex = 0;
-    doc.savedText = undoStack.front();
-    doc.modified = false;
-    doc.placedWindows.clear();
 }
 
 void App::newScene() {
     lf::Scene s;
-    s.boardWidth = scene.boardWidth;
-    s.boardDepth = scene.boardDepth;
+    s.boardWidth = doc.scene.boardWidth;
+    s.boardDepth = doc.scene.boardDepth;
     setScene(s);
-    filePath.clear();
+    doc.filePath.clear();
     status = "New empty bench";
 }
 
 void App::loadExample(int i) {
     setScene(lf::makeExample(i));
-    filePath.clear();
+    doc.filePath.clear();
     status = std::string("Loaded example: ") + lf::exampleName(i);
 }

@@ -22,33 +22,33 @@ bool readable(const std::string& path) {
 }  // namespace
 
 void App::init(const std::string& fontsDir, float scale) {
-    uiScale = scale;
+    res.uiScale = scale;
 
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigWindowsMoveFromTitleBarOnly = true;
     io.ConfigDragClickToInputText = false;
-    dock.installSettings(ImGui::GetCurrentContext());
+    res.dock.installSettings(ImGui::GetCurrentContext());
 
     const std::string fontPath = fontsDir + "/Roboto-Medium.ttf";
     if (readable(fontPath)) {
         ImFontConfig cfg;
         cfg.OversampleH = 2;
         cfg.OversampleV = 2;
-        fontMain = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), std::round(15 * uiScale), &cfg, kGlyphRanges);
-        fontSmall = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), std::round(12.5f * uiScale), &cfg, kGlyphRanges);
-        fontLarge = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), std::round(18 * uiScale), &cfg, kGlyphRanges);
+        res.fontMain = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), std::round(15 * res.uiScale), &cfg, kGlyphRanges);
+        res.fontSmall = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), std::round(12.5f * res.uiScale), &cfg, kGlyphRanges);
+        res.fontLarge = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), std::round(18 * res.uiScale), &cfg, kGlyphRanges);
     }
-    if (!fontMain) {
+    if (!res.fontMain) {
         ImFontConfig cfg;
-        cfg.SizePixels = std::round(13 * uiScale);
-        fontMain = io.Fonts->AddFontDefault(&cfg);
+        cfg.SizePixels = std::round(13 * res.uiScale);
+        res.fontMain = io.Fonts->AddFontDefault(&cfg);
     }
-    if (!fontSmall) fontSmall = fontMain;
-    if (!fontLarge) fontLarge = fontMain;
+    if (!res.fontSmall) res.fontSmall = res.fontMain;
+    if (!res.fontLarge) res.fontLarge = res.fontMain;
 
-    applyStyle(ImGui::GetStyle(), dock.style, uiScale);
+    applyStyle(ImGui::GetStyle(), res.dock.style, res.uiScale);
 
     setScene(lf::makeExample(0));
 
-    nativeDialogs = nativedlg::available();
+    dialogs.nativeDialogs = nativedlg::available();
 }

@@ -36,31 +36,31 @@ void rightAlignedDisabled(const std::string& text, float margin) {
 void App::drawMenuBar() {
     if (!ImGui::BeginMainMenuBar()) return;
 
-    if (iconSmall.texture) {
+    if (res.iconSmall.texture) {
         const float frameH = ImGui::GetFrameHeight();
-        const float s = frameH - 4 * uiScale;
+        const float s = frameH - 4 * res.uiScale;
         ImGui::SetCursorPosY((frameH - s) / 2);
-        ImGui::Image(textureOf(iconSmall), ImVec2(s, s));
-        ImGui::SameLine(0, 6 * uiScale);
+        ImGui::Image(textureOf(res.iconSmall), ImVec2(s, s));
+        ImGui::SameLine(0, 6 * res.uiScale);
         ImGui::SetCursorPosY(0);
     }
     ImGui::TextColored(kAccent, "LUMENFOLD");
-    ImGui::SameLine(0, 18 * uiScale);
+    ImGui::SameLine(0, 18 * res.uiScale);
 
     drawFileMenu();
     drawEditMenu();
     drawAddMenu();
     drawViewMenu();
     if (ImGui::BeginMenu("Help")) {
-        if (ImGui::MenuItem("Controls and shortcuts")) showHelp = true;
-        if (ImGui::MenuItem("About Lumenfold")) showAbout = true;
+        if (ImGui::MenuItem("Controls and shortcuts")) dialogs.showHelp = true;
+        if (ImGui::MenuItem("About Lumenfold")) dialogs.showAbout = true;
         ImGui::EndMenu();
     }
 
     // The file name gives way first: shortened in the middle to the room the menus leave.
-    const float margin = 16 * uiScale;
+    const float margin = 16 * res.uiScale;
     const std::string marker = doc.modified ? kModifiedMarker : "";
-    const std::string name = filePath.empty() ? (doc.modified ? "Untitled" : "") : filePath;
+    const std::string name = doc.filePath.empty() ? (doc.modified ? "Untitled" : "") : doc.filePath;
     const std::string tail = name.empty() ? kMaker : std::string("   |   ") + kMaker;
     const float room = ImGui::GetWindowWidth() - ImGui::GetCursorPosX() - ImGui::GetStyle().ItemSpacing.x - margin;
     const std::string shownName = elideMiddle(name, room - textWidth(marker + tail), textWidth);
@@ -90,14 +90,14 @@ void App::drawFileMenu() {
 
 void App::drawEditMenu() {
     if (!ImGui::BeginMenu("Edit")) return;
-    const bool selected = scene.find(selectedId) != nullptr;
-    if (ImGui::MenuItem("Undo", "Ctrl+Z", false, undoIndex > 0)) doUndo();
-    if (ImGui::MenuItem("Redo", "Ctrl+Y", false, undoIndex + 1 < int(undoStack.size()))) doRedo();
+    const bool selected = doc.scene.find(doc.selectedId) != nullptr;
+    if (ImGui::MenuItem("Undo", "Ctrl+Z", false, doc.undoIndex > 0)) doUndo();
+    if (ImGui::MenuItem("Redo", "Ctrl+Y", false, doc.undoIndex + 1 < int(doc.undoStack.size()))) doRedo();
     ImGui::Separator();
     if (ImGui::MenuItem("Duplicate", "Ctrl+D", false, selected)) duplicateSelected();
     if (ImGui::MenuItem("Delete", "Del", false, selected)) deleteSelected();
     ImGui::Separator();
-    if (ImGui::MenuItem("Remove all elements", nullptr, false, !scene.elements.empty())) removeAllElements();
+    if (ImGui::MenuItem("Remove all elements", nullptr, false, !doc.scene.elements.empty())) removeAllElements();
     ImGui::EndMenu();
 }
 
@@ -111,8 +111,8 @@ void App::drawAddMenu() {
         }
         ImGui::PushID(int(i));
         if (ImGui::MenuItem(lf::describe(lf::makePreset(int(i))).c_str())) {
-            placingPreset = int(i);
-            tool = Tool::Select;
+            tools.placement.preset = int(i);
+            tools.tool = Tool::Select;
         }
         ImGui::PopID();
     }
@@ -123,37 +123,37 @@ void App::drawViewMenu() {
     if (!ImGui::BeginMenu("View")) return;
     if (ImGui::MenuItem("Fit breadboard", "F")) fitPending = true;
     ImGui::Separator();
-    ImGui::MenuItem("Rays", nullptr, &showRays);
-    ImGui::MenuItem("Element labels", nullptr, &showLabels);
-    ImGui::MenuItem("Breadboard holes", nullptr, &showHoles);
-    ImGui::MenuItem("Logo on the bench", nullptr, &showLogo);
+    ImGui::MenuItem("Rays", nullptr, &display.showRays);
+    ImGui::MenuItem("Element labels", nullptr, &display.showLabels);
+    ImGui::MenuItem("Breadboard holes", nullptr, &display.showHoles);
+    ImGui::MenuItem("Logo on the bench", nullptr, &display.showLogo);
     ImGui::Separator();
-    if (ImGui::MenuItem("Inches", nullptr, inches)) inches = true;
-    if (ImGui::MenuItem("Millimetres", nullptr, !inches)) inches = false;
+    if (ImGui::MenuItem("Inches", nullptr, display.inches)) display.inches = true;
+    if (ImGui::MenuItem("Millimetres", nullptr, !display.inches)) display.inches = false;
     ImGui::Separator();
     if (ImGui::MenuItem("Open all detector windows"))
-        for (lf::Element& e : scene.elements) e.showWindow = true;
-    ImGui::MenuItem("Same brightness scale for all detectors", nullptr, &sharedDetectorScale);
-    if (ImGui::MenuItem("Reset window layout")) resetLayout = true;
+        for (lf::Element& e : doc.scene.elements) e.showWindow = true;
+    ImGui::MenuItem("Same brightness scale for all detectors", nullptr, &display.sharedDetectorScale);
+    if (ImGui::MenuItem("Reset window layout")) res.resetLayout = true;
     ImGui::EndMenu();
 }
 
 void App::drawStatusBar() {
     const ImGuiWindowFlags flags =
         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_MenuBar;
-    ImGui::PushFont(fontSmall);
+    ImGui::PushFont(res.fontSmall);
     if (ImGui::BeginViewportSideBar("##status", ImGui::GetMainViewport(), ImGuiDir_Down, ImGui::GetFrameHeight(),
                                     flags)) {
         if (ImGui::BeginMenuBar()) {
             std::string right;
-            if (const lf::Element* e = scene.find(selectedId))
+            if (const lf::Element* e = doc.scene.find(doc.selectedId))
                 right = e->name + "   " + fmtLen(e->x) + ", " + fmtLen(e->y) + "   |   ";
             right += status;
             std::string left = cursorText.empty() ? kStatusHint : cursorText;
 
             // When both do not fit, the right text keeps at least half the bar
             // (shortened in the middle) and the left one is cut at its end.
-            const float margin = 14 * uiScale, gap = 24 * uiScale;
+            const float margin = 14 * res.uiScale, gap = 24 * res.uiScale;
             const float room = ImGui::GetWindowWidth() - ImGui::GetCursorPosX() - margin - gap;
             if (textWidth(left) + textWidth(right) > room) {
                 const float rightRoom = std::max(room - textWidth(left), std::min(textWidth(right), 0.5f * room));

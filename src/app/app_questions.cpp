@@ -39,14 +39,14 @@ int buttonRow(std::initializer_list<const char*> labels, float uiScale) {
 }  // namespace
 
 void App::drawDocumentQuestions() {
-    if (doc.askSave) {
-        doc.askSave = false;
+    if (dialogs.questions.pending.askSave) {
+        dialogs.questions.pending.askSave = false;
         ImGui::OpenPopup(kAskTitle);
     }
     if (beginQuestion(kAskTitle)) {
         ImGui::Text("Save changes to \u201c%s\u201d before closing?", documentName().c_str());
-        ImGui::Dummy(ImVec2(0, 4 * uiScale));
-        int answer = buttonRow({"Save", "Don't save", "Cancel"}, uiScale);
+        ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
+        int answer = buttonRow({"Save", "Don't save", "Cancel"}, res.uiScale);
         if (enterPressed()) answer = 0;
         if (pressed(ImGuiKey_Escape)) answer = 2;
         if (answer >= 0) ImGui::CloseCurrentPopup();
@@ -56,33 +56,33 @@ void App::drawDocumentQuestions() {
         else if (answer == 2) answerCancel();
     }
 
-    if (!doc.replacePath.empty() && !ImGui::IsPopupOpen(kReplaceTitle)) ImGui::OpenPopup(kReplaceTitle);
+    if (!dialogs.questions.replacePath.empty() && !ImGui::IsPopupOpen(kReplaceTitle)) ImGui::OpenPopup(kReplaceTitle);
     if (beginQuestion(kReplaceTitle)) {
-        const std::string name = std::filesystem::path(doc.replacePath).filename().string();
+        const std::string name = std::filesystem::path(dialogs.questions.replacePath).filename().string();
         ImGui::Text("Replace \u201c%s\u201d?", name.c_str());
         ImGui::TextDisabled("A file of that name already exists in this folder.");
-        ImGui::Dummy(ImVec2(0, 4 * uiScale));
-        int answer = buttonRow({"Replace", "Cancel"}, uiScale);
+        ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
+        int answer = buttonRow({"Replace", "Cancel"}, res.uiScale);
         if (pressed(ImGuiKey_Escape)) answer = 1;
         if (answer >= 0) ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
         if (answer >= 0) {
-            const std::string path = doc.replacePath;
-            doc.replacePath.clear();
+            const std::string path = dialogs.questions.replacePath;
+            dialogs.questions.replacePath.clear();
             if (answer == 0) saveToPath(path);
             else saveDialogCancelled();
         }
     }
 
-    if (doc.offerRecovery && !ImGui::IsPopupOpen(kRecoveryTitle)) ImGui::OpenPopup(kRecoveryTitle);
+    if (dialogs.questions.offerRecovery && !ImGui::IsPopupOpen(kRecoveryTitle)) ImGui::OpenPopup(kRecoveryTitle);
     if (beginQuestion(kRecoveryTitle)) {
-        ImGui::Text("Restore the unsaved bench from %s?", doc.recoveryTime.c_str());
-        ImGui::Dummy(ImVec2(0, 4 * uiScale));
-        int answer = buttonRow({"Restore", "Discard"}, uiScale);
+        ImGui::Text("Restore the unsaved bench from %s?", dialogs.questions.recoveryTime.c_str());
+        ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
+        int answer = buttonRow({"Restore", "Discard"}, res.uiScale);
         if (enterPressed()) answer = 0;
         if (answer >= 0) {
             ImGui::CloseCurrentPopup();
-            doc.offerRecovery = false;
+            dialogs.questions.offerRecovery = false;
         }
         ImGui::EndPopup();
         if (answer == 0) restoreRecovery();

@@ -43,27 +43,27 @@ void App::handleShortcuts() {
     if (pressed(ImGuiKey_Delete) || pressed(ImGuiKey_Backspace)) deleteSelected();
     if (pressed(ImGuiKey_F)) fitPending = true;
     if (pressed(ImGuiKey_V)) {
-        tool = Tool::Select;
-        placingPreset = -1;
+        tools.tool = Tool::Select;
+        tools.placement.preset = -1;
     }
     if (pressed(ImGuiKey_M)) {
-        tool = Tool::Measure;
-        placingPreset = -1;
+        tools.tool = Tool::Measure;
+        tools.placement.preset = -1;
     }
     if (pressed(ImGuiKey_Escape)) {
-        if (placingPreset >= 0) placingPreset = -1;
-        else if (measureState != 0) measureState = 0;
-        else if (tool == Tool::Measure) tool = Tool::Select;
-        else selectedId = 0;
+        if (tools.placement.preset >= 0) tools.placement.preset = -1;
+        else if (tools.measure.state != 0) tools.measure.state = 0;
+        else if (tools.tool == Tool::Measure) tools.tool = Tool::Select;
+        else doc.selectedId = 0;
     }
 
-    lf::Element* e = scene.find(selectedId);
+    lf::Element* e = doc.scene.find(doc.selectedId);
     if (!e || e->locked) return;
     if (pressedRepeat(ImGuiKey_R)) {
         e->angle += io.KeyShift ? -15 : 15;
         lf::sanitize(*e);
     }
-    const double step = nudgeStep(snapGrid);
+    const double step = nudgeStep(tools.snapGrid);
     if (pressedRepeat(ImGuiKey_LeftArrow)) e->x -= step;
     if (pressedRepeat(ImGuiKey_RightArrow)) e->x += step;
     if (pressedRepeat(ImGuiKey_UpArrow)) e->y += step;

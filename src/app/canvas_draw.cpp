@@ -47,7 +47,7 @@ void toolbarSeparator() {
 }  // namespace
 
 void App::fitView() {
-    const double W = scene.boardWidth * kMmPerInch, D = scene.boardDepth * kMmPerInch;
+    const double W = doc.scene.boardWidth * kMmPerInch, D = doc.scene.boardDepth * kMmPerInch;
     view.center = {W / 2, D / 2};
     view.scale = std::clamp(std::min((view.size.x - kFitMargin) / W, (view.size.y - kFitMargin) / D), kMinScale,
                             kMaxScale);
@@ -57,7 +57,7 @@ void App::fitView() {
 void App::drawCanvas() {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     const bool visible =
-        dock.begin("Bench", ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+        res.dock.begin("Bench", ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
                                 ImGuiWindowFlags_NoCollapse);
     ImGui::PopStyleVar();
     if (!visible) {
@@ -66,33 +66,33 @@ void App::drawCanvas() {
     }
 
     // Toolbar
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6 * uiScale, 6 * uiScale));
-    ImGui::SetCursorPos(ImGui::GetCursorPos() + ImVec2(8 * uiScale, 6 * uiScale));
-    const bool placing = placingPreset >= 0;
-    if (modeButton("Select", tool == Tool::Select && !placing, "Select, move and rotate elements (V)")) {
-        tool = Tool::Select;
-        placingPreset = -1;
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6 * res.uiScale, 6 * res.uiScale));
+    ImGui::SetCursorPos(ImGui::GetCursorPos() + ImVec2(8 * res.uiScale, 6 * res.uiScale));
+    const bool placing = tools.placement.preset >= 0;
+    if (modeButton("Select", tools.tool == Tool::Select && !placing, "Select, move and rotate elements (V)")) {
+        tools.tool = Tool::Select;
+        tools.placement.preset = -1;
     }
     ImGui::SameLine();
-    if (modeButton("Measure", tool == Tool::Measure && !placing,
+    if (modeButton("Measure", tools.tool == Tool::Measure && !placing,
                    "Measure (M): click a start point, click an end point, click again to clear.\n"
                    "Snaps to element corners, edges, vertices, nodal and focal points. Hold Alt to place freely.")) {
-        tool = Tool::Measure;
-        placingPreset = -1;
+        tools.tool = Tool::Measure;
+        tools.placement.preset = -1;
     }
     toolbarSeparator();
     ImGui::TextDisabled("Snap");
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(118 * uiScale);
-    int grid = int(snapGrid);
-    if (ImGui::Combo("##snap", &grid, "Off\0" "1/4 in\0" "1/2 in\0" "Holes (1 in)\0")) snapGrid = SnapGrid(grid);
+    ImGui::SetNextItemWidth(118 * res.uiScale);
+    int grid = int(tools.snapGrid);
+    if (ImGui::Combo("##snap", &grid, "Off\0" "1/4 in\0" "1/2 in\0" "Holes (1 in)\0")) tools.snapGrid = SnapGrid(grid);
     ImGui::SetItemTooltip("Grid that dragged elements snap to.\nHold Alt while dragging to bypass.");
     ImGui::SameLine();
     ImGui::TextDisabled("Units");
     ImGui::SameLine();
-    if (modeButton("in", inches, "Show positions in inches")) inches = true;
+    if (modeButton("in", display.inches, "Show positions in inches")) display.inches = true;
     ImGui::SameLine();
-    if (modeButton("mm", !inches, "Show positions in millimetres")) inches = false;
+    if (modeButton("mm", !display.inches, "Show positions in millimetres")) display.inches = false;
     toolbarSeparator();
     if (modeButton("Fit", false, "Fit the breadboard in view (F)")) fitPending = true;
     ImGui::SameLine();
@@ -102,13 +102,13 @@ void App::drawCanvas() {
     ImGui::SameLine();
     ImGui::TextDisabled("%.0f%%", view.scale / kPercentScale * 100);
     toolbarSeparator();
-    ImGui::Checkbox("Rays", &showRays);
+    ImGui::Checkbox("Rays", &display.showRays);
     ImGui::SameLine();
-    ImGui::Checkbox("Labels", &showLabels);
+    ImGui::Checkbox("Labels", &display.showLabels);
     ImGui::PopStyleVar();
 
     // Canvas area
-    ImGui::SetCursorScreenPos(ImGui::GetCursorScreenPos() + ImVec2(0, 4 * uiScale));
+    ImGui::SetCursorScreenPos(ImGui::GetCursorScreenPos() + ImVec2(0, 4 * res.uiScale));
     const ImVec2 pos = ImGui::GetCursorScreenPos(), size = ImGui::GetContentRegionAvail();
     if (size.x < kMinCanvas || size.y < kMinCanvas) {
         ImGui::End();
@@ -121,8 +121,8 @@ void App::drawCanvas() {
     in.hovered = ImGui::IsItemHovered();
     view.pos = pos;
     view.size = size;
-    if (settleFrames > 0) {
-        settleFrames--;
+    if (res.settleFrames > 0) {
+        res.settleFrames--;
         fitView();
     } else if (fitPending) {
         fitView();
@@ -134,26 +134,26 @@ void App::drawCanvas() {
     in.alt = io.KeyAlt;
 
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    ImGuiSurface out(dl, ImTextureID(intptr_t(logoSmall.texture)),
-                     ImVec2(float(logoSmall.width), float(logoSmall.height)));
+    ImGuiSurface out(dl, ImTextureID(intptr_t(res.logoSmall.texture)),
+                     ImVec2(float(res.logoSmall.width), float(res.logoSmall.height)));
     dl->PushClipRect(pos, pos + size, true);
     dl->AddRectFilled(pos, pos + size, canvas::kBackground);
-    drawBoard(out, view, scene, showHoles);
-    ImGui::PushFont(fontSmall);
-    drawRulers(out, view, scene, inches, uiScale);
+    drawBoard(out, view, doc.scene, display.showHoles);
+    ImGui::PushFont(res.fontSmall);
+    drawRulers(out, view, doc.scene, display.inches, res.uiScale);
     ImGui::PopFont();
-    if (showRays) drawRays(out, view, traceResult, brightness, lineWidth * uiScale);
-    for (const lf::Element& e : scene.elements) {
-        const int flags = (e.id == selectedId ? DrawSelected : 0) | (e.id == hoveredId ? DrawHovered : 0);
+    if (display.showRays) drawRays(out, view, trace.result, display.brightness, display.lineWidth * res.uiScale);
+    for (const lf::Element& e : doc.scene.elements) {
+        const int flags = (e.id == doc.selectedId ? DrawSelected : 0) | (e.id == tools.drag.hoveredId ? DrawHovered : 0);
         drawElement(out, view, e, flags);
     }
 
     // Element overlays; the small font stays for the editing and measuring feedback.
-    ImGui::PushFont(fontSmall);
-    for (const lf::Element& e : scene.elements) {
+    ImGui::PushFont(res.fontSmall);
+    for (const lf::Element& e : doc.scene.elements) {
         ImVec2 c[4];
         obbCorners(view, e, kSelectPadPx, c);
-        const bool selected = e.id == selectedId;
+        const bool selected = e.id == doc.selectedId;
         if (selected) {
             dl->AddPolyline(c, 4, canvas::kAccent, ImDrawFlags_Closed, 1.5f);
             if (!e.locked) {
@@ -164,21 +164,21 @@ void App::drawCanvas() {
             }
             if (e.type == lf::ElemType::Lens && e.anchor != lf::LensAnchor::Centre)
                 dl->AddCircle(view.toScreen({e.x, e.y}), 6, canvas::kAccent, 16, 1.3f);
-        } else if (e.id == hoveredId) {
+        } else if (e.id == tools.drag.hoveredId) {
             dl->AddPolyline(c, 4, canvas::kHover, ImDrawFlags_Closed, 1.0f);
         }
-        if (!showLabels) continue;
-        drawLabel(out, c, elementLabel(e, detStats), selected);
+        if (!display.showLabels) continue;
+        drawLabel(out, c, elementLabel(e, trace.detStats), selected);
     }
 
-    if (showLogo) drawLogo(out, view, uiScale);
+    if (display.showLogo) drawLogo(out, view, res.uiScale);
 
     canvasMouse(in);
     drawMeasure(in);
     ImGui::PopFont();
 
     if (in.hovered)
-        cursorText = cursorReadout(in.bench, inches);
+        cursorText = cursorReadout(in.bench, display.inches);
     else
         cursorText.clear();
     dl->PopClipRect();

@@ -32,18 +32,18 @@ void drawSnapMarker(ImDrawList* dl, ImVec2 c, const SnapResult& r) {
 }  // namespace
 
 std::string measureReadout(const App& app) {
-    const lf::Vec2 a = app.measureA, b = app.measureB;
+    const lf::Vec2 a = app.tools.measure.a, b = app.tools.measure.b;
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double d = std::sqrt(dx * dx + dy * dy), deg = std::atan2(dy, dx) * 180.0 / M_PI;
     char first[96];
-    if (app.inches)
+    if (app.display.inches)
         std::snprintf(first, sizeof first, "%.4f in   (%.3f mm)   %.1f°", d / kMmPerInch, d, deg);
     else
         std::snprintf(first, sizeof first, "%.3f mm   (%.4f in)   %.1f°", d, d / kMmPerInch, deg);
     std::string text = first;
     text += "\ndX " + app.fmtLenD(dx, 4, 3) + "   dY " + app.fmtLenD(dy, 4, 3);
-    const std::string& la = app.measureLabelA;
-    const std::string& lb = app.measureLabelB;
+    const std::string& la = app.tools.measure.labelA;
+    const std::string& lb = app.tools.measure.labelB;
     if (!la.empty() || !lb.empty())
         text += "\n" + (la.empty() ? std::string("point") : la) + "  to  " + (lb.empty() ? std::string("point") : lb);
     return text;
@@ -51,41 +51,41 @@ std::string measureReadout(const App& app) {
 
 void App::measureClick(const CanvasInput& in) {
     const SnapResult r = measureSnap(in.mouse, in.alt);
-    switch (measureState) {
+    switch (tools.measure.state) {
         case 0:
-            measureA = measureB = r.pos;
-            measureLabelB = r.label;
-            measureLabelA = measureLabelB;
-            measureState = 1;
+            tools.measure.a = tools.measure.b = r.pos;
+            tools.measure.labelB = r.label;
+            tools.measure.labelA = tools.measure.labelB;
+            tools.measure.state = 1;
             break;
         case 1:
-            measureB = r.pos;
-            measureLabelB = r.label;
-            measureState = 2;
+            tools.measure.b = r.pos;
+            tools.measure.labelB = r.label;
+            tools.measure.state = 2;
             break;
-        default: measureState = 0; break;
+        default: tools.measure.state = 0; break;
     }
 }
 
 void App::drawMeasure(const CanvasInput& in) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    if (in.hovered && tool == Tool::Measure && placingPreset < 0) {
-        measureHover = measureSnap(in.mouse, in.alt);
-        if (measureState == 1) {
-            measureB = measureHover.pos;
-            measureLabelB = measureHover.label;
+    if (in.hovered && tools.tool == Tool::Measure && tools.placement.preset < 0) {
+        tools.measure.hover = measureSnap(in.mouse, in.alt);
+        if (tools.measure.state == 1) {
+            tools.measure.b = tools.measure.hover.pos;
+            tools.measure.labelB = tools.measure.hover.label;
         }
-        drawSnapMarker(dl, view.toScreen(measureHover.pos), measureHover);
-        if (measureState == 0 && measureHover.label.empty())
+        drawSnapMarker(dl, view.toScreen(tools.measure.hover.pos), tools.measure.hover);
+        if (tools.measure.state == 0 && tools.measure.hover.label.empty())
             canvasHint(dl, view,
                        "Click the start point   -   snaps to corners, edges, vertices, nodal and focal points "
                        "(Alt: free)",
                        canvas::kMuted, 0);
     }
-    if (measureState == 0) return;
+    if (tools.measure.state == 0) return;
 
     // The segment with end ticks across it, and dots at both ends.
-    const ImVec2 a = view.toScreen(measureA), b = view.toScreen(measureB);
+    const ImVec2 a = view.toScreen(tools.measure.a), b = view.toScreen(tools.measure.b);
     dl->AddLine(a, b, canvas::kAccent, 1.6f);
     const ImVec2 ab = b - a;
     const float len = std::sqrt(ab.x * ab.x + ab.y * ab.y);
@@ -105,7 +105,7 @@ void App::drawMeasure(const CanvasInput& in) {
     if (y < view.pos.y + 4) y = std::fmax(a.y, b.y) + 14;
     const ImVec2 at(0.5f * (a.x + b.x) - 0.5f * ts.x, y);
     dl->AddRectFilled(at - ImVec2(8, 5), at + ts + ImVec2(8, 5), canvas::kReadoutBox, 4);
-    dl->AddRect(at - ImVec2(8, 5), at + ts + ImVec2(8, 5), measureState == 1 ? canvas::kAccentFaint : canvas::kAccent,
+    dl->AddRect(at - ImVec2(8, 5), at + ts + ImVec2(8, 5), tools.measure.state == 1 ? canvas::kAccentFaint : canvas::kAccent,
                 4, 0, 1.0f);
     dl->AddText(at, canvas::kBoxText, text.c_str());
 }

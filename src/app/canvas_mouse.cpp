@@ -75,7 +75,7 @@ void dashedLine(ImDrawList* dl, ImVec2 a, ImVec2 b) {
 // The "elemctx" menu of the selected element.
 void elementMenu(App& app) {
     if (!ImGui::BeginPopup("elemctx")) return;
-    if (Element* e = app.scene.find(app.selectedId)) {
+    if (Element* e = app.doc.scene.find(app.doc.selectedId)) {
         ImGui::TextDisabled("%s", e->name.c_str());
         ImGui::Separator();
         if (ImGui::MenuItem("Duplicate", "Ctrl+D")) {
@@ -114,85 +114,85 @@ void elementMenu(App& app) {
 
 void App::canvasMouse(const CanvasInput& in) {
     const ImGuiIO& io = ImGui::GetIO();
-    hoveredId = 0;
+    tools.drag.hoveredId = 0;
     bool onCorner = false;
 
     if (in.hovered) {
         // Picking
-        if (dragMode == DragMode::None && placingPreset < 0) {
-            const Element* sel = scene.find(selectedId);
-            onCorner = sel && !sel->locked && tool == Tool::Select && onCornerDot(view, *sel, in.mouse);
-            if (!onCorner) hoveredId = pick(view, scene, sel, in.mouse);
+        if (tools.drag.mode == DragMode::None && tools.placement.preset < 0) {
+            const Element* sel = doc.scene.find(doc.selectedId);
+            onCorner = sel && !sel->locked && tools.tool == Tool::Select && onCornerDot(view, *sel, in.mouse);
+            if (!onCorner) tools.drag.hoveredId = pick(view, doc.scene, sel, in.mouse);
         }
 
         if (io.MouseWheel != 0) zoomAbout(view, in.mouse, io.MouseWheel);
 
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
-            if (placingPreset >= 0) {
-                Element e = lf::makePreset(placingPreset);
+            if (tools.placement.preset >= 0) {
+                Element e = lf::makePreset(tools.placement.preset);
                 const Vec2 p = snapPoint(in.bench, in.alt);
                 e.x = p.x;
                 e.y = p.y;
-                const Element* added = scene.add(e);
-                selectedId = added->id;
+                const Element* added = doc.scene.add(e);
+                doc.selectedId = added->id;
                 status = "Placed " + added->name;
-                if (!in.shift) placingPreset = -1;
-            } else if (tool == Tool::Measure) {
+                if (!in.shift) tools.placement.preset = -1;
+            } else if (tools.tool == Tool::Measure) {
                 measureClick(in);
             } else if (onCorner) {
-                const Element* sel = scene.find(selectedId);
-                dragMode = DragMode::Rotate;
-                rotateStartAngle = sel->angle;
-                rotateStartMouse = std::atan2(in.bench.y - sel->y, in.bench.x - sel->x) * kDeg;
-            } else if (const Element* hit = scene.find(hoveredId)) {
-                selectedId = hit->id;
+                const Element* sel = doc.scene.find(doc.selectedId);
+                tools.drag.mode = DragMode::Rotate;
+                tools.drag.rotateStartAngle = sel->angle;
+                tools.drag.rotateStartMouse = std::atan2(in.bench.y - sel->y, in.bench.x - sel->x) * kDeg;
+            } else if (const Element* hit = doc.scene.find(tools.drag.hoveredId)) {
+                doc.selectedId = hit->id;
                 if (!hit->locked) {
-                    dragMoved = false;
-                    dragMode = DragMode::Move;
-                    dragOffset = Vec2{hit->x, hit->y} - in.bench;
-                    axisLock = AxisLock::None;
-                    dragStartPos = {hit->x, hit->y};
+                    tools.drag.moved = false;
+                    tools.drag.mode = DragMode::Move;
+                    tools.drag.offset = Vec2{hit->x, hit->y} - in.bench;
+                    tools.drag.axisLock = AxisLock::None;
+                    tools.drag.startPos = {hit->x, hit->y};
                 }
             } else {
-                selectedId = 0;
-                dragMode = DragMode::Pan;
-                pressMouse = in.mouse;
+                doc.selectedId = 0;
+                tools.drag.mode = DragMode::Pan;
+                tools.drag.pressMouse = in.mouse;
             }
         }
         const bool right = ImGui::IsMouseClicked(ImGuiMouseButton_Right);
-        if (dragMode == DragMode::None && (right || ImGui::IsMouseClicked(ImGuiMouseButton_Middle))) {
-            dragMode = DragMode::Pan;
-            pressMouse = in.mouse;
-            contextTargetId = right ? hoveredId : 0;
+        if (tools.drag.mode == DragMode::None && (right || ImGui::IsMouseClicked(ImGuiMouseButton_Middle))) {
+            tools.drag.mode = DragMode::Pan;
+            tools.drag.pressMouse = in.mouse;
+            tools.drag.contextTargetId = right ? tools.drag.hoveredId : 0;
         }
     }
 
     // Drags go on outside the window; a selection lost meanwhile (undo) freezes them.
-    Element* sel = scene.find(selectedId);
-    if (dragMode == DragMode::Rotate && sel) {
-        double a = std::atan2(in.bench.y - sel->y, in.bench.x - sel->x) * kDeg + rotateStartAngle - rotateStartMouse;
+    Element* sel = doc.scene.find(doc.selectedId);
+    if (tools.drag.mode == DragMode::Rotate && sel) {
+        double a = std::atan2(in.bench.y - sel->y, in.bench.x - sel->x) * kDeg + tools.drag.rotateStartAngle - tools.drag.rotateStartMouse;
         if (!in.alt) {
             const double step = in.shift ? kCoarseStepDeg : kFineStepDeg;
             a = std::round(a / step) * step;
         }
         sel->angle = a;
         lf::sanitize(*sel);
-    } else if (dragMode == DragMode::Pan) {
+    } else if (tools.drag.mode == DragMode::Pan) {
         view.center.x -= io.MouseDelta.x / view.scale;
         view.center.y += io.MouseDelta.y / view.scale;
-    } else if (dragMode == DragMode::Move) {
-        if (ImGui::IsMouseDragging(ImGuiMouseButton_Left, kMoveThresholdPx)) dragMoved = true;
-        if (dragMoved && sel) {
-            const Vec2 target = in.bench + dragOffset;
+    } else if (tools.drag.mode == DragMode::Move) {
+        if (ImGui::IsMouseDragging(ImGuiMouseButton_Left, kMoveThresholdPx)) tools.drag.moved = true;
+        if (tools.drag.moved && sel) {
+            const Vec2 target = in.bench + tools.drag.offset;
             Vec2 p = snapPoint(target, in.alt);
-            axisLock = AxisLock::None;
+            tools.drag.axisLock = AxisLock::None;
             if (in.shift) {
-                if (std::fabs(target.y - dragStartPos.y) <= std::fabs(target.x - dragStartPos.x)) {
-                    axisLock = AxisLock::XOnly;
-                    p.y = dragStartPos.y;
+                if (std::fabs(target.y - tools.drag.startPos.y) <= std::fabs(target.x - tools.drag.startPos.x)) {
+                    tools.drag.axisLock = AxisLock::XOnly;
+                    p.y = tools.drag.startPos.y;
                 } else {
-                    axisLock = AxisLock::YOnly;
-                    p.x = dragStartPos.x;
+                    tools.drag.axisLock = AxisLock::YOnly;
+                    p.x = tools.drag.startPos.x;
                 }
             }
             sel->x = p.x;
@@ -203,24 +203,24 @@ void App::canvasMouse(const CanvasInput& in) {
     // Release: only when every button is up.
     const bool anyDown = ImGui::IsMouseDown(ImGuiMouseButton_Left) || ImGui::IsMouseDown(ImGuiMouseButton_Right) ||
                          ImGui::IsMouseDown(ImGuiMouseButton_Middle);
-    if (!anyDown && dragMode != DragMode::None) {
-        if (dragMode == DragMode::Pan && ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&
-            dist2(in.mouse, pressMouse) < kMenuClick2 && contextTargetId != 0) {
-            selectedId = contextTargetId;
+    if (!anyDown && tools.drag.mode != DragMode::None) {
+        if (tools.drag.mode == DragMode::Pan && ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&
+            dist2(in.mouse, tools.drag.pressMouse) < kMenuClick2 && tools.drag.contextTargetId != 0) {
+            doc.selectedId = tools.drag.contextTargetId;
             ImGui::OpenPopup("elemctx");
         }
-        dragMode = DragMode::None;
+        tools.drag.mode = DragMode::None;
     }
     elementMenu(*this);
 
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (in.hovered) {
-        if (dragMode == DragMode::Pan)
+        if (tools.drag.mode == DragMode::Pan)
             ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
-        else if (dragMode != DragMode::None || onCorner || hoveredId != 0)
+        else if (tools.drag.mode != DragMode::None || onCorner || tools.drag.hoveredId != 0)
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        if (placingPreset >= 0) {
-            Element ghost = lf::makePreset(placingPreset);
+        if (tools.placement.preset >= 0) {
+            Element ghost = lf::makePreset(tools.placement.preset);
             const Vec2 p = snapPoint(in.bench, in.alt);
             ghost.x = p.x;
             ghost.y = p.y;
@@ -230,17 +230,17 @@ void App::canvasMouse(const CanvasInput& in) {
         }
     }
 
-    sel = scene.find(selectedId);
-    if (dragMode == DragMode::Move && dragMoved && axisLock != AxisLock::None && sel) {
-        const ImVec2 start = view.toScreen(dragStartPos);
-        const bool xOnly = axisLock == AxisLock::XOnly;
+    sel = doc.scene.find(doc.selectedId);
+    if (tools.drag.mode == DragMode::Move && tools.drag.moved && tools.drag.axisLock != AxisLock::None && sel) {
+        const ImVec2 start = view.toScreen(tools.drag.startPos);
+        const bool xOnly = tools.drag.axisLock == AxisLock::XOnly;
         if (xOnly)
             dashedLine(dl, ImVec2(view.pos.x, start.y), ImVec2(view.pos.x + view.size.x, start.y));
         else
             dashedLine(dl, ImVec2(start.x, view.pos.y), ImVec2(start.x, view.pos.y + view.size.y));
         dl->AddText(in.mouse + kReadoutOffset, canvas::kAccent, xOnly ? "X only" : "Y only");
     }
-    if (dragMode == DragMode::Rotate && sel) {
+    if (tools.drag.mode == DragMode::Rotate && sel) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.1f°", sel->angle);
         dl->AddText(in.mouse + kReadoutOffset, canvas::kAccent, buf);

@@ -54,7 +54,7 @@ void watchWindowEvents(GLFWwindow* window) {
 }
 
 // Frames that must follow one another without waiting for input.
-bool keepsDrawing(const App& app) { return app.settleFrames > 0 || ImGui::GetIO().WantTextInput; }
+bool keepsDrawing(const App& app) { return app.res.settleFrames > 0 || ImGui::GetIO().WantTextInput; }
 
 }  // namespace
 
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         std::string error;
         if (lf::loadScene(scene, cl.layoutFile, &error)) {
             app.setScene(scene);
-            app.filePath = cl.layoutFile;
+            app.doc.filePath = cl.layoutFile;
         } else {
             std::fprintf(stderr, "%s\n", error.c_str());
         }
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
         glfwSwapBuffers(window);
         pacer.noteFrame();
         // A native dialog blocks the loop; whatever it chose needs frames.
-        if (app.pendingNativeDialog != FileDialog::None) {
+        if (app.dialogs.pendingNativeDialog != FileDialog::None) {
             app.runNativeDialogs();
             pacer.noteEvent(glfwGetTime());
         }

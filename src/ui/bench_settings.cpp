@@ -17,44 +17,44 @@ const char* const kUnitsTip =
 }  // namespace
 
 void App::drawSimulation() {
-    if (dock.begin("Bench & rays")) {
-        gLabelW = 138 * uiScale;
+    if (res.dock.begin("Bench & rays")) {
+        gLabelW = 138 * res.uiScale;
 
         section("Breadboard");
-        if (propI("Width", &scene.boardWidth, 2, 120, "Breadboard width in inches.")) fitPending = true;
-        if (propI("Depth", &scene.boardDepth, 2, 120, "Breadboard depth in inches.")) fitPending = true;
-        infoRow("Size", "%.1f x %.1f mm", scene.boardWidth * 25.4, scene.boardDepth * 25.4);
-        infoRow("Holes", "%d  (1/4 in, 1 in pitch)", scene.boardWidth * scene.boardDepth);
-        propB("Show holes", &showHoles);
+        if (propI("Width", &doc.scene.boardWidth, 2, 120, "Breadboard width in inches.")) fitPending = true;
+        if (propI("Depth", &doc.scene.boardDepth, 2, 120, "Breadboard depth in inches.")) fitPending = true;
+        infoRow("Size", "%.1f x %.1f mm", doc.scene.boardWidth * 25.4, doc.scene.boardDepth * 25.4);
+        infoRow("Holes", "%d  (1/4 in, 1 in pitch)", doc.scene.boardWidth * doc.scene.boardDepth);
+        propB("Show holes", &display.showHoles);
 
         section("Rays");
-        propB("Show rays", &showRays);
-        propB("Interference", &interference, kInterferenceTip);
+        propB("Show rays", &display.showRays);
+        propB("Interference", &display.interference, kInterferenceTip);
         rowLabel("Brightness");
-        ImGui::SliderFloat("##ra", &brightness, 0.1f, 1.0f, "%.2f");
+        ImGui::SliderFloat("##ra", &display.brightness, 0.1f, 1.0f, "%.2f");
         rowLabel("Line width");
-        ImGui::SliderFloat("##rw", &lineWidth, 0.5f, 3.0f, "%.1f px");
-        propI("Max. interactions", &settings.maxInteractions, 2, 200, "A ray is dropped after this many surfaces.");
+        ImGui::SliderFloat("##rw", &display.lineWidth, 0.5f, 3.0f, "%.1f px");
+        propI("Max. interactions", &trace.settings.maxInteractions, 2, 200, "A ray is dropped after this many surfaces.");
 
         // Shown as a percentage, stored as a fraction of the starting power.
         rowLabel("Drop rays below",
                  "Rays weaker than this share of their starting power are not traced further.");
         ImGui::PushID("Drop rays below");
-        double percent = settings.dropThreshold * 100;
+        double percent = trace.settings.dropThreshold * 100;
         const double minPercent = 0.001, maxPercent = 20;
         if (ImGui::DragScalar("##v", ImGuiDataType_Double, &percent, 0.01f, &minPercent, &maxPercent, "%.3f %%",
                               ImGuiSliderFlags_AlwaysClamp))
-            settings.dropThreshold = percent / 100;
+            trace.settings.dropThreshold = percent / 100;
         ImGui::PopID();
-        propL("Draw beyond board", &settings.beyondBoard, 0, 2000, nullptr, 2, 0, 1);
+        propL("Draw beyond board", &trace.settings.beyondBoard, 0, 2000, nullptr, 2, 0, 1);
 
         section("Display");
-        propB("Element labels", &showLabels);
-        propB("Shared detector scale", &sharedDetectorScale, kSharedScaleTip);
+        propB("Element labels", &display.showLabels);
+        propB("Shared detector scale", &display.sharedDetectorScale, kSharedScaleTip);
         rowLabel("Units", kUnitsTip);
         ImGui::PushID("Units");
-        int unit = inches ? 0 : 1;
-        if (ImGui::Combo("##v", &unit, "Inches\0Millimetres\0")) inches = unit == 0;
+        int unit = display.inches ? 0 : 1;
+        if (ImGui::Combo("##v", &unit, "Inches\0Millimetres\0")) display.inches = unit == 0;
         ImGui::PopID();
     }
     ImGui::End();

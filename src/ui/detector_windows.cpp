@@ -55,9 +55,9 @@ void positionScale(const App& app, const lf::Element& e, const lf::DetStats& st,
     if (st.dispMirrored) std::swap(left, right);
     if (left[0] != '-') left = "+" + left;
     if (right[0] != '-') right = "+" + right;
-    const char* middle = st.dispMirrored ? (app.sharedDetectorScale ? "mirrored  -  shared scale" : "position (mirrored)")
-                                         : (app.sharedDetectorScale ? "shared scale" : "position on sensor");
-    ImGui::PushFont(app.fontSmall);
+    const char* middle = st.dispMirrored ? (app.display.sharedDetectorScale ? "mirrored  -  shared scale" : "position (mirrored)")
+                                         : (app.display.sharedDetectorScale ? "shared scale" : "position on sensor");
+    ImGui::PushFont(app.res.fontSmall);
     const float x0 = ImGui::GetCursorPosX();
     ImGui::TextDisabled("%s", left.c_str());
     ImGui::SameLine();
@@ -70,22 +70,22 @@ void positionScale(const App& app, const lf::Element& e, const lf::DetStats& st,
 }
 
 void spectrumSection(App& app, const lf::DetStats& st, const Peaks& peaks, float w) {
-    const float s = app.uiScale;
+    const float s = app.res.uiScale;
     ImGui::Dummy(ImVec2(0, 2 * s));
-    ImGui::PushFont(app.fontSmall);
+    ImGui::PushFont(app.res.fontSmall);
     const float x0 = ImGui::GetCursorPosX();
     ImGui::TextDisabled("Spectrum received (power per nm)");
     ImGui::SameLine();
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, 0));
     ImGui::SetCursorPosX(x0 + w - ImGui::CalcTextSize("Log").x - ImGui::GetFrameHeight() - 4 * s);
-    ImGui::Checkbox("Log##spec", &app.logSpectrum);
+    ImGui::Checkbox("Log##spec", &app.display.logSpectrum);
     ImGui::PopStyleVar();
     ImGui::PopFont();
 
     double scale = spectralPeak(st);
-    if (app.sharedDetectorScale && peaks.spectralDensity > 0) scale = peaks.spectralDensity;
-    spectrumPlot(st, w, scale, app.logSpectrum, s);
-    wavelengthScale(st.specMin, st.specMax, w, app.fontSmall);
+    if (app.display.sharedDetectorScale && peaks.spectralDensity > 0) scale = peaks.spectralDensity;
+    spectrumPlot(st, w, scale, app.display.logSpectrum, s);
+    wavelengthScale(st.specMin, st.specMax, w, app.res.fontSmall);
 }
 
 void perWavelengthTable(const App& app, const lf::DetStats& st) {
@@ -93,7 +93,7 @@ void perWavelengthTable(const App& app, const lf::DetStats& st) {
     const lf::DetStats::PerWl& hi = st.perWl.back();
     const double slope = std::fabs((hi.centroid - lo.centroid) / (hi.wavelength - lo.wavelength));  // mm per nm
     if (slope > 1e-6) {
-        if (app.inches) infoRow("Dispersion", "%.5f in/nm  (%.0f nm/in)", slope / 25.4, 25.4 / slope);
+        if (app.display.inches) infoRow("Dispersion", "%.5f in/nm  (%.0f nm/in)", slope / 25.4, 25.4 / slope);
         else infoRow("Dispersion", "%.4f mm/nm  (%.1f nm/mm)", slope, 1 / slope);
     }
     if (!ImGui::TreeNodeEx("Per wavelength", kUnindented)) return;
@@ -119,17 +119,17 @@ void perWavelengthTable(const App& app, const lf::DetStats& st) {
 
 void moreSection(App& app, const lf::Element& e, const lf::DetStats& st) {
     if (!ImGui::TreeNodeEx("More", kUnindented)) return;
-    ImGui::Checkbox("Same brightness scale as other detectors", &app.sharedDetectorScale);
+    ImGui::Checkbox("Same brightness scale as other detectors", &app.display.sharedDetectorScale);
     if (st.coherent) infoRow("Without interference", "%s", fmtPower(st.powerIncoherent).c_str());
-    const double emitted = app.traceResult.emitted;
+    const double emitted = app.trace.result.emitted;
     infoRow("Share of emitted", "%.2f %%", emitted > 0 ? 100 * st.power / emitted : 0.0);
     if (e.responsivity > 0) {
         const double microamps = e.responsivity * st.power * 1000;
         if (microamps >= 1000) infoRow("Photocurrent", "%.3f mA", microamps / 1000);
         else infoRow("Photocurrent", "%.3f µA", microamps);
     }
-    infoRow("Peak irradiance", "%s / %s", fmtPower(st.peakIrradiance * (app.inches ? 25.4 : 1)).c_str(),
-            app.inches ? "in" : "mm");
+    infoRow("Peak irradiance", "%s / %s", fmtPower(st.peakIrradiance * (app.display.inches ? 25.4 : 1)).c_str(),
+            app.display.inches ? "in" : "mm");
     infoRow("RMS width", "%s", app.fmtLenD(st.rmsWidth, 4, 3).c_str());
     infoRow("Rays received", "%d", st.rays);
     if (st.rays != 0) {
@@ -140,7 +140,7 @@ void moreSection(App& app, const lf::Element& e, const lf::DetStats& st) {
         infoRow("Stokes s1 s2 s3", "%+.2f  %+.2f  %+.2f", st.s1, st.s2, st.s3);
         ImGui::TextDisabled("Polarization ellipse");
         ImGui::SameLine(gLabelW);
-        polarizationEllipse(st, app.uiScale);
+        polarizationEllipse(st, app.res.uiScale);
     }
     if (st.perWl.size() >= 2) perWavelengthTable(app, st);
 }
@@ -151,7 +151,7 @@ void exportCsvButton(App& app, const lf::Element& e) {
 }
 
 void detectorContents(App& app, const lf::Element& e, const lf::DetStats& st, const Peaks& peaks) {
-    const float s = app.uiScale;
+    const float s = app.res.uiScale;
     gLabelW = 132 * s;
     // Whole pixels, so that the plot columns take in every cell.
     const float w = std::max(60.0f, std::floor(ImGui::GetContentRegionAvail().x));
@@ -159,7 +159,7 @@ void detectorContents(App& app, const lf::Element& e, const lf::DetStats& st, co
 
     float colMax = float(std::max({largest(st.profileR), largest(st.profileG), largest(st.profileB)}));
     float profMax = float(largest(st.profile));
-    if (app.sharedDetectorScale && profMax > 0) {
+    if (app.display.sharedDetectorScale && profMax > 0) {
         colMax = float(peaks.colourIrradiance * cell);
         profMax = float(peaks.irradiance * cell);
     }
@@ -167,7 +167,7 @@ void detectorContents(App& app, const lf::Element& e, const lf::DetStats& st, co
     sensorPicture(st, w, colMax, s);
     if (st.dispValid) {
         const bool m = st.dispMirrored;
-        wavelengthScale(m ? st.wlRight : st.wlLeft, m ? st.wlLeft : st.wlRight, w, app.fontSmall);
+        wavelengthScale(m ? st.wlRight : st.wlLeft, m ? st.wlLeft : st.wlRight, w, app.res.fontSmall);
     } else {
         ImGui::Dummy(ImVec2(w, 4));
     }
@@ -240,25 +240,25 @@ bool rememberedRect(const char* title, ImRect& out) {
 }  // namespace
 
 void App::drawDetectorWindows() {
-    gInches = inches;
-    for (const lf::Element& e : scene.elements)
-        if (e.type == lf::ElemType::Detector) detStats.try_emplace(e.id);
-    const Peaks peaks = globalPeaks(scene, detStats);
+    gInches = display.inches;
+    for (const lf::Element& e : doc.scene.elements)
+        if (e.type == lf::ElemType::Detector) trace.detStats.try_emplace(e.id);
+    const Peaks peaks = globalPeaks(doc.scene, trace.detStats);
 
-    const float s = uiScale;
+    const float s = res.uiScale;
     const ImVec2 firstSize(310 * s, 420 * s);
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     const ImRect screen(vp->WorkPos, vp->WorkPos + vp->WorkSize);
 
     // Windows already placed in this bench keep their places; new ones avoid them.
     std::vector<ImRect> taken;
-    for (const lf::Element& e : scene.elements) {
+    for (const lf::Element& e : doc.scene.elements) {
         if (e.type != lf::ElemType::Detector || !e.showWindow || !doc.placedWindows.count(e.id)) continue;
         if (const ImGuiWindow* w = ImGui::FindWindowByName(("###det" + std::to_string(e.id)).c_str()))
             taken.push_back(ImRect(w->Pos, w->Pos + w->Size));
     }
 
-    for (lf::Element& e : scene.elements) {
+    for (lf::Element& e : doc.scene.elements) {
         if (e.type != lf::ElemType::Detector || !e.showWindow) continue;
         // The part after ### keeps the window's place when the detector is renamed.
         const std::string id = "###det" + std::to_string(e.id);
@@ -277,7 +277,7 @@ void App::drawDetectorWindows() {
         const std::string title = e.name + id;
         bool open = true;
         if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse))
-            detectorContents(*this, e, detStats[e.id], peaks);
+            detectorContents(*this, e, trace.detStats[e.id], peaks);
         ImGui::End();
         if (!open) e.showWindow = false;
     }

@@ -83,12 +83,12 @@ void gratingRows(App& app, lf::Element& e) {
     for (int m = 0; m <= std::min(e.maxOrder, 3); ++m) propPct(labels[m], &e.eff[m]);
 
     section("Diffraction angles");
-    propD("At wavelength", &app.gratingWavelength, 0.5f, 200, 2000, "%.1f nm");
+    propD("At wavelength", &app.tools.gratingWavelength, 0.5f, 200, 2000, "%.1f nm");
     ImGui::TextDisabled("Normal incidence, period %.3f µm", 1000 / e.linesPerMm);
     for (int m = 1; m <= e.maxOrder; ++m) {
         char label[32];
         std::snprintf(label, sizeof label, "Order ±%d", m);
-        const double s = m * app.gratingWavelength * 1e-6 * e.linesPerMm;
+        const double s = m * app.tools.gratingWavelength * 1e-6 * e.linesPerMm;
         if (s < 1) infoRow(label, "%.2f°", std::asin(s) * kRadToDeg);
         else infoRow(label, "%s", "does not propagate");
     }
@@ -164,8 +164,8 @@ void dichroicRows(App& app, lf::Element& e) {
     propPct("Reflectance in band", &e.bandR);
     propPct("Transmittance outside", &e.passT);
     section("Reflective ranges");
-    bandStrip(e, app.uiScale, app.fontSmall);
-    bandEditor(e, app.uiScale);
+    bandStrip(e, app.res.uiScale, app.res.fontSmall);
+    bandEditor(e, app.res.uiScale);
 }
 
 void detectorRows(App& app, lf::Element& e) {
@@ -174,8 +174,8 @@ void detectorRows(App& app, lf::Element& e) {
     propI("Pixels", &e.pixels, 8, 4096);
     propD("Responsivity", &e.responsivity, 0.005f, 0, 100, "%.3f A/W");
     propB("Show window", &e.showWindow);
-    const auto stats = app.detStats.find(e.id);
-    if (stats != app.detStats.end()) {
+    const auto stats = app.trace.detStats.find(e.id);
+    if (stats != app.trace.detStats.end()) {
         infoRow("Power received", "%s", fmtPower(stats->second.power).c_str());
         infoRow("Rays", "%d", stats->second.rays);
     }

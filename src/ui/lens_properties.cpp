@@ -42,12 +42,12 @@ void glassRows(lf::Element& e) {
 // The solver rescales the radii; the point x/y describe stays put.
 void focalSolverRow(App& app, lf::Element& e) {
     rowLabel("Set focal length", "Rescales the radii so the lens has this focal length.");
-    ImGui::SetNextItemWidth(-70 * app.uiScale);
-    lenField("##tf", &app.targetFocal, 1, 1000000, 3, 1, 0.5);
+    ImGui::SetNextItemWidth(-70 * app.res.uiScale);
+    lenField("##tf", &app.tools.targetFocal, 1, 1000000, 3, 1, 0.5);
     ImGui::SameLine();
     if (ImGui::Button("Solve", ImVec2(-FLT_MIN, 0))) {
         const double x = e.x, y = e.y;
-        lf::solveLensForFocal(e, app.targetFocal);
+        lf::solveLensForFocal(e, app.tools.targetFocal);
         e.x = x;
         e.y = y;
     }

@@ -76,8 +76,8 @@ View thumbnailView(const lf::Element& e, ImVec2 pos, ImVec2 size, float s) {
 }  // namespace
 
 void App::drawPalette() {
-    if (dock.begin("Elements")) {
-        const float s = uiScale;
+    if (res.dock.begin("Elements")) {
+        const float s = res.uiScale;
         const float avail = ImGui::GetContentRegionAvail().x;
         const int cols = std::max(2, int((avail + 6 * s) / (72 * s)));
         const float tw = std::floor((avail - (cols - 1) * 6 * s) / cols);
@@ -89,7 +89,7 @@ void App::drawPalette() {
         for (int i = 0; i < int(list.size()); ++i) {
             if (i == 0 || list[i].group != list[i - 1].group) {
                 if (i > 0) ImGui::Dummy(ImVec2(0, 4 * s));
-                ImGui::PushFont(fontSmall);
+                ImGui::PushFont(res.fontSmall);
                 ImGui::TextDisabled("%s", list[i].group.c_str());
                 ImGui::PopFont();
                 col = 0;
@@ -99,20 +99,20 @@ void App::drawPalette() {
 
             ImGui::PushID(i);
             if (ImGui::InvisibleButton("p", ImVec2(tw, th))) {
-                tool = Tool::Select;
-                placingPreset = placingPreset == i ? -1 : i;
+                tools.tool = Tool::Select;
+                tools.placement.preset = tools.placement.preset == i ? -1 : i;
             }
             const bool hovered = ImGui::IsItemHovered();
             const ImVec2 t0 = ImGui::GetItemRectMin();
             const ImVec2 t1 = ImGui::GetItemRectMax();
-            const bool armed = placingPreset == i;
+            const bool armed = tools.placement.preset == i;
 
             const ImU32 fill = armed ? kArmedFill : hovered ? kHoverFill : kTileFill;
             const ImU32 border = armed ? kArmedBorder : hovered ? kHoverBorder : kTileBorder;
             dl->AddRectFilled(t0, t1, fill, 5 * s);
             dl->AddRect(t0, t1, border, 5 * s, 0, armed ? 1.6f : 1.0f);
 
-            ImGui::PushFont(fontSmall);
+            ImGui::PushFont(res.fontSmall);
             const float fs = ImGui::GetFontSize();
             const lf::Element thumb = thumbnailElement(i);
             const View v = thumbnailView(thumb, t0, ImVec2(tw, th - fs - 6 * s), s);

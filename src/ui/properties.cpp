@@ -70,33 +70,33 @@ void lensAnchorRow(lf::Element& e) {
 }
 
 void placeByMeasurement(App& app, lf::Element& e) {
-    const lf::Element* ref = app.scene.find(app.placeRefId);
+    const lf::Element* ref = app.doc.scene.find(app.tools.placeBy.refId);
     if (ref && ref->id == e.id) ref = nullptr;
     rowLabel("From");
     if (ImGui::BeginCombo("##ref", ref ? ref->name.c_str() : "Choose element...")) {
-        for (const lf::Element& other : app.scene.elements) {
+        for (const lf::Element& other : app.doc.scene.elements) {
             if (other.id == e.id) continue;
             // The id keeps elements of the same name apart.
             const std::string label = other.name + "##" + std::to_string(other.id);
-            if (ImGui::Selectable(label.c_str(), other.id == app.placeRefId)) app.placeRefId = other.id;
+            if (ImGui::Selectable(label.c_str(), other.id == app.tools.placeBy.refId)) app.tools.placeBy.refId = other.id;
         }
         ImGui::EndCombo();
     }
-    ref = app.scene.find(app.placeRefId);
+    ref = app.doc.scene.find(app.tools.placeBy.refId);
     if (!ref || ref->id == e.id) return;
 
     const lf::Vec2 offset{e.x - ref->x, e.y - ref->y};
     infoRow("Currently", "%s at %.1f°", app.fmtLen(lf::length(offset)).c_str(),
             std::atan2(offset.y, offset.x) * kRadToDeg);
-    propL("Distance", &app.placeDistance, 0, 100000, nullptr, 3, 2, 0.25);
-    propB("Along its axis", &app.placeAlongAxis, "Measure along the optical axis of the reference element.");
-    if (!app.placeAlongAxis)
-        propD("Direction", &app.placeDirection, 0.25f, -360, 360, "%.2f°", "0° = +X, counter-clockwise.");
-    const double theta = app.placeAlongAxis ? ref->angle : app.placeDirection;
+    propL("Distance", &app.tools.placeBy.distance, 0, 100000, nullptr, 3, 2, 0.25);
+    propB("Along its axis", &app.tools.placeBy.alongAxis, "Measure along the optical axis of the reference element.");
+    if (!app.tools.placeBy.alongAxis)
+        propD("Direction", &app.tools.placeBy.direction, 0.25f, -360, 360, "%.2f°", "0° = +X, counter-clockwise.");
+    const double theta = app.tools.placeBy.alongAxis ? ref->angle : app.tools.placeBy.direction;
 
     ImGui::BeginDisabled(e.locked);
     if (ImGui::Button("Move here", ImVec2(ImGui::GetContentRegionAvail().x * 0.5f - 3, 0))) {
-        const lf::Vec2 p = lf::Vec2{ref->x, ref->y} + app.placeDistance * lf::dirFromDeg(theta);
+        const lf::Vec2 p = lf::Vec2{ref->x, ref->y} + app.tools.placeBy.distance * lf::dirFromDeg(theta);
         e.x = p.x;
         e.y = p.y;
     }
@@ -108,11 +108,11 @@ void placeByMeasurement(App& app, lf::Element& e) {
 }  // namespace
 
 void App::drawProperties() {
-    if (!dock.begin("Properties")) {
+    if (!res.dock.begin("Properties")) {
         ImGui::End();
         return;
     }
-    lf::Element* e = scene.find(selectedId);
+    lf::Element* e = doc.scene.find(doc.selectedId);
     if (!e) {
         ImGui::Dummy(ImVec2(0, 6));
         ImGui::TextDisabled("Nothing selected.");
@@ -125,15 +125,15 @@ void App::drawProperties() {
         ImGui::End();
         return;
     }
-    gInches = inches;
-    gLabelW = 150 * uiScale;
+    gInches = display.inches;
+    gLabelW = 150 * res.uiScale;
 
-    ImGui::PushFont(fontLarge);
+    ImGui::PushFont(res.fontLarge);
     ImGui::TextUnformatted(lf::describe(*e).c_str());
     ImGui::PopFont();
     nameRow(*e);
     positionRows(*e);
-    if (e->type != lf::ElemType::Source) pistonRow(*e, uiScale);
+    if (e->type != lf::ElemType::Source) pistonRow(*e, res.uiScale);
     if (e->type == lf::ElemType::Lens) lensAnchorRow(*e);
     if (ImGui::TreeNodeEx("Place by measurement", ImGuiTreeNodeFlags_SpanAvailWidth)) {
         placeByMeasurement(*this, *e);

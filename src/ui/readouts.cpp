@@ -34,20 +34,20 @@ void powerBar(const lf::TraceResult& r, float s) {
 }  // namespace
 
 void App::drawReadouts() {
-    if (dock.begin("Readouts")) {
-        gLabelW = 138 * uiScale;
+    if (res.dock.begin("Readouts")) {
+        gLabelW = 138 * res.uiScale;
         if (ImGui::BeginTabBar("rt")) {
-            const lf::TraceResult& r = traceResult;
+            const lf::TraceResult& r = trace.result;
             if (ImGui::BeginTabItem("Power")) {
                 infoRow("Emitted", "%s", fmtPower(r.emitted).c_str());
                 powerRow("On detectors", r.onDetectors, r.emitted);
                 powerRow("Absorbed / lost", r.absorbed, r.emitted);
                 powerRow("Leaves the bench", r.leftBench, r.emitted);
-                if (r.emitted > 0) powerBar(r, uiScale);
+                if (r.emitted > 0) powerBar(r, res.uiScale);
                 ImGui::Separator();
                 infoRow("Source rays", "%d", r.sourceRays);
                 infoRow("Ray segments", "%d%s", int(r.segments.size()), r.limitReached ? "  (limit reached)" : "");
-                infoRow("Elements", "%d", int(scene.elements.size()));
+                infoRow("Elements", "%d", int(doc.scene.elements.size()));
                 ImGui::EndTabItem();
             }
 
@@ -60,13 +60,13 @@ void App::drawReadouts() {
                     ImGui::TableSetupColumn("Spot RMS", ImGuiTableColumnFlags_WidthStretch, 2.0f);
                     ImGui::TableSetupColumn("Window", ImGuiTableColumnFlags_WidthStretch, 1.2f);
                     ImGui::TableHeadersRow();
-                    for (lf::Element& e : scene.elements) {
+                    for (lf::Element& e : doc.scene.elements) {
                         if (e.type != lf::ElemType::Detector) continue;
-                        const lf::DetStats& st = detStats[e.id];
+                        const lf::DetStats& st = trace.detStats[e.id];
                         ImGui::PushID(e.id);
                         ImGui::TableNextRow();
                         ImGui::TableNextColumn();
-                        if (ImGui::Selectable(e.name.c_str(), e.id == selectedId)) selectedId = e.id;
+                        if (ImGui::Selectable(e.name.c_str(), e.id == doc.selectedId)) doc.selectedId = e.id;
                         ImGui::TableNextColumn();
                         ImGui::TextUnformatted(fmtPower(st.power).c_str());
                         ImGui::TableNextColumn();
@@ -87,23 +87,23 @@ void App::drawReadouts() {
                 if (ImGui::BeginTable("et", 4, flags)) {
                     ImGui::TableSetupScrollFreeze(0, 1);
                     ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch, 3.2f);
-                    ImGui::TableSetupColumn(inches ? "X (in)" : "X (mm)", ImGuiTableColumnFlags_WidthStretch, 1.5f);
-                    ImGui::TableSetupColumn(inches ? "Y (in)" : "Y (mm)", ImGuiTableColumnFlags_WidthStretch, 1.5f);
+                    ImGui::TableSetupColumn(display.inches ? "X (in)" : "X (mm)", ImGuiTableColumnFlags_WidthStretch, 1.5f);
+                    ImGui::TableSetupColumn(display.inches ? "Y (in)" : "Y (mm)", ImGuiTableColumnFlags_WidthStretch, 1.5f);
                     ImGui::TableSetupColumn("Angle", ImGuiTableColumnFlags_WidthStretch, 1.4f);
                     ImGui::TableHeadersRow();
-                    for (const lf::Element& e : scene.elements) {
+                    for (const lf::Element& e : doc.scene.elements) {
                         ImGui::PushID(e.id);
                         ImGui::TableNextRow();
                         ImGui::TableNextColumn();
-                        if (ImGui::Selectable(e.name.c_str(), e.id == selectedId, ImGuiSelectableFlags_SpanAllColumns))
-                            selectedId = e.id;
+                        if (ImGui::Selectable(e.name.c_str(), e.id == doc.selectedId, ImGuiSelectableFlags_SpanAllColumns))
+                            doc.selectedId = e.id;
                         if (ImGui::IsItemHovered(ImGuiHoveredFlags_DelayNormal))
                             ImGui::SetTooltip("%s", lf::describe(e).c_str());
                         ImGui::TableNextColumn();
-                        if (inches) ImGui::Text("%.3f", e.x / 25.4);
+                        if (display.inches) ImGui::Text("%.3f", e.x / 25.4);
                         else ImGui::Text("%.1f", e.x);
                         ImGui::TableNextColumn();
-                        if (inches) ImGui::Text("%.3f", e.y / 25.4);
+                        if (display.inches) ImGui::Text("%.3f", e.y / 25.4);
                         else ImGui::Text("%.1f", e.y);
                         ImGui::TableNextColumn();
                         ImGui::Text("%.1f°", e.angle);

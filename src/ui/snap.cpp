@@ -112,7 +112,7 @@ void snapFeatures(const Element& e, std::vector<NamedPoint>& points, std::vector
 
 Vec2 App::snapPoint(Vec2 p, bool free) const {
     if (free) return p;
-    switch (snapGrid) {
+    switch (tools.snapGrid) {
         case SnapGrid::Off: break;
         case SnapGrid::QuarterInch: return {snapTo(p.x, kQuarterInch, 0), snapTo(p.y, kQuarterInch, 0)};
         case SnapGrid::HalfInch: return {snapTo(p.x, kHalfInch, 0), snapTo(p.y, kHalfInch, 0)};
@@ -129,7 +129,7 @@ SnapResult App::measureSnap(ImVec2 mouse, bool free) const {
 
     std::vector<NamedPoint> points;
     std::vector<SnapSegment> segments;
-    for (const Element& e : scene.elements) snapFeatures(e, points, segments);
+    for (const Element& e : doc.scene.elements) snapFeatures(e, points, segments);
 
     // Named points first: the earlier of two equally near ones wins.
     float best = kPointRadius2;
@@ -163,7 +163,7 @@ SnapResult App::measureSnap(ImVec2 mouse, bool free) const {
     }
     if (r.snapped) return r;
 
-    if (snapGrid != SnapGrid::Off) {
+    if (tools.snapGrid != SnapGrid::Off) {
         r.pos = snapPoint(r.pos, false);
         r.label = "Grid";
         r.snapped = true;

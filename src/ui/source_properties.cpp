@@ -210,7 +210,7 @@ void spectrumRows(App& app, lf::Element& e) {
         propD("Wavelength", &e.wavelength, 0.5f, 200, 2000, "%.1f nm");
         laserLinePreset(e);
     } else if (e.specKind == lf::SpectrumKind::Lines) {
-        lineEditor(e, app.uiScale);
+        lineEditor(e, app.res.uiScale);
     } else {
         if (e.specKind == lf::SpectrumKind::Tungsten)
             propD("Filament temp.", &e.colorTemp, 5, 1000, 12000, "%.0f K",
@@ -221,7 +221,7 @@ void spectrumRows(App& app, lf::Element& e) {
               "Wavelengths at which rays are traced and drawn.\n"
               "Detectors fill in the spectrum between them, so a handful is enough.");
         lf::sanitize(e);
-        spectrumPlot(e, app.uiScale, app.fontSmall);
+        spectrumPlot(e, app.res.uiScale, app.res.fontSmall);
     }
 }
 

@@ -26,12 +26,12 @@ protected:
     }
     lf::Vec2 benchAt(ImVec2 s) const { return h.app.view.toBench(s); }
     const lf::Element& el(int id) {
-        const lf::Element* e = h.app.scene.find(id);
+        const lf::Element* e = h.app.doc.scene.find(id);
         EXPECT_NE(e, nullptr) << "element " << id;
         return *e;
     }
     void select(int id) {
-        h.app.selectedId = id;
+        h.app.doc.selectedId = id;
         h.frame();
     }
 };

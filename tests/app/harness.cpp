@@ -10,7 +10,7 @@ Harness::Harness(ImVec2 displaySize, float uiScale) {
     io.DisplaySize = displaySize;
     io.DeltaTime = 1.0f / 60.0f;
     app.init(LF_FONT_DIR, uiScale);
-    app.nativeDialogs = false;  // tests never block on a dialog program
+    app.dialogs.nativeDialogs = false;  // tests never block on a dialog program
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);

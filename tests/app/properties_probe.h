@@ -34,7 +34,7 @@ inline int selectOnly(Harness& h, std::initializer_list<lf::Element> elements, i
     lf::Scene s;
     for (const lf::Element& e : elements) s.add(e);
     h.app.setScene(s);
-    h.app.selectedId = s.elements[selectIndex].id;
+    h.app.doc.selectedId = s.elements[selectIndex].id;
     h.frame(3);
-    return h.app.selectedId;
+    return h.app.doc.selectedId;
 }

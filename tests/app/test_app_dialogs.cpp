@@ -41,7 +41,7 @@ TEST(AppDialogs, OpenDialogTypedPathAndEnter) {
     h.app.requestOpen();
     h.frame(2);
     ASSERT_TRUE(h.hasItem("##path", "Open layout"));
-    EXPECT_EQ(h.app.pendingDialog, FileDialog::None);
+    EXPECT_EQ(h.app.dialogs.pendingDialog, FileDialog::None);
     clearField(h);
     h.clickItem("Open", "Open layout");
     EXPECT_TRUE(h.hasItem("##path", "Open layout")) << "an empty path keeps the dialog open";
@@ -52,7 +52,7 @@ TEST(AppDialogs, OpenDialogTypedPathAndEnter) {
     h.key(ImGuiKey_Enter);
     h.frame();
     EXPECT_EQ(h.app.status, "Opened " + path);
-    EXPECT_EQ(h.app.scene.boardWidth, 30);
+    EXPECT_EQ(h.app.doc.scene.boardWidth, 30);
     EXPECT_FALSE(h.hasItem("##path", "Open layout"));
 }
 
@@ -60,17 +60,17 @@ TEST(AppDialogs, SaveDialogShowsTheOpenFileAndAddsTheExtension) {
     InFolder folder;
     Harness h;
     h.frame(2);
-    h.app.filePath = "current.lfl";
+    h.app.doc.filePath = "current.lfl";
     h.app.requestSave(true);
     h.frame(2);
-    EXPECT_STREQ(h.app.pathBuffer, "current.lfl");
+    EXPECT_STREQ(h.app.dialogs.pathBuffer, "current.lfl");
 
     clearField(h);
     h.type("bench");
     h.clickItem("Save", "Save layout");
     h.frame();
     EXPECT_EQ(h.app.status, "Saved bench.lfl");
-    EXPECT_EQ(h.app.filePath, "bench.lfl");
+    EXPECT_EQ(h.app.doc.filePath, "bench.lfl");
     EXPECT_TRUE(std::filesystem::exists(folder.dir.file("bench.lfl")));
     EXPECT_FALSE(std::filesystem::exists(folder.dir.file("bench")));
 }
@@ -88,7 +88,7 @@ TEST(AppDialogs, CancelAndEscapeCloseWithoutAction) {
         h.frame();
         EXPECT_FALSE(h.hasItem("Cancel", "Save layout")) << useEscape;
         EXPECT_EQ(h.app.status, status) << useEscape;
-        EXPECT_TRUE(h.app.filePath.empty()) << useEscape;
+        EXPECT_TRUE(h.app.doc.filePath.empty()) << useEscape;
     }
 }
 
@@ -98,15 +98,15 @@ TEST(AppDialogs, HelpAndAboutOpenFromTheMenuAndClose) {
     const struct {
         const char* item;
         const char* window;
-        bool App::*flag;
-    } cases[] = {{"Controls and shortcuts", "Controls and shortcuts", &App::showHelp},
-                 {"About Lumenfold", "About Lumenfold", &App::showAbout}};
+        bool Dialogs::*flag;
+    } cases[] = {{"Controls and shortcuts", "Controls and shortcuts", &Dialogs::showHelp},
+                 {"About Lumenfold", "About Lumenfold", &Dialogs::showAbout}};
     for (const auto& c : cases) {
         h.clickItem("Help", "##MainMenuBar");
         h.frame();
         h.clickItem(c.item);
         h.frame(2);
-        EXPECT_TRUE(h.app.*c.flag) << c.window;
+        EXPECT_TRUE(h.app.dialogs.*c.flag) << c.window;
         EXPECT_TRUE(windowShown(c.window)) << c.window;
         const ImGuiWindow* w = ImGui::FindWindowByName(c.window);
         ASSERT_NE(w, nullptr);
@@ -115,7 +115,7 @@ TEST(AppDialogs, HelpAndAboutOpenFromTheMenuAndClose) {
         h.click(ImVec2(title.Max.x - ImGui::GetStyle().FramePadding.x - ImGui::GetFontSize() * 0.5f,
                        title.GetCenter().y));
         h.frame();
-        EXPECT_FALSE(h.app.*c.flag) << c.window;
+        EXPECT_FALSE(h.app.dialogs.*c.flag) << c.window;
         EXPECT_FALSE(windowShown(c.window)) << c.window;
     }
 }

@@ -12,7 +12,7 @@ namespace {
 struct DocumentFixture : ::testing::Test {
     Harness h;
     void SetUp() override { h.frame(2); }
-    lf::Element& first() { return h.app.scene.elements.front(); }
+    lf::Element& first() { return h.app.doc.scene.elements.front(); }
     // One edit made between frames, committed by the next frame.
     void edit(double x) {
         first().x = x;
@@ -28,15 +28,15 @@ TEST_F(DocumentFixture, AGestureIsOneUndoStep) {
     h.mouseMove(ImVec2(5, 905));  // the status bar: nothing there reacts to a press
     h.mouseButton(0, true);
     for (int i = 1; i <= 5; ++i) edit(x0 + i);
-    EXPECT_EQ(h.app.undoStack.size(), 1u);
+    EXPECT_EQ(h.app.doc.undoStack.size(), 1u);
     h.mouseButton(0, false);
-    EXPECT_EQ(h.app.undoStack.size(), 2u);
-    EXPECT_EQ(h.app.undoIndex, 1);
+    EXPECT_EQ(h.app.doc.undoStack.size(), 2u);
+    EXPECT_EQ(h.app.doc.undoIndex, 1);
 
     h.app.doUndo();
     EXPECT_DOUBLE_EQ(first().x, x0);
     h.frame();
-    EXPECT_EQ(h.app.undoStack.size(), 2u) << "undo itself is not a new step";
+    EXPECT_EQ(h.app.doc.undoStack.size(), 2u) << "undo itself is not a new step";
     h.app.doRedo();
     EXPECT_DOUBLE_EQ(first().x, x0 + 5);
 }
@@ -48,20 +48,20 @@ TEST_F(DocumentFixture, AnEditAfterUndoDropsRedo) {
     h.frame();
     EXPECT_EQ(h.app.status, "Undo");
     edit(13);
-    const int index = h.app.undoIndex;
+    const int index = h.app.doc.undoIndex;
     h.app.status = "before";
     h.app.doRedo();
-    EXPECT_EQ(h.app.undoIndex, index);
+    EXPECT_EQ(h.app.doc.undoIndex, index);
     EXPECT_EQ(h.app.status, "before") << "redo at the end of the history says nothing";
     EXPECT_DOUBLE_EQ(first().x, 13);
 }
 
 TEST_F(DocumentFixture, HistoryKeepsTheLatestTwoHundred) {
     for (int i = 1; i <= 201; ++i) edit(10 + i);
-    EXPECT_EQ(h.app.undoStack.size(), 200u);
-    EXPECT_EQ(h.app.undoIndex, 199);
+    EXPECT_EQ(h.app.doc.undoStack.size(), 200u);
+    EXPECT_EQ(h.app.doc.undoIndex, 199);
     int steps = 0;
-    while (h.app.undoIndex > 0) {
+    while (h.app.doc.undoIndex > 0) {
         h.app.doUndo();
         ++steps;
     }
@@ -70,27 +70,27 @@ TEST_F(DocumentFixture, HistoryKeepsTheLatestTwoHundred) {
 }
 
 TEST_F(DocumentFixture, ViewAndSelectionChangesAreNotRecorded) {
-    h.app.selectedId = first().id;
-    h.app.inches = false;
+    h.app.doc.selectedId = first().id;
+    h.app.display.inches = false;
     h.app.view.scale *= 2;
-    h.app.interference = false;
+    h.app.display.interference = false;
     h.frame(2);
-    EXPECT_EQ(h.app.undoStack.size(), 1u);
+    EXPECT_EQ(h.app.doc.undoStack.size(), 1u);
     first().locked = !first().locked;
     h.frame();
-    EXPECT_EQ(h.app.undoStack.size(), 2u) << "locking is an edit";
+    EXPECT_EQ(h.app.doc.undoStack.size(), 2u) << "locking is an edit";
 }
 
 TEST_F(DocumentFixture, UndoOfDeleteRestoresTheElementButNotTheSelection) {
     const int id = first().id;
     const std::string name = first().name;
-    h.app.selectedId = id;
+    h.app.doc.selectedId = id;
     h.app.deleteSelected();
     EXPECT_EQ(h.app.status, "Deleted " + name);
     h.frame();
     h.app.doUndo();
-    EXPECT_NE(h.app.scene.find(id), nullptr);
-    EXPECT_EQ(h.app.selectedId, 0);
+    EXPECT_NE(h.app.doc.scene.find(id), nullptr);
+    EXPECT_EQ(h.app.doc.selectedId, 0);
 
     h.app.status = "unchanged";
     h.app.deleteSelected();
@@ -102,9 +102,9 @@ TEST_F(DocumentFixture, DuplicateGivesAnUnlockedCopyOneInchAcrossAndDown) {
     lf::Element& src = first();
     src.locked = true;
     const lf::Element orig = src;
-    h.app.selectedId = orig.id;
+    h.app.doc.selectedId = orig.id;
     h.app.duplicateSelected();
-    const lf::Element* copy = h.app.scene.find(h.app.selectedId);
+    const lf::Element* copy = h.app.doc.scene.find(h.app.doc.selectedId);
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy->id, orig.id);
     EXPECT_FALSE(copy->locked);
@@ -119,46 +119,46 @@ TEST_F(DocumentFixture, DuplicateGivesAnUnlockedCopyOneInchAcrossAndDown) {
 
 TEST_F(DocumentFixture, RemoveAllKeepsBoardAndIdCounter) {
     int maxId = 0;
-    for (const lf::Element& e : h.app.scene.elements) maxId = std::max(maxId, e.id);
-    h.app.selectedId = first().id;
+    for (const lf::Element& e : h.app.doc.scene.elements) maxId = std::max(maxId, e.id);
+    h.app.doc.selectedId = first().id;
     h.app.removeAllElements();
-    EXPECT_TRUE(h.app.scene.elements.empty());
-    EXPECT_EQ(h.app.selectedId, 0);
-    const lf::Element* added = h.app.scene.add(lf::Element{});
+    EXPECT_TRUE(h.app.doc.scene.elements.empty());
+    EXPECT_EQ(h.app.doc.selectedId, 0);
+    const lf::Element* added = h.app.doc.scene.add(lf::Element{});
     ASSERT_NE(added, nullptr);
     EXPECT_GT(added->id, maxId);
     h.frame();
     h.app.doUndo();
     h.app.doUndo();
-    EXPECT_EQ(lf::serialize(h.app.scene), lf::serialize(lf::makeExample(0))) << "undoable in two steps";
+    EXPECT_EQ(lf::serialize(h.app.doc.scene), lf::serialize(lf::makeExample(0))) << "undoable in two steps";
 }
 
 TEST_F(DocumentFixture, NewBenchKeepsTheBoardSize) {
-    h.app.scene.boardWidth = 36;
-    h.app.scene.boardDepth = 24;
-    h.app.filePath = "somewhere.lfl";
+    h.app.doc.scene.boardWidth = 36;
+    h.app.doc.scene.boardDepth = 24;
+    h.app.doc.filePath = "somewhere.lfl";
     h.app.newScene();
-    EXPECT_EQ(h.app.scene.boardWidth, 36);
-    EXPECT_EQ(h.app.scene.boardDepth, 24);
-    EXPECT_TRUE(h.app.scene.elements.empty());
-    EXPECT_EQ(h.app.scene.nextId, 1);
-    EXPECT_TRUE(h.app.filePath.empty());
+    EXPECT_EQ(h.app.doc.scene.boardWidth, 36);
+    EXPECT_EQ(h.app.doc.scene.boardDepth, 24);
+    EXPECT_TRUE(h.app.doc.scene.elements.empty());
+    EXPECT_EQ(h.app.doc.scene.nextId, 1);
+    EXPECT_TRUE(h.app.doc.filePath.empty());
     EXPECT_EQ(h.app.status, "New empty bench");
-    EXPECT_EQ(h.app.undoStack.size(), 1u);
+    EXPECT_EQ(h.app.doc.undoStack.size(), 1u);
 }
 
 TEST_F(DocumentFixture, EveryExampleLoadsWithItsName) {
     for (int i = 0; i < lf::exampleCount(); ++i) {
-        h.app.filePath = "x.lfl";
-        h.app.selectedId = first().id;
+        h.app.doc.filePath = "x.lfl";
+        h.app.doc.selectedId = first().id;
         h.app.loadExample(i);
         h.frame();
         EXPECT_EQ(h.app.status, std::string("Loaded example: ") + lf::exampleName(i)) << i;
-        EXPECT_EQ(lf::serialize(h.app.scene), lf::serialize(lf::makeExample(i))) << i;
-        EXPECT_TRUE(h.app.filePath.empty()) << i;
-        EXPECT_EQ(h.app.selectedId, 0) << i;
-        EXPECT_EQ(h.app.undoStack.size(), 1u) << i;
-        EXPECT_GT(h.app.traceResult.sourceRays, 0) << i;
+        EXPECT_EQ(lf::serialize(h.app.doc.scene), lf::serialize(lf::makeExample(i))) << i;
+        EXPECT_TRUE(h.app.doc.filePath.empty()) << i;
+        EXPECT_EQ(h.app.doc.selectedId, 0) << i;
+        EXPECT_EQ(h.app.doc.undoStack.size(), 1u) << i;
+        EXPECT_GT(h.app.trace.result.sourceRays, 0) << i;
     }
 }
 
@@ -166,61 +166,61 @@ TEST_F(DocumentFixture, SaveThenOpenRoundTrips) {
     TempDir dir;
     const std::string path = dir.file("round trip.lfl");
     edit(123.25);
-    const std::string text = lf::serialize(h.app.scene);
+    const std::string text = lf::serialize(h.app.doc.scene);
     h.app.saveToPath(path);
     EXPECT_EQ(h.app.status, "Saved " + path);
-    EXPECT_EQ(h.app.filePath, path);
+    EXPECT_EQ(h.app.doc.filePath, path);
 
     h.app.loadExample(1);
     h.app.openFromPath(path);
     EXPECT_EQ(h.app.status, "Opened " + path);
-    EXPECT_EQ(h.app.filePath, path);
-    EXPECT_EQ(lf::serialize(h.app.scene), text);
-    EXPECT_EQ(h.app.undoStack.size(), 1u);
+    EXPECT_EQ(h.app.doc.filePath, path);
+    EXPECT_EQ(lf::serialize(h.app.doc.scene), text);
+    EXPECT_EQ(h.app.doc.undoStack.size(), 1u);
     EXPECT_TRUE(h.app.fitPending);
 }
 
 TEST_F(DocumentFixture, FailuresLeaveTheDocumentAlone) {
     TempDir dir;
-    const std::string before = lf::serialize(h.app.scene);
-    h.app.filePath = dir.file("kept.lfl");
+    const std::string before = lf::serialize(h.app.doc.scene);
+    h.app.doc.filePath = dir.file("kept.lfl");
     edit(50);
 
     const std::string unwritable = dir.file("no/such/folder/bench.lfl");
     h.app.saveToPath(unwritable);
     EXPECT_EQ(h.app.status, "Could not write " + unwritable);
-    EXPECT_EQ(h.app.filePath, dir.file("kept.lfl"));
+    EXPECT_EQ(h.app.doc.filePath, dir.file("kept.lfl"));
 
     h.app.openFromPath(dir.file("absent.lfl"));
     EXPECT_FALSE(h.app.status.empty());
     EXPECT_EQ(h.app.status.rfind("Opened", 0), std::string::npos);
-    EXPECT_EQ(h.app.filePath, dir.file("kept.lfl"));
-    EXPECT_EQ(h.app.undoStack.size(), 2u);
+    EXPECT_EQ(h.app.doc.filePath, dir.file("kept.lfl"));
+    EXPECT_EQ(h.app.doc.undoStack.size(), 2u);
 
     std::ofstream(dir.file("junk.lfl")) << "not a layout\n";
     h.app.openFromPath(dir.file("junk.lfl"));
     EXPECT_EQ(h.app.status.rfind("Opened", 0), std::string::npos);
     EXPECT_DOUBLE_EQ(first().x, 50);
-    EXPECT_NE(lf::serialize(h.app.scene), before);
+    EXPECT_NE(lf::serialize(h.app.doc.scene), before);
 }
 
 TEST_F(DocumentFixture, SaveRequestsAskOnlyWhenNeeded) {
     TempDir dir;
     h.app.requestSave(false);
-    EXPECT_EQ(h.app.pendingDialog, FileDialog::Save) << "no file yet";
-    h.app.pendingDialog = FileDialog::None;
-    h.app.filePath = dir.file("b.lfl");
+    EXPECT_EQ(h.app.dialogs.pendingDialog, FileDialog::Save) << "no file yet";
+    h.app.dialogs.pendingDialog = FileDialog::None;
+    h.app.doc.filePath = dir.file("b.lfl");
     h.app.requestSave(false);
-    EXPECT_EQ(h.app.pendingDialog, FileDialog::None);
-    EXPECT_EQ(h.app.status, "Saved " + h.app.filePath);
+    EXPECT_EQ(h.app.dialogs.pendingDialog, FileDialog::None);
+    EXPECT_EQ(h.app.status, "Saved " + h.app.doc.filePath);
     h.app.requestSave(true);
-    EXPECT_EQ(h.app.pendingDialog, FileDialog::Save);
-    h.app.pendingDialog = FileDialog::None;
+    EXPECT_EQ(h.app.dialogs.pendingDialog, FileDialog::Save);
+    h.app.dialogs.pendingDialog = FileDialog::None;
     h.app.requestOpen();
-    EXPECT_EQ(h.app.pendingDialog, FileDialog::Open);
-    EXPECT_EQ(h.app.pendingNativeDialog, FileDialog::None);
+    EXPECT_EQ(h.app.dialogs.pendingDialog, FileDialog::Open);
+    EXPECT_EQ(h.app.dialogs.pendingNativeDialog, FileDialog::None);
 
-    h.app.filePath = dir.file("missing/b.lfl");
+    h.app.doc.filePath = dir.file("missing/b.lfl");
     h.app.requestSave(false);
-    EXPECT_EQ(h.app.status, "Could not write " + h.app.filePath);
+    EXPECT_EQ(h.app.status, "Could not write " + h.app.doc.filePath);
 }

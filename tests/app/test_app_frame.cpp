@@ -7,18 +7,18 @@
 namespace {
 
 // Marks the last trace so that a re-trace shows.
-void markTrace(App& app) { app.traceResult.sourceRays = -1; }
-bool retraced(const App& app) { return app.traceResult.sourceRays != -1; }
+void markTrace(App& app) { app.trace.result.sourceRays = -1; }
+bool retraced(const App& app) { return app.trace.result.sourceRays != -1; }
 
 }  // namespace
 
 TEST(AppFrame, StartsWithExampleZeroTracedAndOneUndoSnapshot) {
     Harness h;
     h.frame();
-    EXPECT_EQ(lf::serialize(h.app.scene), lf::serialize(lf::makeExample(0)));
-    EXPECT_GT(h.app.traceResult.sourceRays, 0);
-    EXPECT_EQ(h.app.undoStack.size(), 1u);
-    EXPECT_EQ(h.app.undoIndex, 0);
+    EXPECT_EQ(lf::serialize(h.app.doc.scene), lf::serialize(lf::makeExample(0)));
+    EXPECT_GT(h.app.trace.result.sourceRays, 0);
+    EXPECT_EQ(h.app.doc.undoStack.size(), 1u);
+    EXPECT_EQ(h.app.doc.undoIndex, 0);
     EXPECT_EQ(h.app.status, "Ready");
 }
 
@@ -31,13 +31,13 @@ TEST(AppFrame, RetracesWhenSceneSettingsOrInterferenceChange) {
         bool retrace;
     } cases[] = {
         {"nothing", [](App&) {}, false},
-        {"segment limit", [](App& a) { a.settings.segmentLimit = 1000; }, false},
-        {"interference", [](App& a) { a.interference = !a.interference; }, true},
-        {"max interactions", [](App& a) { a.settings.maxInteractions = 7; }, true},
-        {"drop threshold", [](App& a) { a.settings.dropThreshold = 0.01; }, true},
-        {"beyond board", [](App& a) { a.settings.beyondBoard = 20; }, true},
-        {"element moved", [](App& a) { a.scene.elements.front().x += 1; }, true},
-        {"selection", [](App& a) { a.selectedId = a.scene.elements.front().id; }, false},
+        {"segment limit", [](App& a) { a.trace.settings.segmentLimit = 1000; }, false},
+        {"interference", [](App& a) { a.display.interference = !a.display.interference; }, true},
+        {"max interactions", [](App& a) { a.trace.settings.maxInteractions = 7; }, true},
+        {"drop threshold", [](App& a) { a.trace.settings.dropThreshold = 0.01; }, true},
+        {"beyond board", [](App& a) { a.trace.settings.beyondBoard = 20; }, true},
+        {"element moved", [](App& a) { a.doc.scene.elements.front().x += 1; }, true},
+        {"selection", [](App& a) { a.doc.selectedId = a.doc.scene.elements.front().id; }, false},
     };
     for (const auto& c : cases) {
         markTrace(h.app);
@@ -57,11 +57,11 @@ TEST(AppFrame, EveryDetectorGetsStatsEvenWithoutRays) {
     dark.x = 10;
     dark.y = 10;
     dark.angle = -135;  // in a corner, facing away from the bench
-    const int id = h.app.scene.add(dark)->id;
+    const int id = h.app.doc.scene.add(dark)->id;
     h.frame();
     int detectors = 0;
-    for (const lf::Element& e : h.app.scene.elements) detectors += e.type == lf::ElemType::Detector;
-    EXPECT_EQ(int(h.app.detStats.size()), detectors);
-    ASSERT_EQ(h.app.detStats.count(id), 1u);
-    EXPECT_EQ(h.app.detStats[id].rays, 0);
+    for (const lf::Element& e : h.app.doc.scene.elements) detectors += e.type == lf::ElemType::Detector;
+    EXPECT_EQ(int(h.app.trace.detStats.size()), detectors);
+    ASSERT_EQ(h.app.trace.detStats.count(id), 1u);
+    EXPECT_EQ(h.app.trace.detStats[id].rays, 0);
 }

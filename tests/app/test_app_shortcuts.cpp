@@ -13,42 +13,42 @@ struct ShortcutFixture : ::testing::Test {
 
     void SetUp() override {
         h.frame(6);
-        id = h.app.scene.elements.front().id;
-        h.app.selectedId = id;
-        h.app.scene.find(id)->locked = false;
+        id = h.app.doc.scene.elements.front().id;
+        h.app.doc.selectedId = id;
+        h.app.doc.scene.find(id)->locked = false;
         h.frame();
     }
-    lf::Element& selected() { return *h.app.scene.find(id); }
+    lf::Element& selected() { return *h.app.doc.scene.find(id); }
 };
 
 }  // namespace
 
 TEST_F(ShortcutFixture, EscapeCancelsOneThingAtATime) {
-    h.app.placingPreset = 2;
-    h.app.tool = Tool::Measure;
-    h.app.measureState = 2;
+    h.app.tools.placement.preset = 2;
+    h.app.tools.tool = Tool::Measure;
+    h.app.tools.measure.state = 2;
     h.key(ImGuiKey_Escape);
-    EXPECT_EQ(h.app.placingPreset, -1);
-    EXPECT_EQ(h.app.measureState, 2);
+    EXPECT_EQ(h.app.tools.placement.preset, -1);
+    EXPECT_EQ(h.app.tools.measure.state, 2);
     h.key(ImGuiKey_Escape);
-    EXPECT_EQ(h.app.measureState, 0);
-    EXPECT_EQ(h.app.tool, Tool::Measure);
+    EXPECT_EQ(h.app.tools.measure.state, 0);
+    EXPECT_EQ(h.app.tools.tool, Tool::Measure);
     h.key(ImGuiKey_Escape);
-    EXPECT_EQ(h.app.tool, Tool::Select);
-    EXPECT_EQ(h.app.selectedId, id);
+    EXPECT_EQ(h.app.tools.tool, Tool::Select);
+    EXPECT_EQ(h.app.doc.selectedId, id);
     h.key(ImGuiKey_Escape);
-    EXPECT_EQ(h.app.selectedId, 0);
+    EXPECT_EQ(h.app.doc.selectedId, 0);
 }
 
 TEST_F(ShortcutFixture, ToolAndViewKeys) {
-    h.app.placingPreset = 3;
+    h.app.tools.placement.preset = 3;
     h.key(ImGuiKey_M);
-    EXPECT_EQ(h.app.tool, Tool::Measure);
-    EXPECT_EQ(h.app.placingPreset, -1);
-    h.app.placingPreset = 3;
+    EXPECT_EQ(h.app.tools.tool, Tool::Measure);
+    EXPECT_EQ(h.app.tools.placement.preset, -1);
+    h.app.tools.placement.preset = 3;
     h.key(ImGuiKey_V);
-    EXPECT_EQ(h.app.tool, Tool::Select);
-    EXPECT_EQ(h.app.placingPreset, -1);
+    EXPECT_EQ(h.app.tools.tool, Tool::Select);
+    EXPECT_EQ(h.app.tools.placement.preset, -1);
     // The canvas fits in the frame of the key press, so look at the view.
     const double fitted = h.app.view.scale;
     h.app.view.scale = fitted * 3;
@@ -64,7 +64,7 @@ TEST_F(ShortcutFixture, ArrowsNudgeByTheGridStep) {
     } cases[] = {{SnapGrid::Off, 1.5875}, {SnapGrid::QuarterInch, 6.35}, {SnapGrid::HalfInch, 12.7},
                  {SnapGrid::Holes, 25.4}};
     for (const auto& c : cases) {
-        h.app.snapGrid = c.grid;
+        h.app.tools.snapGrid = c.grid;
         const double x = selected().x, y = selected().y;
         h.key(ImGuiKey_RightArrow);
         EXPECT_NEAR(selected().x, x + c.step, 1e-9) << "grid " << int(c.grid);
@@ -89,57 +89,57 @@ TEST_F(ShortcutFixture, RRotatesByFifteenDegreesUnlessLocked) {
     h.key(ImGuiKey_RightArrow);
     EXPECT_NEAR(selected().angle, -5, 1e-9);
     h.key(ImGuiKey_Delete);
-    EXPECT_EQ(h.app.scene.find(id), nullptr) << "Delete removes even a locked element";
+    EXPECT_EQ(h.app.doc.scene.find(id), nullptr) << "Delete removes even a locked element";
 }
 
 TEST_F(ShortcutFixture, DeleteAndBackspaceRemoveTheSelection) {
     for (ImGuiKey k : {ImGuiKey_Delete, ImGuiKey_Backspace}) {
-        const size_t n = h.app.scene.elements.size();
-        const int sel = h.app.scene.elements.back().id;
-        h.app.selectedId = sel;
+        const size_t n = h.app.doc.scene.elements.size();
+        const int sel = h.app.doc.scene.elements.back().id;
+        h.app.doc.selectedId = sel;
         h.key(k);
-        EXPECT_EQ(h.app.scene.elements.size(), n - 1) << ImGui::GetKeyName(k);
-        EXPECT_EQ(h.app.scene.find(sel), nullptr) << ImGui::GetKeyName(k);
-        EXPECT_EQ(h.app.selectedId, 0);
+        EXPECT_EQ(h.app.doc.scene.elements.size(), n - 1) << ImGui::GetKeyName(k);
+        EXPECT_EQ(h.app.doc.scene.find(sel), nullptr) << ImGui::GetKeyName(k);
+        EXPECT_EQ(h.app.doc.selectedId, 0);
     }
 }
 
 TEST_F(ShortcutFixture, CtrlCommands) {
-    const size_t n = h.app.scene.elements.size();
+    const size_t n = h.app.doc.scene.elements.size();
     h.key(ImGuiKey_D, ImGuiMod_Ctrl);
-    EXPECT_EQ(h.app.scene.elements.size(), n + 1);
+    EXPECT_EQ(h.app.doc.scene.elements.size(), n + 1);
     EXPECT_EQ(h.app.status, "Duplicated");
     h.key(ImGuiKey_Z, ImGuiMod_Ctrl);
-    EXPECT_EQ(h.app.scene.elements.size(), n);
+    EXPECT_EQ(h.app.doc.scene.elements.size(), n);
     EXPECT_EQ(h.app.status, "Undo");
     h.key(ImGuiKey_Z, ImGuiMod_Ctrl | ImGuiMod_Shift);
-    EXPECT_EQ(h.app.scene.elements.size(), n + 1);
+    EXPECT_EQ(h.app.doc.scene.elements.size(), n + 1);
     EXPECT_EQ(h.app.status, "Redo");
     h.key(ImGuiKey_Z, ImGuiMod_Super);
-    EXPECT_EQ(h.app.scene.elements.size(), n) << "Super works as Ctrl";
+    EXPECT_EQ(h.app.doc.scene.elements.size(), n) << "Super works as Ctrl";
     h.key(ImGuiKey_Y, ImGuiMod_Ctrl);
-    EXPECT_EQ(h.app.scene.elements.size(), n + 1);
+    EXPECT_EQ(h.app.doc.scene.elements.size(), n + 1);
 
     h.key(ImGuiKey_N, ImGuiMod_Ctrl);
-    EXPECT_FALSE(h.app.scene.elements.empty()) << "the duplicate is unsaved: asks first";
+    EXPECT_FALSE(h.app.doc.scene.elements.empty()) << "the duplicate is unsaved: asks first";
     h.clickItem("Don't save", "Unsaved changes");
-    EXPECT_TRUE(h.app.scene.elements.empty());
+    EXPECT_TRUE(h.app.doc.scene.elements.empty());
     EXPECT_EQ(h.app.status, "New empty bench");
 }
 
 TEST_F(ShortcutFixture, CtrlSSavesToTheOpenFileElseAsks) {
     TempDir dir;
-    h.app.filePath = dir.file("bench.lfl");
+    h.app.doc.filePath = dir.file("bench.lfl");
     h.key(ImGuiKey_S, ImGuiMod_Ctrl);
-    EXPECT_EQ(h.app.status, "Saved " + h.app.filePath);
-    EXPECT_TRUE(std::filesystem::exists(h.app.filePath));
+    EXPECT_EQ(h.app.status, "Saved " + h.app.doc.filePath);
+    EXPECT_TRUE(std::filesystem::exists(h.app.doc.filePath));
     EXPECT_FALSE(h.hasItem("##path", "Save layout"));
 
     h.key(ImGuiKey_S, ImGuiMod_Ctrl | ImGuiMod_Shift);
     EXPECT_TRUE(h.hasItem("##path", "Save layout")) << "Ctrl+Shift+S is Save as";
     h.key(ImGuiKey_Escape);
 
-    h.app.filePath.clear();
+    h.app.doc.filePath.clear();
     h.key(ImGuiKey_S, ImGuiMod_Ctrl);
     EXPECT_TRUE(h.hasItem("##path", "Save layout"));
     h.key(ImGuiKey_Escape);
@@ -151,23 +151,23 @@ TEST_F(ShortcutFixture, NothingFiresWhileATextFieldIsEdited) {
     h.clickItem("##name", "Properties");
     h.frame();
     ASSERT_TRUE(ImGui::GetIO().WantTextInput);
-    const size_t n = h.app.scene.elements.size();
+    const size_t n = h.app.doc.scene.elements.size();
     h.key(ImGuiKey_M);
     h.key(ImGuiKey_Delete);
     h.key(ImGuiKey_D, ImGuiMod_Ctrl);
-    EXPECT_EQ(h.app.tool, Tool::Select);
-    EXPECT_EQ(h.app.scene.elements.size(), n);
-    EXPECT_EQ(h.app.selectedId, id);
+    EXPECT_EQ(h.app.tools.tool, Tool::Select);
+    EXPECT_EQ(h.app.doc.scene.elements.size(), n);
+    EXPECT_EQ(h.app.doc.selectedId, id);
 }
 
 TEST_F(ShortcutFixture, NothingFiresWhileAMenuIsOpen) {
-    const size_t n = h.app.scene.elements.size();
+    const size_t n = h.app.doc.scene.elements.size();
     h.key(ImGuiKey_D, ImGuiMod_Ctrl);
-    ASSERT_EQ(h.app.scene.elements.size(), n + 1);
+    ASSERT_EQ(h.app.doc.scene.elements.size(), n + 1);
     h.clickItem("Edit", "##MainMenuBar");
     h.frame();
     ASSERT_TRUE(h.hasItem("Undo"));
     h.key(ImGuiKey_Z, ImGuiMod_Ctrl);
     h.key(ImGuiKey_Delete);
-    EXPECT_EQ(h.app.scene.elements.size(), n + 1);
+    EXPECT_EQ(h.app.doc.scene.elements.size(), n + 1);
 }

@@ -11,7 +11,7 @@ const char* const kWindow = "Bench & rays";
 struct TallPanel : Harness {
     TallPanel() : Harness(ImVec2(1520, 1200)) {
         frame();
-        app.dock.ratios.lower = 0.8f;
+        app.res.dock.ratios.lower = 0.8f;
         frame(8);  // the layout settles and the detector windows appear
     }
 };
@@ -44,8 +44,8 @@ TEST(BenchSettings, BoardSizeIsClampedAndRefitsTheView) {
         TallPanel h;
         dragRow(h, c.row, c.dx);
         h.frame();
-        EXPECT_EQ(h.app.scene.boardWidth, c.width);
-        EXPECT_EQ(h.app.scene.boardDepth, c.depth);
+        EXPECT_EQ(h.app.doc.scene.boardWidth, c.width);
+        EXPECT_EQ(h.app.doc.scene.boardDepth, c.depth);
         // The canvas fitted the new board: its middle is in the middle of the view.
         EXPECT_NEAR(h.app.view.center.x, c.width * 25.4 / 2, 1e-9);
         EXPECT_NEAR(h.app.view.center.y, c.depth * 25.4 / 2, 1e-9);
@@ -54,7 +54,7 @@ TEST(BenchSettings, BoardSizeIsClampedAndRefitsTheView) {
 
 TEST(BenchSettings, ShowsBoardSizeAndHoleCount) {
     TallPanel h;
-    h.app.scene.boardDepth = 36;
+    h.app.doc.scene.boardDepth = 36;
     h.frame();
     EXPECT_TRUE(readback::shows(kWindow, "609.6 x 914.4 mm"));
     EXPECT_TRUE(readback::shows(kWindow, "864  (1/4 in, 1 in pitch)"));
@@ -75,7 +75,7 @@ TEST(BenchSettings, DropRaysBelowStoresTheFractionWithinItsRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dx);
         dragRow(h, "Drop rays below", c.dx);
-        EXPECT_NEAR(h.app.settings.dropThreshold, c.fraction, c.tolerance);
+        EXPECT_NEAR(h.app.trace.settings.dropThreshold, c.fraction, c.tolerance);
     }
 }
 
@@ -89,8 +89,8 @@ TEST(BenchSettings, UnitsSwitchEveryLengthButNotTheStoredValues) {
     h.frame();  // the list settles in place after its first frame
     h.clickItem("Millimetres");
     h.frame();
-    EXPECT_FALSE(h.app.inches);
-    EXPECT_EQ(h.app.settings.beyondBoard, 150);
+    EXPECT_FALSE(h.app.display.inches);
+    EXPECT_EQ(h.app.trace.settings.beyondBoard, 150);
     EXPECT_TRUE(readback::shows(kWindow, "150 mm"));
     EXPECT_FALSE(readback::shows(kWindow, "5.91 in"));
 }

@@ -46,7 +46,7 @@ TEST_F(CanvasDraw, HolesAndCentreLinesFollowTheZoom) {
         {1.0, false, false, false, false, true},
     };
     for (const auto& c : cases) {
-        h.app.showHoles = c.showHoles;
+        h.app.display.showHoles = c.showHoles;
         const ImDrawList* dl = drawAt(c.scale);
         ASSERT_NE(dl, nullptr);
         const int holes = countCol(dl, canvas::kHole);
@@ -70,13 +70,13 @@ TEST_F(CanvasDraw, FaintRaySegmentsAreSkippedAndBrightOnesSaturate) {
         bool drawn, opaque;
     } cases[] = {{0.1f, 0.0f, false, false}, {0.1f, 1.0f, true, false}, {5.0f, 0.2f, true, true}};
     for (const auto& c : cases) {
-        h.app.brightness = c.brightness;
-        h.app.traceResult.segments = {lf::Segment{{100, 100}, {300, 200}, 450, c.power}};
+        h.app.display.brightness = c.brightness;
+        h.app.trace.result.segments = {lf::Segment{{100, 100}, {300, 200}, 450, c.power}};
         const ImDrawList* dl = drawAt(1.0);
         EXPECT_EQ(countRgb(dl, blue) > 0, c.drawn) << "brightness " << c.brightness << " power " << c.power;
         EXPECT_EQ(countCol(dl, blue) > 0, c.opaque) << "brightness " << c.brightness << " power " << c.power;
     }
-    h.app.showRays = false;
+    h.app.display.showRays = false;
     EXPECT_EQ(countRgb(drawAt(1.0), blue), 0) << "rays hidden";
 }
 
@@ -95,9 +95,9 @@ TEST_F(CanvasDraw, RaysOffTheCanvasAreLeftOutButCrossingOnesAreDrawn) {
         {"wholly above the canvas", {-5000, 4000}, {5000, 4500}, false},
         {"one end inside", {300, 200}, {9000, 200}, true},
     };
-    h.app.brightness = 5;
+    h.app.display.brightness = 5;
     for (const auto& c : cases) {
-        h.app.traceResult.segments = {lf::Segment{c.a, c.b, 600, 1}};
+        h.app.trace.result.segments = {lf::Segment{c.a, c.b, 600, 1}};
         EXPECT_EQ(countCol(drawAt(1.0), orange) > 0, c.drawn) << c.name;
     }
 }
@@ -107,7 +107,7 @@ TEST_F(CanvasDraw, LockedSelectionShowsItsOutlineButNoCornerDots) {
     load({lens});
     select(1);
     const int dots = countCol(h.drawList("Bench"), canvas::kBackground);
-    h.app.scene.find(1)->locked = true;
+    h.app.doc.scene.find(1)->locked = true;
     h.frame();
     const int lockedDots = countCol(h.drawList("Bench"), canvas::kBackground);
     EXPECT_LT(lockedDots, dots);
@@ -119,7 +119,7 @@ TEST_F(CanvasDraw, CursorTextFollowsTheHoveredMouse) {
     const ImVec2 mouse = at({25.4, 50.8});
     h.mouseMove(mouse);
     EXPECT_EQ(h.app.cursorText, cursorReadout(benchAt(mouse), true));
-    h.app.inches = false;
+    h.app.display.inches = false;
     h.frame();
     EXPECT_EQ(h.app.cursorText, cursorReadout(benchAt(mouse), false));
     h.mouseMove(ImVec2(2, 2));

@@ -10,23 +10,23 @@ const lf::Vec2 kSpot{266.7, 165.1};
 
 TEST_F(CanvasTest, MeasureClicksCycleThroughTheThreeStates) {
     load({});
-    h.app.tool = Tool::Measure;
+    h.app.tools.tool = Tool::Measure;
     h.setMods(ImGuiMod_Alt);
     const ImVec2 a = at({100, 100}), b = at({200, 150});
     h.click(a);
-    EXPECT_EQ(h.app.measureState, 1);
+    EXPECT_EQ(h.app.tools.measure.state, 1);
     h.mouseMove(b);
-    EXPECT_NEAR(h.app.measureB.x, benchAt(b).x, 1e-9) << "the end follows the mouse";
+    EXPECT_NEAR(h.app.tools.measure.b.x, benchAt(b).x, 1e-9) << "the end follows the mouse";
     h.click(b);
-    EXPECT_EQ(h.app.measureState, 2);
+    EXPECT_EQ(h.app.tools.measure.state, 2);
     h.mouseMove(a);
-    EXPECT_NEAR(h.app.measureA.x, benchAt(a).x, 1e-9);
-    EXPECT_NEAR(h.app.measureB.y, benchAt(b).y, 1e-9) << "a placed end stays";
-    EXPECT_EQ(h.app.measureLabelA, "");
-    EXPECT_EQ(h.app.measureLabelB, "");
-    EXPECT_FALSE(h.app.measureHover.snapped) << "Alt: free";
+    EXPECT_NEAR(h.app.tools.measure.a.x, benchAt(a).x, 1e-9);
+    EXPECT_NEAR(h.app.tools.measure.b.y, benchAt(b).y, 1e-9) << "a placed end stays";
+    EXPECT_EQ(h.app.tools.measure.labelA, "");
+    EXPECT_EQ(h.app.tools.measure.labelB, "");
+    EXPECT_FALSE(h.app.tools.measure.hover.snapped) << "Alt: free";
     h.click(b);
-    EXPECT_EQ(h.app.measureState, 0);
+    EXPECT_EQ(h.app.tools.measure.state, 0);
     h.setMods(0);
 }
 
@@ -34,20 +34,20 @@ TEST_F(CanvasTest, MeasureEndsSnapToNamedPointsEdgesAndGrid) {
     lf::Element det = benchElement(lf::ElemType::Detector, kSpot.x, kSpot.y);
     det.size = 100;
     load({det});
-    h.app.tool = Tool::Measure;
-    h.app.snapGrid = SnapGrid::QuarterInch;
+    h.app.tools.tool = Tool::Measure;
+    h.app.tools.snapGrid = SnapGrid::QuarterInch;
     h.click(at(kSpot) + ImVec2(3, -4));
-    EXPECT_EQ(h.app.measureLabelA, "Centre");
-    EXPECT_EQ(h.app.measureA.x, kSpot.x);
-    EXPECT_EQ(h.app.measureA.y, kSpot.y);
+    EXPECT_EQ(h.app.tools.measure.labelA, "Centre");
+    EXPECT_EQ(h.app.tools.measure.a.x, kSpot.x);
+    EXPECT_EQ(h.app.tools.measure.a.y, kSpot.y);
     h.mouseMove(at({kSpot.x, kSpot.y + 30}) + ImVec2(5, 0));
-    EXPECT_EQ(h.app.measureLabelB, "Edge");
-    EXPECT_NEAR(h.app.measureB.x, kSpot.x, 1e-9);
+    EXPECT_EQ(h.app.tools.measure.labelB, "Edge");
+    EXPECT_NEAR(h.app.tools.measure.b.x, kSpot.x, 1e-9);
     h.click(at({kSpot.x + 200, kSpot.y + 3}));
-    EXPECT_EQ(h.app.measureLabelB, "Grid");
-    EXPECT_NEAR(std::remainder(h.app.measureB.x, 6.35), 0, 1e-9);
-    EXPECT_NEAR(std::remainder(h.app.measureB.y, 6.35), 0, 1e-9);
-    EXPECT_EQ(h.app.measureState, 2);
+    EXPECT_EQ(h.app.tools.measure.labelB, "Grid");
+    EXPECT_NEAR(std::remainder(h.app.tools.measure.b.x, 6.35), 0, 1e-9);
+    EXPECT_NEAR(std::remainder(h.app.tools.measure.b.y, 6.35), 0, 1e-9);
+    EXPECT_EQ(h.app.tools.measure.state, 2);
 }
 
 TEST(MeasureReadout, ThreeLinesInEitherUnit) {
@@ -68,11 +68,11 @@ TEST(MeasureReadout, ThreeLinesInEitherUnit) {
     };
     for (const auto& c : cases) {
         App app;
-        app.measureA = c.a;
-        app.measureB = c.b;
-        app.inches = c.inches;
-        app.measureLabelA = c.labelA;
-        app.measureLabelB = c.labelB;
+        app.tools.measure.a = c.a;
+        app.tools.measure.b = c.b;
+        app.display.inches = c.inches;
+        app.tools.measure.labelA = c.labelA;
+        app.tools.measure.labelB = c.labelB;
         EXPECT_EQ(measureReadout(app), c.text) << c.name;
     }
 }

@@ -12,10 +12,10 @@ const lf::Vec2 kSpot{266.7, 165.1};  // a hole centre
 TEST_F(CanvasTest, SelectionWinsOverAnElementDrawnAboveIt) {
     load({benchElement(lf::ElemType::BeamBlock, kSpot.x, kSpot.y), benchElement(lf::ElemType::BeamBlock, kSpot.x, kSpot.y)});
     h.click(at(kSpot));
-    EXPECT_EQ(h.app.selectedId, 2) << "the topmost is picked first";
+    EXPECT_EQ(h.app.doc.selectedId, 2) << "the topmost is picked first";
     select(1);
     h.drag(at(kSpot), at(kSpot) + ImVec2(40, 0));
-    EXPECT_EQ(h.app.selectedId, 1);
+    EXPECT_EQ(h.app.doc.selectedId, 1);
     EXPECT_GT(el(1).x, kSpot.x + 20);
     EXPECT_EQ(el(2).x, kSpot.x);
 }
@@ -25,7 +25,7 @@ TEST_F(CanvasTest, LockedElementIsSelectedButNeitherMovedNorRotated) {
     e.locked = true;
     load({e});
     h.drag(at(kSpot), at(kSpot) + ImVec2(50, 30));
-    EXPECT_EQ(h.app.selectedId, 1);
+    EXPECT_EQ(h.app.doc.selectedId, 1);
     EXPECT_EQ(el(1).x, kSpot.x);
     EXPECT_EQ(el(1).y, kSpot.y);
     ImVec2 c[4];
@@ -42,7 +42,7 @@ TEST_F(CanvasTest, DragSnapsToEachGridUnlessAltIsHeld) {
                  {SnapGrid::Holes, false},    {SnapGrid::Holes, true},        {SnapGrid::QuarterInch, true}};
     for (const auto& c : cases) {
         load({benchElement(lf::ElemType::Mirror, kSpot.x, kSpot.y)});
-        h.app.snapGrid = c.grid;
+        h.app.tools.snapGrid = c.grid;
         const ImVec2 from = at(kSpot), to = from + ImVec2(37, -23);
         const lf::Vec2 target = benchAt(to) + (kSpot - benchAt(from));
         const lf::Vec2 expect = h.app.snapPoint(target, c.alt);
@@ -52,18 +52,18 @@ TEST_F(CanvasTest, DragSnapsToEachGridUnlessAltIsHeld) {
         h.frame();
         EXPECT_NEAR(el(1).x, expect.x, 1e-6) << "grid " << int(c.grid) << " alt " << c.alt;
         EXPECT_NEAR(el(1).y, expect.y, 1e-6) << "grid " << int(c.grid) << " alt " << c.alt;
-        EXPECT_EQ(h.app.undoStack.size(), 2u) << "one snapshot for the move, grid " << int(c.grid);
+        EXPECT_EQ(h.app.doc.undoStack.size(), 2u) << "one snapshot for the move, grid " << int(c.grid);
     }
 }
 
 TEST_F(CanvasTest, JitterBelowThreePixelsMovesNothing) {
     load({benchElement(lf::ElemType::Lens, kSpot.x, kSpot.y)});
-    const size_t before = h.app.undoStack.size();
+    const size_t before = h.app.doc.undoStack.size();
     h.drag(at(kSpot), at(kSpot) + ImVec2(2, 0), 0, 2);
     h.frame();
     EXPECT_EQ(el(1).x, kSpot.x);
     EXPECT_EQ(el(1).y, kSpot.y);
-    EXPECT_EQ(h.app.undoStack.size(), before);
+    EXPECT_EQ(h.app.doc.undoStack.size(), before);
 }
 
 TEST_F(CanvasTest, ShiftDragLocksToTheDominantAxis) {
@@ -73,16 +73,16 @@ TEST_F(CanvasTest, ShiftDragLocksToTheDominantAxis) {
     h.mouseMove(from);
     h.mouseButton(0, true);
     h.mouseMove(from + ImVec2(30, -10));
-    EXPECT_EQ(h.app.axisLock, AxisLock::XOnly);
+    EXPECT_EQ(h.app.tools.drag.axisLock, AxisLock::XOnly);
     EXPECT_EQ(el(1).y, kSpot.y);
     EXPECT_GT(el(1).x, kSpot.x);
     h.mouseMove(from + ImVec2(30, -40));
-    EXPECT_EQ(h.app.axisLock, AxisLock::YOnly);
+    EXPECT_EQ(h.app.tools.drag.axisLock, AxisLock::YOnly);
     EXPECT_EQ(el(1).x, kSpot.x);
     EXPECT_GT(el(1).y, kSpot.y);
     h.mouseButton(0, false);
     h.setMods(0);
-    EXPECT_EQ(h.app.dragMode, DragMode::None);
+    EXPECT_EQ(h.app.tools.drag.mode, DragMode::None);
 }
 
 TEST_F(CanvasTest, CornerDotRotatesInDegreeStepsFifteenWithShiftFreeWithAlt) {
@@ -126,7 +126,7 @@ TEST_F(CanvasTest, RightClickOpensTheMenuRightDragPansMiddleDragNeverOpensIt) {
     load({benchElement(lf::ElemType::BeamBlock, kSpot.x, kSpot.y)});
     h.click(at(kSpot), ImGuiMouseButton_Right);
     h.frame();
-    EXPECT_EQ(h.app.selectedId, 1);
+    EXPECT_EQ(h.app.doc.selectedId, 1);
     ASSERT_TRUE(h.hasItem("Rotate +90°"));
     h.clickItem("Rotate +90°");
     EXPECT_EQ(el(1).angle, 90);
@@ -138,12 +138,12 @@ TEST_F(CanvasTest, RightClickOpensTheMenuRightDragPansMiddleDragNeverOpensIt) {
         const char* name;
     } pans[] = {{ImGuiMouseButton_Right, "right"}, {ImGuiMouseButton_Middle, "middle"}};
     for (const auto& c : pans) {
-        h.app.selectedId = 0;
+        h.app.doc.selectedId = 0;
         const lf::Vec2 centre = h.app.view.center;
         h.drag(at(kSpot), at(kSpot) + ImVec2(60, 0), c.button);
         h.frame();
         EXPECT_FALSE(h.hasItem("Duplicate")) << c.name;
-        EXPECT_EQ(h.app.selectedId, 0) << c.name;
+        EXPECT_EQ(h.app.doc.selectedId, 0) << c.name;
         EXPECT_NEAR(h.app.view.center.x, centre.x - 60 / h.app.view.scale, 1e-3) << c.name;
         EXPECT_EQ(el(1).x, kSpot.x) << c.name;
     }
@@ -154,26 +154,26 @@ TEST_F(CanvasTest, RightClickOpensTheMenuRightDragPansMiddleDragNeverOpensIt) {
 
 TEST_F(CanvasTest, ClickPlacesThePresetAndShiftClickKeepsPlacing) {
     load({});
-    h.app.snapGrid = SnapGrid::Holes;
-    h.app.placingPreset = 0;
+    h.app.tools.snapGrid = SnapGrid::Holes;
+    h.app.tools.placement.preset = 0;
     const ImVec2 p = at({100, 100});
     h.click(p);
-    ASSERT_EQ(h.app.scene.elements.size(), 1u);
-    const lf::Element& placed = h.app.scene.elements[0];
+    ASSERT_EQ(h.app.doc.scene.elements.size(), 1u);
+    const lf::Element& placed = h.app.doc.scene.elements[0];
     EXPECT_EQ(h.app.status, "Placed " + placed.name);
     EXPECT_FALSE(placed.name.empty());
     EXPECT_NEAR(placed.x, 88.9, 1e-9);
     EXPECT_NEAR(placed.y, 88.9, 1e-9);
-    EXPECT_EQ(h.app.selectedId, placed.id);
-    EXPECT_EQ(h.app.placingPreset, -1);
+    EXPECT_EQ(h.app.doc.selectedId, placed.id);
+    EXPECT_EQ(h.app.tools.placement.preset, -1);
 
-    h.app.placingPreset = 0;
+    h.app.tools.placement.preset = 0;
     h.setMods(ImGuiMod_Shift);
     h.click(at({200, 100}));
     h.click(at({300, 100}));
     h.setMods(0);
-    EXPECT_EQ(h.app.scene.elements.size(), 3u);
-    EXPECT_EQ(h.app.placingPreset, 0) << "Shift+click keeps the preset";
-    EXPECT_EQ(h.app.status, "Placed " + h.app.scene.elements.back().name);
-    EXPECT_NE(h.app.scene.elements[1].name, h.app.scene.elements[2].name);
+    EXPECT_EQ(h.app.doc.scene.elements.size(), 3u);
+    EXPECT_EQ(h.app.tools.placement.preset, 0) << "Shift+click keeps the preset";
+    EXPECT_EQ(h.app.status, "Placed " + h.app.doc.scene.elements.back().name);
+    EXPECT_NE(h.app.doc.scene.elements[1].name, h.app.doc.scene.elements[2].name);
 }

@@ -69,7 +69,7 @@ std::vector<Column> spectrumFill(const Harness& h, const char* window) {
 // Detector windows are held back while the layout settles; tests skip that.
 void showDetectorWindows(Harness& h) {
     h.frame();
-    h.app.settleFrames = 0;
+    h.app.res.settleFrames = 0;
     h.frame(2);
 }
 
@@ -89,13 +89,13 @@ struct SyntheticBench {
         }
         h.app.setScene(s);
         h.frame();
-        for (size_t i = 0; i < stats.size(); ++i) h.app.detStats[ids[i]] = stats[i];
-        h.app.settleFrames = 0;
+        for (size_t i = 0; i < stats.size(); ++i) h.app.trace.detStats[ids[i]] = stats[i];
+        h.app.res.settleFrames = 0;
         h.frame(2);
     }
 
     std::string window(size_t i) const {
-        const lf::Element* e = h.app.scene.find(ids[i]);
+        const lf::Element* e = h.app.doc.scene.find(ids[i]);
         return e->name + "###det" + std::to_string(e->id);
     }
 };
@@ -151,7 +151,7 @@ TEST(DetectorPlots, SpectrumHeightOnLinearAndLogarithmicAxes) {
 TEST(DetectorWindows, SpectrometerShowsAColouredBandWithWavelengthGrowingRight) {
     Harness h;
     showDetectorWindows(h);
-    ASSERT_TRUE(h.app.detStats.at(5).dispMirrored);
+    ASSERT_TRUE(h.app.trace.detStats.at(5).dispMirrored);
 
     // The sensor picture: a band of many colours, blue on the left and red on
     // the right although the light lands mirrored on the sensor.
@@ -215,7 +215,7 @@ TEST(DetectorWindows, SharedScaleShowsATenthOfTheLightATenthAsBright) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shared ? "shared scale" : "own scale");
         SyntheticBench b({uniformLight(1.0f), uniformLight(0.1f)});
-        b.h.app.sharedDetectorScale = c.shared;
+        b.h.app.display.sharedDetectorScale = c.shared;
         b.h.frame();
         const std::vector<Column> brightPicture = pictureColumns(b.h, b.window(0).c_str());
         const std::vector<Column> dimPicture = pictureColumns(b.h, b.window(1).c_str());
@@ -245,9 +245,9 @@ TEST(DetectorWindows, NarrowWindowStillDrawsSixtyPixelPlots) {
 
 TEST(DetectorWindows, DetectorWithoutAnalysisGetsAnEmptyOne) {
     SyntheticBench b({uniformLight(1.0f)});
-    b.h.app.detStats.erase(b.ids[0]);
+    b.h.app.trace.detStats.erase(b.ids[0]);
     b.h.frame();
-    ASSERT_EQ(b.h.app.detStats.count(b.ids[0]), 1u);
+    ASSERT_EQ(b.h.app.trace.detStats.count(b.ids[0]), 1u);
     const std::string w = b.window(0);
     EXPECT_TRUE(pictureColumns(b.h, w.c_str()).empty());
     EXPECT_TRUE(readback::shows(w.c_str(), "No light reaches this detector"));
@@ -297,7 +297,7 @@ TEST(DetectorWindows, ClosingAWindowClearsShowWindow) {
     ASSERT_NE(close, nullptr);
     h.click(close->rect.GetCenter());
     h.frame();
-    EXPECT_FALSE(h.app.scene.find(5)->showWindow);
+    EXPECT_FALSE(h.app.doc.scene.find(5)->showWindow);
     EXPECT_FALSE(ImGui::FindWindowByName(kExample0Sensor)->Active);
 }
 
@@ -306,7 +306,7 @@ namespace {
 // The screen rectangles of the detector windows shown in the last frame.
 std::vector<ImRect> detectorWindowRects(const Harness& h) {
     std::vector<ImRect> out;
-    for (const lf::Element& e : h.app.scene.elements) {
+    for (const lf::Element& e : h.app.doc.scene.elements) {
         if (e.type != lf::ElemType::Detector || !e.showWindow) continue;
         const ImGuiWindow* w = ImGui::FindWindowByName(("###det" + std::to_string(e.id)).c_str());
         if (w && w->Active) out.push_back(w->Rect());
@@ -324,8 +324,8 @@ TEST(DetectorWindows, NewWindowsAvoidCoveringEachOther) {
         h.frame(6);
         for (int example : {3, 6, 0, 3}) {
             h.app.loadExample(example);
-            for (lf::Element& e : h.app.scene.elements) e.showWindow = true;
-            h.app.settleFrames = 0;
+            for (lf::Element& e : h.app.doc.scene.elements) e.showWindow = true;
+            h.app.res.settleFrames = 0;
             h.frame(3);
             const std::vector<ImRect> rects = detectorWindowRects(h);
             ASSERT_FALSE(rects.empty()) << example;
@@ -360,7 +360,7 @@ TEST(DetectorPlots, WavelengthScaleAlwaysShowsItsUnit) {
         ImGui::NewFrame();
         ImGui::SetNextWindowSize(ImVec2(c.w + 40, 100));
         ImGui::Begin("scale test");
-        wavelengthScale(c.a, c.b, c.w, h.app.fontSmall);
+        wavelengthScale(c.a, c.b, c.w, h.app.res.fontSmall);
         ImGui::End();
         ImGui::Render();
         EXPECT_TRUE(readback::shows("scale test", c.shows)) << c.a << "-" << c.b << " in " << c.w << ": "

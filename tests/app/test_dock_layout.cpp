@@ -62,7 +62,7 @@ TEST(DockLayout, OnlyTheChosenTabIsShownAndTakesInput) {
     ASSERT_EQ(tabs.size(), 2u);
     h.click(tabs[1]);
     h.frame();
-    EXPECT_EQ(h.app.dock.activeTab, 1);
+    EXPECT_EQ(h.app.res.dock.activeTab, 1);
     EXPECT_TRUE(window("Bench & rays")->Hidden);
     EXPECT_FALSE(window("Readouts")->Hidden);
     for (const ItemProbe::Item& it : h.probe.items)
@@ -82,20 +82,20 @@ TEST(DockLayout, SplittersDragAndResetRestores) {
     h.drag(ImVec2(edge, y), ImVec2(edge + 100, y));
     h.frame();
     EXPECT_NEAR(window("Elements")->Size.x, 362, 2);
-    EXPECT_NEAR(h.app.dock.ratios.left, 362.0f / 1520, 0.002f);
+    EXPECT_NEAR(h.app.res.dock.ratios.left, 362.0f / 1520, 0.002f);
 
     const ImGuiWindow* upper = window("Properties");
     const float bottom = upper->Pos.y + upper->Size.y + 1;
     h.drag(ImVec2(upper->Pos.x + 50, bottom), ImVec2(upper->Pos.x + 50, bottom - 100));
-    EXPECT_GT(h.app.dock.ratios.lower, 0.35f);
+    EXPECT_GT(h.app.res.dock.ratios.lower, 0.35f);
 
-    h.app.settleFrames = 0;
+    h.app.res.settleFrames = 0;
     h.clickItem("View", "##MainMenuBar");
     h.frame();
     h.clickItem("Reset window layout");
-    EXPECT_FLOAT_EQ(h.app.dock.ratios.left, 262.0f / 1520);
-    EXPECT_FLOAT_EQ(h.app.dock.ratios.lower, 0.30f);
-    EXPECT_GT(h.app.settleFrames, 0) << "detector windows wait for the canvas again";
+    EXPECT_FLOAT_EQ(h.app.res.dock.ratios.left, 262.0f / 1520);
+    EXPECT_FLOAT_EQ(h.app.res.dock.ratios.lower, 0.30f);
+    EXPECT_GT(h.app.res.settleFrames, 0) << "detector windows wait for the canvas again";
 }
 
 TEST(DockLayout, SplitsSurviveTheSettingsFile) {
@@ -103,18 +103,18 @@ TEST(DockLayout, SplitsSurviveTheSettingsFile) {
     {
         Harness h;
         h.frame(2);
-        h.app.dock.ratios = {0.25f, 0.4f, 0.5f};
-        h.app.dock.activeTab = 1;
+        h.app.res.dock.ratios = {0.25f, 0.4f, 0.5f};
+        h.app.res.dock.activeTab = 1;
         ini = ImGui::SaveIniSettingsToMemory();
     }
     EXPECT_NE(ini.find("[LumenfoldDock][Main]"), std::string::npos);
     Harness h;
     ImGui::LoadIniSettingsFromMemory(ini.c_str(), ini.size());
     h.frame(2);
-    EXPECT_FLOAT_EQ(h.app.dock.ratios.left, 0.25f);
-    EXPECT_FLOAT_EQ(h.app.dock.ratios.right, 0.4f);
-    EXPECT_FLOAT_EQ(h.app.dock.ratios.lower, 0.5f);
-    EXPECT_EQ(h.app.dock.activeTab, 1);
+    EXPECT_FLOAT_EQ(h.app.res.dock.ratios.left, 0.25f);
+    EXPECT_FLOAT_EQ(h.app.res.dock.ratios.right, 0.4f);
+    EXPECT_FLOAT_EQ(h.app.res.dock.ratios.lower, 0.5f);
+    EXPECT_EQ(h.app.res.dock.activeTab, 1);
     EXPECT_FALSE(window("Readouts")->Hidden);
 
     // Damaged values fall back into range rather than collapsing a panel.
@@ -122,10 +122,10 @@ TEST(DockLayout, SplitsSurviveTheSettingsFile) {
     const char* bad = "[LumenfoldDock][Main]\nLeft=nan\nRight=7\nLower=-3\nTab=9\n";
     ImGui::LoadIniSettingsFromMemory(bad);
     damaged.frame(2);
-    EXPECT_GE(damaged.app.dock.ratios.left, 0.05f);
-    EXPECT_LE(damaged.app.dock.ratios.right, 0.95f);
-    EXPECT_GE(damaged.app.dock.ratios.lower, 0.05f);
-    EXPECT_EQ(damaged.app.dock.activeTab, 0);
+    EXPECT_GE(damaged.app.res.dock.ratios.left, 0.05f);
+    EXPECT_LE(damaged.app.res.dock.ratios.right, 0.95f);
+    EXPECT_GE(damaged.app.res.dock.ratios.lower, 0.05f);
+    EXPECT_EQ(damaged.app.res.dock.activeTab, 0);
 }
 
 // Guards against a panel squeezed until its text wraps letter by letter.

@@ -91,11 +91,11 @@ TEST(Exports, FailedWritesLeaveNothingAndSayWhy) {
     for (const auto& c : cases) {
         h.app.requestExport(c.kind);
         const std::string good = dir.file(c.name), bad = dir.file(std::string("missing/") + c.name);
-        std::snprintf(h.app.exporting.path, sizeof h.app.exporting.path, "%s", good.c_str());
+        std::snprintf(h.app.dialogs.exporting.path, sizeof h.app.dialogs.exporting.path, "%s", good.c_str());
         h.app.runExport();
         EXPECT_EQ(h.app.status, "Exported " + good);
         EXPECT_GT(readFile(good).size(), 100u) << c.name;
-        std::snprintf(h.app.exporting.path, sizeof h.app.exporting.path, "%s", bad.c_str());
+        std::snprintf(h.app.dialogs.exporting.path, sizeof h.app.dialogs.exporting.path, "%s", bad.c_str());
         h.app.runExport();
         EXPECT_EQ(h.app.status.rfind("Could not write " + bad + ": ", 0), 0u) << h.app.status;
     }
@@ -109,16 +109,16 @@ TEST(Exports, DetectorWindowAndReadoutsOfferTheirCsv) {
     Harness h;
     h.frame(6);  // the detector windows appear once the canvas has settled
     // Tall enough that the button at the end is not clipped.
-    for (const lf::Element& e : h.app.scene.elements)
+    for (const lf::Element& e : h.app.doc.scene.elements)
         if (e.type == lf::ElemType::Detector)
             ImGui::SetWindowSize((e.name + "###det" + std::to_string(e.id)).c_str(), ImVec2(310, 900));
     h.frame();
     h.clickItem("Export CSV...");
     h.frame(2);
-    EXPECT_EQ(h.app.exporting.kind, ExportKind::DetectorCsv);
+    EXPECT_EQ(h.app.dialogs.exporting.kind, ExportKind::DetectorCsv);
     ASSERT_TRUE(h.hasItem("Export")) << "the export dialog is open";
     const std::string path = dir.file("d.csv");
-    std::snprintf(h.app.exporting.path, sizeof h.app.exporting.path, "%s", path.c_str());
+    std::snprintf(h.app.dialogs.exporting.path, sizeof h.app.dialogs.exporting.path, "%s", path.c_str());
     h.clickItem("Export");
     h.frame();
     EXPECT_EQ(h.app.status, "Exported " + path);
@@ -133,7 +133,7 @@ TEST(Exports, DetectorWindowAndReadoutsOfferTheirCsv) {
     }
     h.clickItem("Export parts list...");
     h.frame(2);
-    EXPECT_EQ(h.app.exporting.kind, ExportKind::PartsList);
+    EXPECT_EQ(h.app.dialogs.exporting.kind, ExportKind::PartsList);
     EXPECT_TRUE(h.hasItem("Export"));
 }
 
@@ -144,11 +144,11 @@ TEST(Exports, TraceReportMatchesTheDetectorWindows) {
     for (int i = 0; i < lf::exampleCount(); ++i) {
         h.app.loadExample(i);
         h.frame();
-        const lf::BenchAnalysis a = lf::analyzeBench(h.app.scene, h.app.settings, h.app.interference);
-        const nlohmann::json report = nlohmann::json::parse(lf::traceReportJson(h.app.scene, a));
-        EXPECT_DOUBLE_EQ(report["power"]["emitted_mW"].get<double>(), h.app.traceResult.emitted) << i;
+        const lf::BenchAnalysis a = lf::analyzeBench(h.app.doc.scene, h.app.trace.settings, h.app.display.interference);
+        const nlohmann::json report = nlohmann::json::parse(lf::traceReportJson(h.app.doc.scene, a));
+        EXPECT_DOUBLE_EQ(report["power"]["emitted_mW"].get<double>(), h.app.trace.result.emitted) << i;
         for (const nlohmann::json& d : report["detectors"]) {
-            const lf::DetStats& st = h.app.detStats.at(d["id"].get<int>());
+            const lf::DetStats& st = h.app.trace.detStats.at(d["id"].get<int>());
             const std::string name = lf::exampleName(i) + std::string(" / ") + d["name"].get<std::string>();
             EXPECT_DOUBLE_EQ(d["power_mW"].get<double>(), st.power) << name;
             EXPECT_DOUBLE_EQ(d["centroid_mm"].get<double>(), st.centroid) << name;

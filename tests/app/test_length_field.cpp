@@ -23,7 +23,7 @@ struct LengthFieldTest : ::testing::Test {
         e.x = 100;
         e.y = 50;
         selectOnly(h, {e});
-        mirror = h.app.scene.find(h.app.selectedId);
+        mirror = h.app.doc.scene.find(h.app.doc.selectedId);
         ASSERT_NE(mirror, nullptr);
     }
 
@@ -75,7 +75,7 @@ TEST_F(LengthFieldTest, TypedEntryCommitsClampsOrLeavesTheValue) {
     };
     for (const auto& c : cases) {
         mirror->x = 100;
-        h.app.inches = c.inches;
+        h.app.display.inches = c.inches;
         h.frame(kPastDoubleClick);
         typeInto("X", c.text, c.key, c.ctrlClick);
         EXPECT_NEAR(mirror->x, c.expectedX, 1e-9) << c.name;
@@ -114,7 +114,7 @@ TEST_F(LengthFieldTest, TypedEntryShowsTheValueWithItsUnit) {
     EXPECT_STREQ(lenEdit::buf, "1.000 in");
     h.frame(kFocusFrames);
     h.key(ImGuiKey_Escape);
-    h.app.inches = false;
+    h.app.display.inches = false;
     h.frame(kPastDoubleClick);
     h.doubleClick(fieldCenter("X"));
     EXPECT_STREQ(lenEdit::buf, "25.40 mm");
@@ -154,7 +154,7 @@ TEST_F(LengthFieldTest, DragStepGrowsWithTheValue) {
     double pixels = -1;
     for (const auto& c : cases) {
         mirror->x = c.start;
-        h.app.inches = c.inches;
+        h.app.display.inches = c.inches;
         h.frame(kPastDoubleClick);
         const ImVec2 at = fieldCenter("X");
         h.drag(at, ImVec2(at.x + 40, at.y), 0, 8);

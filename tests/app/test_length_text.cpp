@@ -143,7 +143,7 @@ TEST(LengthText, FormatsLengthsInTheChosenUnit) {
     };
     App app;
     for (const auto& c : cases) {
-        app.inches = c.inches;
+        app.display.inches = c.inches;
         EXPECT_EQ(app.fmtLen(c.mm), c.len) << c.mm << (c.inches ? " in inches" : " in mm");
         EXPECT_EQ(app.fmtLenD(c.mm, c.decimalsIn, c.decimalsMm), c.lenD) << c.mm << (c.inches ? " in inches" : " in mm");
     }

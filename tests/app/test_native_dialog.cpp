@@ -127,17 +127,17 @@ TEST(NativeDialog, SaveExtensionRuleLooksAtTheLastComponentOnly) {
 TEST(NativeDialog, AppSavesAndOpensThroughTheDialogProgram) {
     FakeDialog fake;
     Harness h;
-    h.app.nativeDialogs = true;
+    h.app.dialogs.nativeDialogs = true;
 
     fake.answer(fake.dir.file("saved bench"));
     h.app.requestSave(false);
-    EXPECT_EQ(h.app.pendingDialog, FileDialog::None);
+    EXPECT_EQ(h.app.dialogs.pendingDialog, FileDialog::None);
     h.app.runNativeDialogs();
     const std::string saved = fake.dir.file("saved bench.lfl");
     EXPECT_TRUE(std::filesystem::exists(saved));
-    EXPECT_EQ(h.app.filePath, saved);
+    EXPECT_EQ(h.app.doc.filePath, saved);
     EXPECT_EQ(h.app.status, "Saved " + saved);
-    EXPECT_EQ(h.app.pendingNativeDialog, FileDialog::None);
+    EXPECT_EQ(h.app.dialogs.pendingNativeDialog, FileDialog::None);
     EXPECT_TRUE(contains(fake.args(), "--filename=layout.lfl")) << "no file open yet";
 
     h.app.newScene();
@@ -145,7 +145,7 @@ TEST(NativeDialog, AppSavesAndOpensThroughTheDialogProgram) {
     h.app.requestOpen();
     h.app.runNativeDialogs();
     EXPECT_EQ(h.app.status, "Opened " + saved);
-    EXPECT_FALSE(h.app.scene.elements.empty());
+    EXPECT_FALSE(h.app.doc.scene.elements.empty());
 
     unsetenv("LF_FAKE_ANSWER");
     h.app.requestOpen();
@@ -158,7 +158,7 @@ TEST(NativeDialog, ANameWithoutExtensionIsCheckedAsTheFileWritten) {
     FakeDialog fake;
     Harness h;
     h.frame(2);
-    h.app.nativeDialogs = true;
+    h.app.dialogs.nativeDialogs = true;
     const std::string existing = fake.dir.file("bench2.lfl");
     std::ofstream(existing) << "LUMENFOLD 1\nboard 12 8\n";
     const auto before = std::filesystem::file_size(existing);
@@ -173,7 +173,7 @@ TEST(NativeDialog, ANameWithoutExtensionIsCheckedAsTheFileWritten) {
         h.clickItem(answer, "Replace file");
         h.frame();
     }
-    EXPECT_EQ(h.app.filePath, existing);
+    EXPECT_EQ(h.app.doc.filePath, existing);
     EXPECT_EQ(h.app.status, "Saved " + existing);
     EXPECT_GT(std::filesystem::file_size(existing), before);
     EXPECT_FALSE(std::filesystem::exists(fake.dir.file("bench2")));
@@ -184,5 +184,5 @@ TEST(NativeDialog, ANameWithoutExtensionIsCheckedAsTheFileWritten) {
     h.app.runNativeDialogs();
     h.frame(2);
     EXPECT_FALSE(h.hasItem("Replace", "Replace file"));
-    EXPECT_EQ(h.app.filePath, fake.dir.file("fresh.lfl"));
+    EXPECT_EQ(h.app.doc.filePath, fake.dir.file("fresh.lfl"));
 }

@@ -29,17 +29,17 @@ TEST(Palette, ClickArmsPlacementAndClickingTheArmedTileDisarms) {
     std::vector<ImRect> t = tiles(h);
     ASSERT_EQ(t.size(), lf::presets().size());
 
-    h.app.tool = Tool::Measure;
+    h.app.tools.tool = Tool::Measure;
     h.click(t[2].GetCenter());
-    EXPECT_EQ(h.app.placingPreset, 2);
-    EXPECT_EQ(h.app.tool, Tool::Select);
+    EXPECT_EQ(h.app.tools.placement.preset, 2);
+    EXPECT_EQ(h.app.tools.tool, Tool::Select);
 
     h.click(t[2].GetCenter());
-    EXPECT_EQ(h.app.placingPreset, -1);
+    EXPECT_EQ(h.app.tools.placement.preset, -1);
 
     h.click(t[2].GetCenter());
     h.click(t[7].GetCenter());
-    EXPECT_EQ(h.app.placingPreset, 7);
+    EXPECT_EQ(h.app.tools.placement.preset, 7);
 }
 
 TEST(Palette, GroupsStartNewRowsAndANarrowPanelKeepsTwoColumns) {
@@ -55,7 +55,7 @@ TEST(Palette, GroupsStartNewRowsAndANarrowPanelKeepsTwoColumns) {
     EXPECT_GT(t[4].Min.y, t[3].Max.y);
     EXPECT_EQ(t[0].GetWidth(), t[4].GetWidth());
 
-    h.app.dock.ratios.left = 0.01f;  // as narrow as the layout allows
+    h.app.res.dock.ratios.left = 0.01f;  // as narrow as the layout allows
     h.frame(2);
     t = tiles(h);
     ASSERT_EQ(t.size(), lf::presets().size());

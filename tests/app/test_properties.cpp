@@ -46,10 +46,10 @@ TEST(Properties, LensReferencePointKeepsTheLensInPlace) {
         lf::Element lens = placed(13, 300, 200, 35);  // meniscus: nodal points well off centre
         lens.piston_um = piston;
         const int id = selectOnly(h, {lens});
-        const lf::Vec2 drawn = lf::elementOrigin(*h.app.scene.find(id));
+        const lf::Vec2 drawn = lf::elementOrigin(*h.app.doc.scene.find(id));
         for (const char* anchor : anchors) {
             choose(h, {"##anchor"}, anchor);
-            const lf::Element& e = *h.app.scene.find(id);
+            const lf::Element& e = *h.app.doc.scene.find(id);
             const lf::Vec2 now = lf::elementOrigin(e);
             EXPECT_NEAR(now.x, drawn.x, 1e-9) << anchor << ", offset " << piston;
             EXPECT_NEAR(now.y, drawn.y, 1e-9) << anchor << ", offset " << piston;
@@ -61,7 +61,7 @@ TEST(Properties, LensReferencePointKeepsTheLensInPlace) {
             const lf::Vec2 centre = drawn - lf::pistonOffset(e);
             EXPECT_NEAR(std::hypot(e.x - centre.x, e.y - centre.y), std::fabs(d), 1e-9) << anchor;
         }
-        EXPECT_EQ(h.app.scene.find(id)->anchor, lf::LensAnchor::FrontNodal);
+        EXPECT_EQ(h.app.doc.scene.find(id)->anchor, lf::LensAnchor::FrontNodal);
     }
 }
 
@@ -71,10 +71,10 @@ TEST(Properties, SolveKeepsThePositionAndReachesTheFocalLength) {
         lf::Element lens = placed(9, 250, 150, 20);
         lens.anchor = anchor;
         const int id = selectOnly(h, {lens});
-        h.app.targetFocal = 60;
+        h.app.tools.targetFocal = 60;
         h.frame();
         h.clickItem("Solve", "Properties");
-        const lf::Element& e = *h.app.scene.find(id);
+        const lf::Element& e = *h.app.doc.scene.find(id);
         EXPECT_EQ(e.x, 250) << "anchor " << int(anchor);
         EXPECT_EQ(e.y, 150) << "anchor " << int(anchor);
         EXPECT_NEAR(lf::lensInfo(e, lf::kDLineNm).efl, 60, 1e-6) << "anchor " << int(anchor);
@@ -88,7 +88,7 @@ TEST(Properties, PlaceByMeasurementMovesAndAims) {
     lf::Element moved = placed(18, 50, 50, 0);
     moved.name = "Moved";
     const int selected = selectOnly(h, {ref, moved}, 1);
-    const int refId = h.app.scene.elements[0].id;
+    const int refId = h.app.doc.scene.elements[0].id;
 
     h.clickItem("Place by measurement", "Properties");
     h.frame();
@@ -96,10 +96,10 @@ TEST(Properties, PlaceByMeasurementMovesAndAims) {
     EXPECT_FALSE(h.hasItem(("Moved##" + std::to_string(selected)).c_str())) << "the element is offered as its own reference";
     h.clickItem(("Ref##" + std::to_string(refId)).c_str());
     h.frame();
-    ASSERT_EQ(h.app.placeRefId, refId);
+    ASSERT_EQ(h.app.tools.placeBy.refId, refId);
 
     h.clickItem("Move here", "Properties");
-    const lf::Element& e = *h.app.scene.find(selected);
+    const lf::Element& e = *h.app.doc.scene.find(selected);
     EXPECT_NEAR(e.x, 200 + 100 * std::cos(M_PI / 6), 1e-9);
     EXPECT_NEAR(e.y, 300 + 100 * std::sin(M_PI / 6), 1e-9);
     h.clickItem("Aim at it", "Properties");
@@ -114,8 +114,8 @@ TEST(Properties, LockedElementKeepsItsPositionRowsDisabled) {
     mirror.locked = true;
     mirror.piston_um = 4;
     const int id = selectOnly(h, {mirror, placed(4, 300, 300, 0)});
-    const int other = h.app.scene.elements[1].id;
-    h.app.placeRefId = other;
+    const int other = h.app.doc.scene.elements[1].id;
+    h.app.tools.placeBy.refId = other;
     h.clickItem("Place by measurement", "Properties");
     h.frame();
 
@@ -124,7 +124,7 @@ TEST(Properties, LockedElementKeepsItsPositionRowsDisabled) {
     h.frame(kPastDoubleClick);
     h.clickItem("Move here", "Properties");
     h.clickItem("Aim at it", "Properties");
-    const lf::Element& e = *h.app.scene.find(id);
+    const lf::Element& e = *h.app.doc.scene.find(id);
     EXPECT_EQ(e.x, 120);
     EXPECT_EQ(e.y, 80);
     EXPECT_EQ(e.angle, 10);
@@ -146,20 +146,20 @@ TEST(Properties, AngleTypedBeyondAFullTurnIsNormalised) {
     h.setMods(0);
     h.type("1200");
     h.key(ImGuiKey_Enter);
-    EXPECT_NEAR(h.app.scene.find(id)->angle, 120, 1e-9);
+    EXPECT_NEAR(h.app.doc.scene.find(id)->angle, 120, 1e-9);
 }
 
 TEST(Properties, FooterFlipsDuplicatesAndDeletes) {
     Harness h(kTallDisplay);
     const int id = selectOnly(h, {placed(4, 100, 100, 90)});
     h.clickItem("Flip 180°", "Properties");
-    EXPECT_EQ(h.app.scene.find(id)->angle, -90);
+    EXPECT_EQ(h.app.doc.scene.find(id)->angle, -90);
     h.clickItem("Duplicate", "Properties");
-    ASSERT_EQ(h.app.scene.elements.size(), 2u);
-    EXPECT_NE(h.app.selectedId, id);
+    ASSERT_EQ(h.app.doc.scene.elements.size(), 2u);
+    EXPECT_NE(h.app.doc.selectedId, id);
     h.clickItem("Delete", "Properties");
-    EXPECT_EQ(h.app.scene.elements.size(), 1u);
-    EXPECT_EQ(h.app.selectedId, 0);
+    EXPECT_EQ(h.app.doc.scene.elements.size(), 1u);
+    EXPECT_EQ(h.app.doc.selectedId, 0);
     h.frame();
     EXPECT_FALSE(propertiesItem(h, {"X", "##v"})) << "rows drawn with nothing selected";
 }
@@ -169,7 +169,7 @@ TEST(Properties, SourceKindAndSpectrumDefaults) {
     lf::Element point = lf::makePreset(lf::PresetId::Point);
     point.x = point.y = 100;
     const int id = selectOnly(h, {point});
-    const lf::Element& e = *h.app.scene.find(id);
+    const lf::Element& e = *h.app.doc.scene.find(id);
 
     choose(h, {"kind", "##type"}, "Laser");
     EXPECT_EQ(e.size, 2);
@@ -195,7 +195,7 @@ TEST(Properties, SourceKindAndSpectrumDefaults) {
     EXPECT_EQ(e.lines, (std::vector<double>{550, 570}));
     choose(h, {"kind", "##lamps"}, "Sodium doublet");
     EXPECT_EQ(e.lines, (std::vector<double>{589.0, 589.6}));
-    h.app.scene.find(id)->lines.assign(40, 600);
+    h.app.doc.scene.find(id)->lines.assign(40, 600);
     h.frame();
     h.clickItem("Add line", "Properties");
     EXPECT_EQ(e.lines.size(), 40u) << "a forty-first line";
@@ -217,10 +217,10 @@ TEST(Properties, ElementBlocksEditThroughTheirOwnUnits) {
     h.frame();
     h.type("50 mm");
     h.key(ImGuiKey_Enter);
-    EXPECT_NEAR(h.app.scene.find(mirrorId)->roc, 100, 1e-9);
+    EXPECT_NEAR(h.app.doc.scene.find(mirrorId)->roc, 100, 1e-9);
 
     // Polarizer: 0 extinction shows 80 dB; typing 40 dB stores 1e-4.
-    h.app.selectedId = h.app.scene.elements[1].id;
+    h.app.doc.selectedId = h.app.doc.scene.elements[1].id;
     h.frame(kPastDoubleClick);
     const ItemProbe::Item* db = propertiesItem(h, {"kind", "Extinction", "##v"});
     ASSERT_NE(db, nullptr);
@@ -229,15 +229,15 @@ TEST(Properties, ElementBlocksEditThroughTheirOwnUnits) {
     h.setMods(0);
     h.type("40");
     h.key(ImGuiKey_Enter);
-    EXPECT_NEAR(h.app.scene.elements[1].extinction, 1e-4, 1e-12);
+    EXPECT_NEAR(h.app.doc.scene.elements[1].extinction, 1e-4, 1e-12);
 
     // Dichroic: twelve ranges are the most; a preset replaces them all.
-    h.app.selectedId = h.app.scene.elements[2].id;
+    h.app.doc.selectedId = h.app.doc.scene.elements[2].id;
     h.frame(2);
     h.clickItem("Add range", "Properties");
-    EXPECT_EQ(h.app.scene.elements[2].bands.size(), 12u);
+    EXPECT_EQ(h.app.doc.scene.elements[2].bands.size(), 12u);
     choose(h, {"kind", "##dp"}, "Dual band: blue + red");
-    const std::vector<lf::Band>& bands = h.app.scene.elements[2].bands;
+    const std::vector<lf::Band>& bands = h.app.doc.scene.elements[2].bands;
     ASSERT_EQ(bands.size(), 2u);
     EXPECT_EQ(bands[0].lo, 400);
     EXPECT_EQ(bands[1].hi, 700);

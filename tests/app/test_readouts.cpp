@@ -50,7 +50,7 @@ TEST(Readouts, PowerBudgetSharesAndBar) {
         Harness h;
         if (!light) h.app.setScene(detectorsOnly(1));
         openTab(h, "Power");
-        EXPECT_EQ(h.app.traceResult.emitted > 0, light);
+        EXPECT_EQ(h.app.trace.result.emitted > 0, light);
         // The detector share is drawn over the lost share, over the background.
         EXPECT_EQ(drawsColour(h, IM_COL32(246, 116, 30, 255)), light);
         EXPECT_EQ(drawsColour(h, IM_COL32(120, 70, 60, 255)), light);
@@ -65,11 +65,11 @@ TEST(Readouts, SegmentLimitIsReportedExactlyWhenReached) {
     for (bool limited : {false, true}) {
         SCOPED_TRACE(limited ? "limited" : "unlimited");
         Harness h;
-        if (limited) h.app.settings.segmentLimit = 50;  // not part of the trace key: force a trace
+        if (limited) h.app.trace.settings.segmentLimit = 50;  // not part of the trace key: force a trace
         openTab(h, "Power");
-        h.app.traceKey.clear();
+        h.app.trace.key.clear();
         h.frame();
-        EXPECT_EQ(h.app.traceResult.limitReached, limited);
+        EXPECT_EQ(h.app.trace.result.limitReached, limited);
         EXPECT_EQ(readback::shows(kWindow, "(limit reached)"), limited);
     }
 }
@@ -77,42 +77,42 @@ TEST(Readouts, SegmentLimitIsReportedExactlyWhenReached) {
 TEST(Readouts, DetectorTableSelectsAndSwitchesWindows) {
     Harness h;
     openTab(h, "Detectors");
-    lf::Element* sensor = h.app.scene.find(5);
+    lf::Element* sensor = h.app.doc.scene.find(5);
     ASSERT_TRUE(sensor->showWindow);
 
     h.clickItem("##w", kWindow);
-    EXPECT_FALSE(h.app.scene.find(5)->showWindow);
+    EXPECT_FALSE(h.app.doc.scene.find(5)->showWindow);
     h.clickItem("##w", kWindow);
-    EXPECT_TRUE(h.app.scene.find(5)->showWindow);
+    EXPECT_TRUE(h.app.doc.scene.find(5)->showWindow);
 
     h.clickItem("Line sensor", kWindow);
-    EXPECT_EQ(h.app.selectedId, 5);
+    EXPECT_EQ(h.app.doc.selectedId, 5);
 
     // A detector added since the last trace is listed at once, with no light yet.
     lf::Element extra = lf::makePreset(lf::PresetId::Detector);
     extra.x = 50;
     extra.y = 50;
-    const int id = h.app.scene.add(extra)->id;
-    h.app.detStats.erase(id);
+    const int id = h.app.doc.scene.add(extra)->id;
+    h.app.trace.detStats.erase(id);
     h.frame();
-    EXPECT_EQ(h.app.detStats.count(id), 1u);
-    EXPECT_TRUE(readback::shows(kWindow, h.app.scene.find(id)->name));
+    EXPECT_EQ(h.app.trace.detStats.count(id), 1u);
+    EXPECT_TRUE(readback::shows(kWindow, h.app.doc.scene.find(id)->name));
 }
 
 TEST(Readouts, ClosedDetectorWindowIsOpenedAgainFromTheTable) {
     Harness h;
     h.frame();
-    h.app.settleFrames = 0;
+    h.app.res.settleFrames = 0;
     openTab(h, "Detectors");
     const char* sensorWindow = "Line sensor###det5";
     const ItemProbe::Item* close = readback::closeButton(h.probe, sensorWindow);
     ASSERT_NE(close, nullptr);
     h.click(close->rect.GetCenter());
-    EXPECT_FALSE(h.app.scene.find(5)->showWindow);
+    EXPECT_FALSE(h.app.doc.scene.find(5)->showWindow);
 
     h.clickItem("##w", kWindow);
     h.frame();
-    EXPECT_TRUE(h.app.scene.find(5)->showWindow);
+    EXPECT_TRUE(h.app.doc.scene.find(5)->showWindow);
     EXPECT_TRUE(ImGui::FindWindowByName(sensorWindow)->Active);
 }
 
@@ -126,11 +126,11 @@ TEST(Readouts, ElementTableFollowsTheUnits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
         Harness h;
-        h.app.inches = c.inches;
+        h.app.display.inches = c.inches;
         openTab(h, "Elements");
         EXPECT_TRUE(readback::shows(kWindow, c.header));
         EXPECT_TRUE(readback::shows(kWindow, c.sourceX));
         h.clickItem("Grating 600/mm");  // the scrolling table is a child window
-        EXPECT_EQ(h.app.selectedId, 3);
+        EXPECT_EQ(h.app.doc.selectedId, 3);
     }
 }

@@ -116,7 +116,7 @@ struct RecoveryFixture : ::testing::Test {
         h.frame(2);
     }
     void edit() {
-        h.app.scene.elements.front().x += 10;
+        h.app.doc.scene.elements.front().x += 10;
         h.frame(2);
     }
 };
@@ -125,14 +125,14 @@ TEST_F(RecoveryFixture, WrittenWhileModifiedAndRemovedBySaveOrDontSave) {
     EXPECT_FALSE(fs::exists(path));
     edit();
     ASSERT_TRUE(fs::exists(path));
-    EXPECT_EQ(fileText(path), lf::serialize(h.app.scene));
+    EXPECT_EQ(fileText(path), lf::serialize(h.app.doc.scene));
     h.app.saveToPath(dir.file("mine.lfl"));
     EXPECT_FALSE(fs::exists(path)) << "removed by the save";
-    EXPECT_EQ(fileText(dir.file("mine.lfl")), lf::serialize(h.app.scene)) << "the user's file is the save's";
+    EXPECT_EQ(fileText(dir.file("mine.lfl")), lf::serialize(h.app.doc.scene)) << "the user's file is the save's";
 
     edit();
     EXPECT_TRUE(fs::exists(path));
-    EXPECT_NE(fileText(dir.file("mine.lfl")), lf::serialize(h.app.scene)) << "never written to the user's file";
+    EXPECT_NE(fileText(dir.file("mine.lfl")), lf::serialize(h.app.doc.scene)) << "never written to the user's file";
     h.key(ImGuiKey_N, ImGuiMod_Ctrl);
     h.clickItem("Don't save", "Unsaved changes");
     EXPECT_FALSE(fs::exists(path)) << "removed by a deliberate Don't save";
@@ -150,8 +150,8 @@ TEST_F(RecoveryFixture, OfferedAtStartAndRestored) {
     h.clickItem("Restore", window);
     h.frame(2);
     EXPECT_FALSE(h.hasItem("Restore", window));
-    EXPECT_EQ(h.app.scene.boardWidth, 30);
-    EXPECT_TRUE(h.app.filePath.empty());
+    EXPECT_EQ(h.app.doc.scene.boardWidth, 30);
+    EXPECT_TRUE(h.app.doc.filePath.empty());
     EXPECT_TRUE(h.app.doc.modified) << "a restored bench is not saved yet";
     EXPECT_EQ(h.app.status.rfind("Restored the unsaved bench from ", 0), 0u) << h.app.status;
 }
@@ -161,13 +161,13 @@ TEST_F(RecoveryFixture, DiscardRemovesTheCopyAndKeepsTheBench) {
     lf::Scene left;
     left.boardWidth = 30;
     ASSERT_TRUE(lf::saveScene(left, path));
-    const std::string before = lf::serialize(h.app.scene);
+    const std::string before = lf::serialize(h.app.doc.scene);
     h.app.offerRecovery();
     h.frame(2);
     h.clickItem("Discard", "Unsaved bench found");
     h.frame();
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_EQ(lf::serialize(h.app.scene), before);
+    EXPECT_EQ(lf::serialize(h.app.doc.scene), before);
     EXPECT_FALSE(h.app.doc.modified);
 }
 

@@ -55,7 +55,7 @@ TEST(SnapPoint, RoundsEachCoordinateToTheChosenGrid) {
     };
     App app;
     for (const auto& c : cases) {
-        app.snapGrid = c.grid;
+        app.tools.snapGrid = c.grid;
         const lf::Vec2 p = app.snapPoint(c.in, c.free);
         EXPECT_NEAR(p.x, c.out.x, 1e-9) << "grid " << int(c.grid) << " free " << c.free << " x " << c.in.x;
         EXPECT_NEAR(p.y, c.out.y, 1e-9) << "grid " << int(c.grid) << " free " << c.free << " y " << c.in.y;
@@ -112,10 +112,10 @@ TEST(SnapFeatures, WeakLensHasNoFociButKeepsItsAxis) {
 TEST(MeasureSnap, NamedPointsBeatEdgesWhichBeatTheGrid) {
     App app;
     app.view = unitView();
-    app.snapGrid = SnapGrid::QuarterInch;
+    app.tools.snapGrid = SnapGrid::QuarterInch;
     lf::Element det = element(lf::ElemType::Detector, 100, 100);
     det.size = 100;  // sensor from y 50 to 150 at x 100
-    app.scene.add(det);
+    app.doc.scene.add(det);
     const struct {
         const char* name;
         lf::Vec2 mouse;
@@ -135,7 +135,7 @@ TEST(MeasureSnap, NamedPointsBeatEdgesWhichBeatTheGrid) {
         EXPECT_NEAR(r.pos.x, c.pos.x, 1e-3) << c.name;
         EXPECT_NEAR(r.pos.y, c.pos.y, 1e-3) << c.name;
     }
-    app.snapGrid = SnapGrid::Off;
+    app.tools.snapGrid = SnapGrid::Off;
     const SnapResult off = app.measureSnap(app.view.toScreen({160, 10}), false);
     EXPECT_FALSE(off.snapped);
     EXPECT_EQ(off.label, "");
@@ -153,8 +153,8 @@ TEST(MeasureSnap, EarlierElementSuppliesTheLabelWhenStacked) {
     for (const auto& c : cases) {
         App app;
         app.view = unitView();
-        app.scene.add(c.lensFirst ? lens : block);
-        app.scene.add(c.lensFirst ? block : lens);
+        app.doc.scene.add(c.lensFirst ? lens : block);
+        app.doc.scene.add(c.lensFirst ? block : lens);
         EXPECT_EQ(app.measureSnap(app.view.toScreen({100, 100}), false).label, c.label) << c.name;
     }
 }

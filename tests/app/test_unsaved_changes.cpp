@@ -28,7 +28,7 @@ struct UnsavedFixture : ::testing::Test {
     void SetUp() override { h.frame(2); }
     // One edit, committed by the next frame.
     void edit() {
-        h.app.scene.elements.front().x += 10;
+        h.app.doc.scene.elements.front().x += 10;
         h.frame(2);
     }
     bool asking() { return h.hasItem("Don't save", kAsk); }
@@ -74,10 +74,10 @@ TEST(UnsavedChanges, EveryCommandAsksAndEachAnswerDoesWhatItSays) {
             Harness fresh;
             fresh.frame(2);
             const std::string path = dir.file(std::string(c.name).substr(0, 4) + answer[0] + ".lfl");
-            fresh.app.filePath = path;
-            fresh.app.scene.elements.front().x += 10;
+            fresh.app.doc.filePath = path;
+            fresh.app.doc.scene.elements.front().x += 10;
             fresh.frame(2);
-            const std::string edited = lf::serialize(fresh.app.scene);
+            const std::string edited = lf::serialize(fresh.app.doc.scene);
 
             c.start(fresh);
             ASSERT_TRUE(fresh.hasItem("Don't save", kAsk));
@@ -91,11 +91,11 @@ TEST(UnsavedChanges, EveryCommandAsksAndEachAnswerDoesWhatItSays) {
             const bool cancelled = std::string(answer) == "Cancel";
             EXPECT_EQ(c.ran(fresh), !cancelled);
             if (cancelled) {
-                EXPECT_EQ(lf::serialize(fresh.app.scene), edited) << "the edit is kept";
+                EXPECT_EQ(lf::serialize(fresh.app.doc.scene), edited) << "the edit is kept";
             }
             if (std::string(answer) == "Save") EXPECT_EQ(fileText(path), edited);
             else EXPECT_FALSE(std::filesystem::exists(path));
-            EXPECT_EQ(fresh.app.doc.pending, DocAction::None);
+            EXPECT_EQ(fresh.app.dialogs.questions.pending.action, DocAction::None);
         }
     }
 }
@@ -126,20 +126,20 @@ TEST_F(UnsavedFixture, UndoneAndSavedEditsAreNotUnsaved) {
 }
 
 TEST_F(UnsavedFixture, EnterSavesAndEscapeCancels) {
-    h.app.filePath = dir.file("keys.lfl");
+    h.app.doc.filePath = dir.file("keys.lfl");
     edit();
     h.key(ImGuiKey_Q, ImGuiMod_Ctrl);
     ASSERT_TRUE(asking());
     h.key(ImGuiKey_Escape);
     EXPECT_FALSE(asking());
     EXPECT_FALSE(h.app.quitRequested);
-    EXPECT_FALSE(std::filesystem::exists(h.app.filePath));
+    EXPECT_FALSE(std::filesystem::exists(h.app.doc.filePath));
 
     h.key(ImGuiKey_Q, ImGuiMod_Ctrl);
     ASSERT_TRUE(asking());
     h.key(ImGuiKey_Enter);
     EXPECT_TRUE(h.app.quitRequested);
-    EXPECT_EQ(h.app.status, "Saved " + h.app.filePath);
+    EXPECT_EQ(h.app.status, "Saved " + h.app.doc.filePath);
 }
 
 TEST_F(UnsavedFixture, SaveWithoutANameGoesThroughTheSaveDialog) {
@@ -148,13 +148,13 @@ TEST_F(UnsavedFixture, SaveWithoutANameGoesThroughTheSaveDialog) {
     h.clickItem("Save", kAsk);
     h.frame(2);
     ASSERT_TRUE(h.hasItem("##path", "Save layout"));
-    EXPECT_FALSE(h.app.scene.elements.empty()) << "the new bench waits for the save";
+    EXPECT_FALSE(h.app.doc.scene.elements.empty()) << "the new bench waits for the save";
 
     // Cancelling the dialog cancels the new bench too.
     h.clickItem("Cancel", "Save layout");
     h.frame();
-    EXPECT_FALSE(h.app.scene.elements.empty());
-    EXPECT_EQ(h.app.doc.pending, DocAction::None);
+    EXPECT_FALSE(h.app.doc.scene.elements.empty());
+    EXPECT_EQ(h.app.dialogs.questions.pending.action, DocAction::None);
 
     h.key(ImGuiKey_N, ImGuiMod_Ctrl);
     h.clickItem("Save", kAsk);
@@ -164,39 +164,39 @@ TEST_F(UnsavedFixture, SaveWithoutANameGoesThroughTheSaveDialog) {
     h.key(ImGuiKey_Enter);
     h.frame();
     EXPECT_TRUE(std::filesystem::exists(dir.file("named.lfl")));
-    EXPECT_TRUE(h.app.scene.elements.empty()) << "the new bench follows the save";
+    EXPECT_TRUE(h.app.doc.scene.elements.empty()) << "the new bench follows the save";
     EXPECT_EQ(h.app.status, "New empty bench");
 }
 
 TEST_F(UnsavedFixture, AFailedSaveKeepsTheBenchAndSaysWhy) {
     const std::string bad = dir.file("no/such/folder/b.lfl");
-    h.app.filePath = bad;
+    h.app.doc.filePath = bad;
     edit();
-    const std::string edited = lf::serialize(h.app.scene);
+    const std::string edited = lf::serialize(h.app.doc.scene);
     h.key(ImGuiKey_Q, ImGuiMod_Ctrl);
     h.clickItem("Save", kAsk);
     h.frame();
     EXPECT_FALSE(h.app.quitRequested);
     EXPECT_EQ(h.app.status, "Could not write " + bad);
-    EXPECT_EQ(lf::serialize(h.app.scene), edited);
+    EXPECT_EQ(lf::serialize(h.app.doc.scene), edited);
     EXPECT_TRUE(h.app.doc.modified);
-    EXPECT_EQ(h.app.doc.pending, DocAction::None);
+    EXPECT_EQ(h.app.dialogs.questions.pending.action, DocAction::None);
 }
 
 TEST_F(UnsavedFixture, TitleAndMenuBarMarkUnsavedEdits) {
     const std::string base = "Lumenfold 1.1 - Corvane LLC";
-    h.app.filePath = dir.file("marked.lfl");
+    h.app.doc.filePath = dir.file("marked.lfl");
     h.frame();
     EXPECT_EQ(h.app.windowTitle(base), base);
-    EXPECT_FALSE(readback::shows("##MainMenuBar", "*" + h.app.filePath));
+    EXPECT_FALSE(readback::shows("##MainMenuBar", "*" + h.app.doc.filePath));
     edit();
     EXPECT_EQ(h.app.windowTitle(base), "*" + base);
-    EXPECT_TRUE(readback::shows("##MainMenuBar", "*" + h.app.filePath));
+    EXPECT_TRUE(readback::shows("##MainMenuBar", "*" + h.app.doc.filePath));
     h.key(ImGuiKey_S, ImGuiMod_Ctrl);
     h.frame();
     EXPECT_EQ(h.app.windowTitle(base), base);
-    EXPECT_TRUE(readback::shows("##MainMenuBar", h.app.filePath));
-    EXPECT_FALSE(readback::shows("##MainMenuBar", "*" + h.app.filePath));
+    EXPECT_TRUE(readback::shows("##MainMenuBar", h.app.doc.filePath));
+    EXPECT_FALSE(readback::shows("##MainMenuBar", "*" + h.app.doc.filePath));
 }
 
 TEST_F(UnsavedFixture, SaveAsAddsTheExtensionThenAsksBeforeReplacing) {
@@ -204,7 +204,7 @@ TEST_F(UnsavedFixture, SaveAsAddsTheExtensionThenAsksBeforeReplacing) {
     std::ofstream(existing) << "LUMENFOLD 1\nboard 12 8\n";
     const std::string before = fileText(existing);
     for (const char* answer : {"Cancel", "Replace"}) {
-        h.app.pathBuffer[0] = '\0';
+        h.app.dialogs.pathBuffer[0] = '\0';
         h.app.requestSave(true);
         h.frame(2);
         h.type(dir.file("bench2").c_str());
@@ -217,7 +217,7 @@ TEST_F(UnsavedFixture, SaveAsAddsTheExtensionThenAsksBeforeReplacing) {
         h.frame();
         EXPECT_FALSE(h.hasItem("Replace", "Replace file"));
     }
-    EXPECT_EQ(fileText(existing), lf::serialize(h.app.scene));
-    EXPECT_EQ(h.app.filePath, existing);
+    EXPECT_EQ(fileText(existing), lf::serialize(h.app.doc.scene));
+    EXPECT_EQ(h.app.doc.filePath, existing);
     EXPECT_FALSE(std::filesystem::exists(dir.file("bench2")));
 }

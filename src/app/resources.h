@@ -1,0 +1,26 @@
+#pragma once
+#include <imgui.h>
+
+#include <cstdint>
+
+#include "app/dock_layout.h"
+
+// What the window was set up with: fonts, images, the interface scale and the
+// dock layout of the panels.
+struct Resources {
+    struct Image {
+        uint32_t texture = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    Image logo, logoSmall, iconSmall;
+    ImFont* fontMain = nullptr;
+    ImFont* fontSmall = nullptr;
+    ImFont* fontLarge = nullptr;
+    float uiScale = 1.0f;
+    DockLayout dock;
+    bool resetLayout = false;
+    // Canvas frames left before the detector windows are drawn, after start-up or a layout reset.
+    int settleFrames = 4;
+};

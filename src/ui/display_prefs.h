@@ -1,0 +1,15 @@
+#pragma once
+
+// How the bench and the readouts are shown; kept from one bench to the next.
+struct DisplayPrefs {
+    bool inches = true;
+    bool showRays = true;
+    bool showLabels = true;
+    bool showHoles = true;
+    bool showLogo = true;
+    bool interference = true;
+    bool sharedDetectorScale = true;
+    bool logSpectrum = false;
+    float brightness = 0.5f;
+    float lineWidth = 1.2f;
+};

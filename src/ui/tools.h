@@ -1,0 +1,60 @@
+#pragma once
+#include <imgui.h>
+
+#include <string>
+
+#include "core/vec2.h"
+#include "ui/snap_result.h"
+
+enum class Tool { Select = 0, Measure = 1 };
+enum class SnapGrid { Off = 0, QuarterInch = 1, HalfInch = 2, Holes = 3 };
+enum class DragMode { None = 0, Move = 1, Rotate = 2, Pan = 3 };
+enum class AxisLock { None = 0, XOnly = 1, YOnly = 2 };
+
+// The palette preset waiting to be placed by a click on the bench (-1: none).
+struct Placement {
+    int preset = -1;
+};
+
+// The mouse on the canvas: what it is over and what it is dragging.
+struct Drag {
+    int hoveredId = 0;  // the element a press would pick
+    DragMode mode = DragMode::None;
+    lf::Vec2 offset;    // grabbed element's position minus the mouse's bench point
+    lf::Vec2 startPos;  // where the grabbed element was
+    bool moved = false;
+    AxisLock axisLock = AxisLock::None;
+    double rotateStartAngle = 0;
+    double rotateStartMouse = 0;
+    ImVec2 pressMouse{0, 0};
+    int contextTargetId = 0;  // the element a right click opens the menu of
+};
+
+// The measure tool's two ends and what they snapped to.
+struct Measure {
+    int state = 0;
+    lf::Vec2 a, b;
+    std::string labelA, labelB;
+    SnapResult hover;
+};
+
+// "Place by measurement": the reference element and the offset from it.
+struct PlaceBy {
+    int refId = 0;
+    double distance = 100;
+    double direction = 0;
+    bool alongAxis = true;
+};
+
+// The editing tools: canvas tool and grid, placement, drag and measure, and
+// the values the properties panel's helpers keep between frames.
+struct Tools {
+    Tool tool = Tool::Select;
+    SnapGrid snapGrid = SnapGrid::Off;
+    Placement placement;
+    Drag drag;
+    Measure measure;
+    PlaceBy placeBy;
+    double targetFocal = 100;
+    double gratingWavelength = 550;
+};
