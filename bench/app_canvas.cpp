@@ -6,6 +6,7 @@
 #include <random>
 
 #include "core/examples.h"
+#include "core/units.h"
 #include "headless_app.h"
 
 namespace {
@@ -37,7 +38,7 @@ BENCHMARK(BM_CanvasExample)->DenseRange(0, lf::exampleCount() - 1)->Unit(benchma
 void BM_CanvasSegmentLimit(benchmark::State& state) {
     HeadlessCanvas h(0);
     std::mt19937 rng(7);
-    std::uniform_real_distribution<double> x(0, h.app.doc.scene.boardWidth * 25.4), y(0, h.app.doc.scene.boardDepth * 25.4);
+    std::uniform_real_distribution<double> x(0, h.app.doc.scene.boardWidth * lf::kMmPerInch), y(0, h.app.doc.scene.boardDepth * lf::kMmPerInch);
     std::uniform_real_distribution<float> power(0, 1);
     const int limit = h.app.trace.settings.segmentLimit;
     std::vector<lf::Segment>& segs = h.app.trace.result.segments;

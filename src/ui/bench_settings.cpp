@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "core/units.h"
 #include "ui/length_field.h"
 #include "ui/prop_rows.h"
 
@@ -23,7 +24,7 @@ void App::drawSimulation() {
         section("Breadboard");
         if (propI("Width", &doc.scene.boardWidth, 2, 120, "Breadboard width in inches.")) fitPending = true;
         if (propI("Depth", &doc.scene.boardDepth, 2, 120, "Breadboard depth in inches.")) fitPending = true;
-        infoRow("Size", "%.1f x %.1f mm", doc.scene.boardWidth * 25.4, doc.scene.boardDepth * 25.4);
+        infoRow("Size", "%.1f x %.1f mm", doc.scene.boardWidth * lf::kMmPerInch, doc.scene.boardDepth * lf::kMmPerInch);
         infoRow("Holes", "%d  (1/4 in, 1 in pitch)", doc.scene.boardWidth * doc.scene.boardDepth);
         propB("Show holes", &display.showHoles);
 
