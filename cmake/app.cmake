@@ -1,20 +1,29 @@
-# The desktop program: the App class and its panels as a library (so the
-# headless interface tests can drive it), plus the executable and its assets.
+# The desktop program: the panels and the App class as libraries (so the
+# headless interface tests can drive them), plus the executable and its assets.
 include(GNUInstallDirs)
 
-file(GLOB LF_APP_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/app/*.cpp ${CMAKE_SOURCE_DIR}/src/ui/*.cpp)
-list(REMOVE_ITEM LF_APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
-# Compiled against the toolkit's headers only: whatever links it chooses the
+# Exported pictures, the print template and the cairo drawing surface use cairo.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+
+# Links go one way only: core <- ui <- app <- the program. Both libraries are
+# compiled against the toolkit's headers only: whatever links them chooses the
 # toolkit build (the program's, or the tests' with the test-engine hooks).
+file(GLOB LF_UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/ui/*.cpp)
+add_library(lumenfold_ui STATIC ${LF_UI_SOURCES})
+target_include_directories(lumenfold_ui PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(lumenfold_ui PRIVATE ${LF_WARNINGS})
+target_link_libraries(lumenfold_ui PUBLIC lumenfold_core imgui_api PkgConfig::CAIRO)
+
+file(GLOB LF_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
+list(REMOVE_ITEM LF_APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 add_library(lumenfold_app STATIC ${LF_APP_SOURCES})
-target_include_directories(lumenfold_app PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(lumenfold_app PRIVATE ${LF_WARNINGS})
-target_link_libraries(lumenfold_app PUBLIC lumenfold_core imgui_api)
+target_link_libraries(lumenfold_app PUBLIC lumenfold_ui)
 
 add_executable(lumenfold ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 target_compile_options(lumenfold PRIVATE ${LF_WARNINGS})
-target_link_libraries(lumenfold PRIVATE lumenfold_app imgui)
+# The toolkit build comes after every library that calls it, static links being read in order.
+target_link_libraries(lumenfold PRIVATE lumenfold_app lumenfold_ui imgui)
 set(LF_FONT_SOURCE /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf)
 target_compile_definitions(lumenfold PRIVATE
   LF_ASSETS_FALLBACK="${CMAKE_INSTALL_FULL_DATADIR}/lumenfold/assets"
@@ -44,9 +53,6 @@ install(FILES ${LF_IMAGE_FILES} ${LF_ASSET_DIR}/Roboto-Medium.ttf
 install(FILES ${CMAKE_SOURCE_DIR}/assets/lumenfold.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/lumenfold.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-# Exported pictures and the print template are drawn with cairo.
-pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
-target_link_libraries(lumenfold_app PUBLIC PkgConfig::CAIRO)
 # The layout file type, so that file managers open .lfl files with the program.
 install(FILES ${CMAKE_SOURCE_DIR}/assets/lumenfold-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME lumenfold.xml)

@@ -11,7 +11,3 @@ foreach(src ${LF_FUZZERS})
   target_link_libraries(${name} PRIVATE lumenfold_core)
 endforeach()
 
-# The length parser includes no toolkit code, so it is fuzzed without the app.
-if(TARGET fuzz_parse_length)
-  target_sources(fuzz_parse_length PRIVATE ${CMAKE_SOURCE_DIR}/src/ui/length_text.cpp)
-endif()

@@ -9,12 +9,18 @@ target_link_libraries(core_tests PRIVATE lumenfold_core GTest::gtest GTest::gtes
 target_compile_definitions(core_tests PRIVATE LF_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
 gtest_discover_tests(core_tests DISCOVERY_MODE PRE_TEST)
 
+# The folders' direction: core includes neither ui nor app, ui does not include app.
+add_test(NAME layering.include_direction
+         COMMAND sh -c "! grep -rn '#include \"\\(ui\\|app\\)/' src/core && ! grep -rn '#include \"app/' src/ui"
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+
 if(LF_BUILD_APP)
   file(GLOB LF_APP_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/app/*.cpp)
   if(LF_APP_TESTS)
     add_executable(app_tests ${LF_APP_TESTS})
     target_compile_options(app_tests PRIVATE ${LF_WARNINGS})
-    target_link_libraries(app_tests PRIVATE lumenfold_app imgui_probed GTest::gtest GTest::gtest_main)
+    # The toolkit build comes after every library that calls it, static links being read in order.
+    target_link_libraries(app_tests PRIVATE lumenfold_app lumenfold_ui imgui_probed GTest::gtest GTest::gtest_main)
     target_compile_definitions(app_tests PRIVATE
       LF_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
       LF_FONT_DIR="${CMAKE_BINARY_DIR}/assets"

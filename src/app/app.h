@@ -108,15 +108,7 @@ public:
     void measureClick(const CanvasInput& in);
     void drawMeasure(const CanvasInput& in);
 
-    // Snapping (ui/snap.cpp)
-    lf::Vec2 snapPoint(lf::Vec2 p, bool free) const;
-    SnapResult measureSnap(ImVec2 mouse, bool free) const;
-
-    // Length formatting (ui/length_format.cpp)
-    std::string fmtLen(double mm) const;
-    std::string fmtLenD(double mm, int decimalsIn, int decimalsMm) const;
-
-    // Panels (ui/*.cpp)
+    // Panels (app_panels.cpp, drawing the ui panels)
     void drawProperties();
     void drawPalette();
     void drawSimulation();

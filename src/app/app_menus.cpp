@@ -9,6 +9,7 @@
 #include "core/catalog.h"
 #include "core/examples.h"
 #include "core/geometry.h"
+#include "core/length_text.h"
 #include "ui/colors.h"
 
 namespace {
@@ -148,7 +149,7 @@ void App::drawStatusBar() {
         if (ImGui::BeginMenuBar()) {
             std::string right;
             if (const lf::Element* e = doc.scene.find(doc.selectedId))
-                right = e->name + "   " + fmtLen(e->x) + ", " + fmtLen(e->y) + "   |   ";
+                right = e->name + "   " + lf::fmtLen(e->x, display.inches) + ", " + lf::fmtLen(e->y, display.inches) + "   |   ";
             right += status;
             std::string left = cursorText.empty() ? kStatusHint : cursorText;
 

@@ -6,6 +6,8 @@
 #include "app/canvas_hint.h"
 #include "app/canvas_input.h"
 #include "app/canvas_measure.h"
+#include "core/length_text.h"
+#include "ui/snap.h"
 #include "core/units.h"
 #include "ui/colors.h"
 
@@ -41,7 +43,7 @@ std::string measureReadout(const App& app) {
     else
         std::snprintf(first, sizeof first, "%.3f mm   (%.4f in)   %.1f°", d, d / lf::kMmPerInch, deg);
     std::string text = first;
-    text += "\ndX " + app.fmtLenD(dx, 4, 3) + "   dY " + app.fmtLenD(dy, 4, 3);
+    text += "\ndX " + lf::fmtLenD(dx, app.display.inches, 4, 3) + "   dY " + lf::fmtLenD(dy, app.display.inches, 4, 3);
     const std::string& la = app.tools.measure.labelA;
     const std::string& lb = app.tools.measure.labelB;
     if (!la.empty() || !lb.empty())
@@ -50,7 +52,7 @@ std::string measureReadout(const App& app) {
 }
 
 void App::measureClick(const CanvasInput& in) {
-    const SnapResult r = measureSnap(in.mouse, in.alt);
+    const SnapResult r = measureSnap(view, doc.scene, tools.snapGrid, in.mouse, in.alt);
     switch (tools.measure.state) {
         case 0:
             tools.measure.a = tools.measure.b = r.pos;
@@ -70,7 +72,7 @@ void App::measureClick(const CanvasInput& in) {
 void App::drawMeasure(const CanvasInput& in) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (in.hovered && tools.tool == Tool::Measure && tools.placement.preset < 0) {
-        tools.measure.hover = measureSnap(in.mouse, in.alt);
+        tools.measure.hover = measureSnap(view, doc.scene, tools.snapGrid, in.mouse, in.alt);
         if (tools.measure.state == 1) {
             tools.measure.b = tools.measure.hover.pos;
             tools.measure.labelB = tools.measure.hover.label;

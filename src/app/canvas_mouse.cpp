@@ -9,6 +9,7 @@
 #include "core/units.h"
 #include "ui/colors.h"
 #include "ui/element_draw.h"
+#include "ui/snap.h"
 
 using lf::Element;
 using lf::Vec2;
@@ -130,7 +131,7 @@ void App::canvasMouse(const CanvasInput& in) {
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
             if (tools.placement.preset >= 0) {
                 Element e = lf::makePreset(tools.placement.preset);
-                const Vec2 p = snapPoint(in.bench, in.alt);
+                const Vec2 p = snapPoint(in.bench, tools.snapGrid, in.alt);
                 e.x = p.x;
                 e.y = p.y;
                 const Element* added = doc.scene.add(e);
@@ -184,7 +185,7 @@ void App::canvasMouse(const CanvasInput& in) {
         if (ImGui::IsMouseDragging(ImGuiMouseButton_Left, kMoveThresholdPx)) tools.drag.moved = true;
         if (tools.drag.moved && sel) {
             const Vec2 target = in.bench + tools.drag.offset;
-            Vec2 p = snapPoint(target, in.alt);
+            Vec2 p = snapPoint(target, tools.snapGrid, in.alt);
             tools.drag.axisLock = AxisLock::None;
             if (in.shift) {
                 if (std::fabs(target.y - tools.drag.startPos.y) <= std::fabs(target.x - tools.drag.startPos.x)) {
@@ -221,7 +222,7 @@ void App::canvasMouse(const CanvasInput& in) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         if (tools.placement.preset >= 0) {
             Element ghost = lf::makePreset(tools.placement.preset);
-            const Vec2 p = snapPoint(in.bench, in.alt);
+            const Vec2 p = snapPoint(in.bench, tools.snapGrid, in.alt);
             ghost.x = p.x;
             ghost.y = p.y;
             drawElement(dl, view, ghost, DrawGhost);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/units.h"
-#include "ui/length_text.h"
+#include "core/length_text.h"
 
 namespace {
 }
@@ -27,7 +27,7 @@ std::string elementLabel(const lf::Element& e, const std::map<int, lf::DetStats>
     std::string text = e.name;
     if (e.type == lf::ElemType::Detector) {
         const auto st = detStats.find(e.id);
-        if (st != detStats.end()) text += "  " + fmtPower(st->second.power);
+        if (st != detStats.end()) text += "  " + lf::fmtPower(st->second.power);
     }
     if (e.locked) text += "  [locked]";
     return text;

@@ -31,26 +31,26 @@ void setWindowIcon(GLFWwindow* window, const std::string& path) {
 
 // Counts what the window system delivers, so that the loop knows whether a
 // wait ended by an event or by its timeout. Installed before the toolkit's
-// callbacks, which call these after their own.
-unsigned long gWindowEvents = 0;
+// callbacks, which call these after their own. The count is the loop's,
+// reached through the window's user pointer.
+void countEvent(GLFWwindow* window) { ++*static_cast<unsigned long*>(glfwGetWindowUserPointer(window)); }
 
-void countEvent() { gWindowEvents++; }
-
-void watchWindowEvents(GLFWwindow* window) {
-    glfwSetWindowFocusCallback(window, [](GLFWwindow*, int) { countEvent(); });
-    glfwSetCursorEnterCallback(window, [](GLFWwindow*, int) { countEvent(); });
-    glfwSetCursorPosCallback(window, [](GLFWwindow*, double, double) { countEvent(); });
-    glfwSetMouseButtonCallback(window, [](GLFWwindow*, int, int, int) { countEvent(); });
-    glfwSetScrollCallback(window, [](GLFWwindow*, double, double) { countEvent(); });
-    glfwSetKeyCallback(window, [](GLFWwindow*, int, int, int, int) { countEvent(); });
-    glfwSetCharCallback(window, [](GLFWwindow*, unsigned int) { countEvent(); });
-    glfwSetWindowSizeCallback(window, [](GLFWwindow*, int, int) { countEvent(); });
-    glfwSetFramebufferSizeCallback(window, [](GLFWwindow*, int, int) { countEvent(); });
-    glfwSetWindowRefreshCallback(window, [](GLFWwindow*) { countEvent(); });
-    glfwSetWindowIconifyCallback(window, [](GLFWwindow*, int) { countEvent(); });
-    glfwSetWindowMaximizeCallback(window, [](GLFWwindow*, int) { countEvent(); });
-    glfwSetWindowContentScaleCallback(window, [](GLFWwindow*, float, float) { countEvent(); });
-    glfwSetWindowCloseCallback(window, [](GLFWwindow*) { countEvent(); });
+void watchWindowEvents(GLFWwindow* window, unsigned long& events) {
+    glfwSetWindowUserPointer(window, &events);
+    glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int) { countEvent(w); });
+    glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int) { countEvent(w); });
+    glfwSetCursorPosCallback(window, [](GLFWwindow* w, double, double) { countEvent(w); });
+    glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int, int, int) { countEvent(w); });
+    glfwSetScrollCallback(window, [](GLFWwindow* w, double, double) { countEvent(w); });
+    glfwSetKeyCallback(window, [](GLFWwindow* w, int, int, int, int) { countEvent(w); });
+    glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int) { countEvent(w); });
+    glfwSetWindowSizeCallback(window, [](GLFWwindow* w, int, int) { countEvent(w); });
+    glfwSetFramebufferSizeCallback(window, [](GLFWwindow* w, int, int) { countEvent(w); });
+    glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { countEvent(w); });
+    glfwSetWindowIconifyCallback(window, [](GLFWwindow* w, int) { countEvent(w); });
+    glfwSetWindowMaximizeCallback(window, [](GLFWwindow* w, int) { countEvent(w); });
+    glfwSetWindowContentScaleCallback(window, [](GLFWwindow* w, float, float) { countEvent(w); });
+    glfwSetWindowCloseCallback(window, [](GLFWwindow* w) { countEvent(w); });
 }
 
 // Frames that must follow one another without waiting for input.
@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
     }
     app.recovery.setPath(RecoveryFile::defaultPath());
     app.offerRecovery();
-    watchWindowEvents(window);
+    unsigned long windowEvents = 0;
+    watchWindowEvents(window, windowEvents);
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     ImGui_ImplOpenGL3_Init("#version 330");
     app.loadBrand(paths.assetsDir);
@@ -123,13 +124,13 @@ int main(int argc, char** argv) {
     std::string shownTitle = title;
     FramePacer pacer;
     while (!app.quitRequested) {
-        const unsigned long eventsBefore = gWindowEvents;
+        const unsigned long eventsBefore = windowEvents;
         const double rest = pacer.restSeconds(glfwGetTime(), keepsDrawing(app));
         if (rest > 0)
             glfwWaitEventsTimeout(rest);
         else
             glfwPollEvents();
-        const bool eventArrived = gWindowEvents != eventsBefore;
+        const bool eventArrived = windowEvents != eventsBefore;
         if (eventArrived) pacer.noteEvent(glfwGetTime());
         // Closing the window asks about unsaved edits, as File > Quit does.
         if (glfwWindowShouldClose(window)) {

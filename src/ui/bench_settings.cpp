@@ -1,4 +1,5 @@
-#include "app/app.h"
+#include "ui/bench_settings.h"
+
 #include "core/units.h"
 #include "ui/length_field.h"
 #include "ui/prop_rows.h"
@@ -17,46 +18,43 @@ const char* const kUnitsTip =
 
 }  // namespace
 
-void App::drawSimulation() {
-    if (res.dock.begin("Bench & rays")) {
-        gLabelW = 138 * res.uiScale;
+bool benchSettingsPanel(lf::Scene& scene, lf::TraceSettings& settings, DisplayPrefs& display, const RowStyle& rows) {
+    bool resized = false;
+    section("Breadboard");
+    if (propI(rows, "Width", &scene.boardWidth, 2, 120, "Breadboard width in inches.")) resized = true;
+    if (propI(rows, "Depth", &scene.boardDepth, 2, 120, "Breadboard depth in inches.")) resized = true;
+    infoRow(rows, "Size", "%.1f x %.1f mm", scene.boardWidth * lf::kMmPerInch, scene.boardDepth * lf::kMmPerInch);
+    infoRow(rows, "Holes", "%d  (1/4 in, 1 in pitch)", scene.boardWidth * scene.boardDepth);
+    propB(rows, "Show holes", &display.showHoles);
 
-        section("Breadboard");
-        if (propI("Width", &doc.scene.boardWidth, 2, 120, "Breadboard width in inches.")) fitPending = true;
-        if (propI("Depth", &doc.scene.boardDepth, 2, 120, "Breadboard depth in inches.")) fitPending = true;
-        infoRow("Size", "%.1f x %.1f mm", doc.scene.boardWidth * lf::kMmPerInch, doc.scene.boardDepth * lf::kMmPerInch);
-        infoRow("Holes", "%d  (1/4 in, 1 in pitch)", doc.scene.boardWidth * doc.scene.boardDepth);
-        propB("Show holes", &display.showHoles);
+    section("Rays");
+    propB(rows, "Show rays", &display.showRays);
+    propB(rows, "Interference", &display.interference, kInterferenceTip);
+    rowLabel(rows, "Brightness");
+    ImGui::SliderFloat("##ra", &display.brightness, 0.1f, 1.0f, "%.2f");
+    rowLabel(rows, "Line width");
+    ImGui::SliderFloat("##rw", &display.lineWidth, 0.5f, 3.0f, "%.1f px");
+    propI(rows, "Max. interactions", &settings.maxInteractions, 2, 200, "A ray is dropped after this many surfaces.");
 
-        section("Rays");
-        propB("Show rays", &display.showRays);
-        propB("Interference", &display.interference, kInterferenceTip);
-        rowLabel("Brightness");
-        ImGui::SliderFloat("##ra", &display.brightness, 0.1f, 1.0f, "%.2f");
-        rowLabel("Line width");
-        ImGui::SliderFloat("##rw", &display.lineWidth, 0.5f, 3.0f, "%.1f px");
-        propI("Max. interactions", &trace.settings.maxInteractions, 2, 200, "A ray is dropped after this many surfaces.");
+    // Shown as a percentage, stored as a fraction of the starting power.
+    rowLabel(rows, "Drop rays below",
+             "Rays weaker than this share of their starting power are not traced further.");
+    ImGui::PushID("Drop rays below");
+    double percent = settings.dropThreshold * 100;
+    const double minPercent = 0.001, maxPercent = 20;
+    if (ImGui::DragScalar("##v", ImGuiDataType_Double, &percent, 0.01f, &minPercent, &maxPercent, "%.3f %%",
+                          ImGuiSliderFlags_AlwaysClamp))
+        settings.dropThreshold = percent / 100;
+    ImGui::PopID();
+    propL(rows, "Draw beyond board", &settings.beyondBoard, 0, 2000, nullptr, 2, 0, 1);
 
-        // Shown as a percentage, stored as a fraction of the starting power.
-        rowLabel("Drop rays below",
-                 "Rays weaker than this share of their starting power are not traced further.");
-        ImGui::PushID("Drop rays below");
-        double percent = trace.settings.dropThreshold * 100;
-        const double minPercent = 0.001, maxPercent = 20;
-        if (ImGui::DragScalar("##v", ImGuiDataType_Double, &percent, 0.01f, &minPercent, &maxPercent, "%.3f %%",
-                              ImGuiSliderFlags_AlwaysClamp))
-            trace.settings.dropThreshold = percent / 100;
-        ImGui::PopID();
-        propL("Draw beyond board", &trace.settings.beyondBoard, 0, 2000, nullptr, 2, 0, 1);
-
-        section("Display");
-        propB("Element labels", &display.showLabels);
-        propB("Shared detector scale", &display.sharedDetectorScale, kSharedScaleTip);
-        rowLabel("Units", kUnitsTip);
-        ImGui::PushID("Units");
-        int unit = display.inches ? 0 : 1;
-        if (ImGui::Combo("##v", &unit, "Inches\0Millimetres\0")) display.inches = unit == 0;
-        ImGui::PopID();
-    }
-    ImGui::End();
+    section("Display");
+    propB(rows, "Element labels", &display.showLabels);
+    propB(rows, "Shared detector scale", &display.sharedDetectorScale, kSharedScaleTip);
+    rowLabel(rows, "Units", kUnitsTip);
+    ImGui::PushID("Units");
+    int unit = display.inches ? 0 : 1;
+    if (ImGui::Combo("##v", &unit, "Inches\0Millimetres\0")) display.inches = unit == 0;
+    ImGui::PopID();
+    return resized;
 }

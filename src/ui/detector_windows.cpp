@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "ui/detector_windows.h"
+
 #include "core/polarization.h"
 #include "core/units.h"
 #include "ui/detector_plots.h"
 #include "ui/length_field.h"
-#include "ui/length_text.h"
+#include "core/length_text.h"
 #include "ui/prop_rows.h"
 
 namespace {
@@ -18,6 +19,14 @@ namespace {
 // The nodes' rows keep the figures' label column: indented, long labels would
 // run into their values.
 const ImGuiTreeNodeFlags kUnindented = ImGuiTreeNodeFlags_SpanAvailWidth | ImGuiTreeNodeFlags_NoTreePushOnOpen;
+
+// What a detector window reads and edits besides its element and figures.
+struct WindowContext {
+    RowStyle rows;
+    PanelLook look;
+    DisplayPrefs& display;
+    double emitted;  // by every source, mW
+};
 
 // The brightest light any detector receives, for the shared brightness scale.
 struct Peaks {
@@ -51,14 +60,15 @@ Peaks globalPeaks(const lf::Scene& scene, const std::map<int, lf::DetStats>& sta
 }
 
 // Left and right ends of the sensor, the middle saying how the plots are scaled.
-void positionScale(const App& app, const lf::Element& e, const lf::DetStats& st, float w) {
-    std::string left = app.fmtLenD(-e.size / 2, 3, 1), right = app.fmtLenD(e.size / 2, 3, 1);
+void positionScale(const WindowContext& ctx, const lf::Element& e, const lf::DetStats& st, float w) {
+    const RowStyle& rows = ctx.rows;
+    std::string left = lf::fmtLenD(-e.size / 2, rows.inches, 3, 1), right = lf::fmtLenD(e.size / 2, rows.inches, 3, 1);
     if (st.dispMirrored) std::swap(left, right);
     if (left[0] != '-') left = "+" + left;
     if (right[0] != '-') right = "+" + right;
-    const char* middle = st.dispMirrored ? (app.display.sharedDetectorScale ? "mirrored  -  shared scale" : "position (mirrored)")
-                                         : (app.display.sharedDetectorScale ? "shared scale" : "position on sensor");
-    ImGui::PushFont(app.res.fontSmall);
+    const char* middle = st.dispMirrored ? (ctx.display.sharedDetectorScale ? "mirrored  -  shared scale" : "position (mirrored)")
+                                         : (ctx.display.sharedDetectorScale ? "shared scale" : "position on sensor");
+    ImGui::PushFont(ctx.look.fontSmall);
     const float x0 = ImGui::GetCursorPosX();
     ImGui::TextDisabled("%s", left.c_str());
     ImGui::SameLine();
@@ -70,32 +80,33 @@ void positionScale(const App& app, const lf::Element& e, const lf::DetStats& st,
     ImGui::PopFont();
 }
 
-void spectrumSection(App& app, const lf::DetStats& st, const Peaks& peaks, float w) {
-    const float s = app.res.uiScale;
+void spectrumSection(const WindowContext& ctx, const lf::DetStats& st, const Peaks& peaks, float w) {
+    const float s = ctx.look.uiScale;
     ImGui::Dummy(ImVec2(0, 2 * s));
-    ImGui::PushFont(app.res.fontSmall);
+    ImGui::PushFont(ctx.look.fontSmall);
     const float x0 = ImGui::GetCursorPosX();
     ImGui::TextDisabled("Spectrum received (power per nm)");
     ImGui::SameLine();
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, 0));
     ImGui::SetCursorPosX(x0 + w - ImGui::CalcTextSize("Log").x - ImGui::GetFrameHeight() - 4 * s);
-    ImGui::Checkbox("Log##spec", &app.display.logSpectrum);
+    ImGui::Checkbox("Log##spec", &ctx.display.logSpectrum);
     ImGui::PopStyleVar();
     ImGui::PopFont();
 
     double scale = spectralPeak(st);
-    if (app.display.sharedDetectorScale && peaks.spectralDensity > 0) scale = peaks.spectralDensity;
-    spectrumPlot(st, w, scale, app.display.logSpectrum, s);
-    wavelengthScale(st.specMin, st.specMax, w, app.res.fontSmall);
+    if (ctx.display.sharedDetectorScale && peaks.spectralDensity > 0) scale = peaks.spectralDensity;
+    spectrumPlot(st, w, scale, ctx.display.logSpectrum, s);
+    wavelengthScale(st.specMin, st.specMax, w, ctx.look.fontSmall);
 }
 
-void perWavelengthTable(const App& app, const lf::DetStats& st) {
+void perWavelengthTable(const WindowContext& ctx, const lf::DetStats& st) {
+    const RowStyle& rows = ctx.rows;
     const lf::DetStats::PerWl& lo = st.perWl.front();
     const lf::DetStats::PerWl& hi = st.perWl.back();
     const double slope = std::fabs((hi.centroid - lo.centroid) / (hi.wavelength - lo.wavelength));  // mm per nm
     if (slope > 1e-6) {
-        if (app.display.inches) infoRow("Dispersion", "%.5f in/nm  (%.0f nm/in)", slope / lf::kMmPerInch, lf::kMmPerInch / slope);
-        else infoRow("Dispersion", "%.4f mm/nm  (%.1f nm/mm)", slope, 1 / slope);
+        if (rows.inches) infoRow(rows, "Dispersion", "%.5f in/nm  (%.0f nm/in)", slope / lf::kMmPerInch, lf::kMmPerInch / slope);
+        else infoRow(rows, "Dispersion", "%.4f mm/nm  (%.1f nm/mm)", slope, 1 / slope);
     }
     if (!ImGui::TreeNodeEx("Per wavelength", kUnindented)) return;
     if (ImGui::BeginTable("pw", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchSame)) {
@@ -110,57 +121,57 @@ void perWavelengthTable(const App& app, const lf::DetStats& st) {
             ImGui::SameLine();
             ImGui::Text("%.1f nm", row.wavelength);
             ImGui::TableNextColumn();
-            ImGui::TextUnformatted(app.fmtLenD(row.centroid, 4, 3).c_str());
+            ImGui::TextUnformatted(lf::fmtLenD(row.centroid, rows.inches, 4, 3).c_str());
             ImGui::TableNextColumn();
-            ImGui::TextUnformatted(fmtPower(row.power).c_str());
+            ImGui::TextUnformatted(lf::fmtPower(row.power).c_str());
         }
         ImGui::EndTable();
     }
 }
 
-void moreSection(App& app, const lf::Element& e, const lf::DetStats& st) {
+void moreSection(const WindowContext& ctx, const lf::Element& e, const lf::DetStats& st) {
+    const RowStyle& rows = ctx.rows;
     if (!ImGui::TreeNodeEx("More", kUnindented)) return;
-    ImGui::Checkbox("Same brightness scale as other detectors", &app.display.sharedDetectorScale);
-    if (st.coherent) infoRow("Without interference", "%s", fmtPower(st.powerIncoherent).c_str());
-    const double emitted = app.trace.result.emitted;
-    infoRow("Share of emitted", "%.2f %%", emitted > 0 ? 100 * st.power / emitted : 0.0);
+    ImGui::Checkbox("Same brightness scale as other detectors", &ctx.display.sharedDetectorScale);
+    if (st.coherent) infoRow(rows, "Without interference", "%s", lf::fmtPower(st.powerIncoherent).c_str());
+    const double emitted = ctx.emitted;
+    infoRow(rows, "Share of emitted", "%.2f %%", emitted > 0 ? 100 * st.power / emitted : 0.0);
     if (e.responsivity > 0) {
         const double microamps = e.responsivity * st.power * 1000;
-        if (microamps >= 1000) infoRow("Photocurrent", "%.3f mA", microamps / 1000);
-        else infoRow("Photocurrent", "%.3f µA", microamps);
+        if (microamps >= 1000) infoRow(rows, "Photocurrent", "%.3f mA", microamps / 1000);
+        else infoRow(rows, "Photocurrent", "%.3f µA", microamps);
     }
-    infoRow("Peak irradiance", "%s / %s", fmtPower(st.peakIrradiance * (app.display.inches ? lf::kMmPerInch : 1)).c_str(),
-            app.display.inches ? "in" : "mm");
-    infoRow("RMS width", "%s", app.fmtLenD(st.rmsWidth, 4, 3).c_str());
-    infoRow("Rays received", "%d", st.rays);
+    infoRow(rows, "Peak irradiance", "%s / %s", lf::fmtPower(st.peakIrradiance * (rows.inches ? lf::kMmPerInch : 1)).c_str(),
+            rows.inches ? "in" : "mm");
+    infoRow(rows, "RMS width", "%s", lf::fmtLenD(st.rmsWidth, rows.inches, 4, 3).c_str());
+    infoRow(rows, "Rays received", "%d", st.rays);
     if (st.rays != 0) {
-        if (st.wlMax - st.wlMin < 0.05) infoRow("Wavelength", "%.1f nm", st.wlMin);
-        else infoRow("Wavelengths", "%.0f - %.0f nm", st.wlMin, st.wlMax);
+        if (st.wlMax - st.wlMin < 0.05) infoRow(rows, "Wavelength", "%.1f nm", st.wlMin);
+        else infoRow(rows, "Wavelengths", "%.0f - %.0f nm", st.wlMin, st.wlMax);
     }
     if (st.polValid) {
-        infoRow("Stokes s1 s2 s3", "%+.2f  %+.2f  %+.2f", st.s1, st.s2, st.s3);
+        infoRow(rows, "Stokes s1 s2 s3", "%+.2f  %+.2f  %+.2f", st.s1, st.s2, st.s3);
         ImGui::TextDisabled("Polarization ellipse");
-        ImGui::SameLine(gLabelW);
-        polarizationEllipse(st, app.res.uiScale);
+        ImGui::SameLine(rows.labelW);
+        polarizationEllipse(st, ctx.look.uiScale);
     }
-    if (st.perWl.size() >= 2) perWavelengthTable(app, st);
+    if (st.perWl.size() >= 2) perWavelengthTable(ctx, st);
 }
 
 // Writes the profile, spectrum and figures through the export dialog.
-void exportCsvButton(App& app, const lf::Element& e) {
-    if (ImGui::SmallButton("Export CSV...")) app.requestExport(ExportKind::DetectorCsv, e.id);
-}
+bool exportCsvButton() { return ImGui::SmallButton("Export CSV..."); }
 
-void detectorContents(App& app, const lf::Element& e, const lf::DetStats& st, const Peaks& peaks) {
-    const float s = app.res.uiScale;
-    gLabelW = 132 * s;
+// True when the window asks for its CSV export.
+bool detectorContents(const WindowContext& ctx, const lf::Element& e, const lf::DetStats& st, const Peaks& peaks) {
+    const RowStyle& rows = ctx.rows;
+    const float s = ctx.look.uiScale;
     // Whole pixels, so that the plot columns take in every cell.
     const float w = std::max(60.0f, std::floor(ImGui::GetContentRegionAvail().x));
     const double cell = st.profile.empty() ? 0.0 : e.size / double(st.profile.size());
 
     float colMax = float(std::max({largest(st.profileR), largest(st.profileG), largest(st.profileB)}));
     float profMax = float(largest(st.profile));
-    if (app.display.sharedDetectorScale && profMax > 0) {
+    if (ctx.display.sharedDetectorScale && profMax > 0) {
         colMax = float(peaks.colourIrradiance * cell);
         profMax = float(peaks.irradiance * cell);
     }
@@ -168,22 +179,22 @@ void detectorContents(App& app, const lf::Element& e, const lf::DetStats& st, co
     sensorPicture(st, w, colMax, s);
     if (st.dispValid) {
         const bool m = st.dispMirrored;
-        wavelengthScale(m ? st.wlRight : st.wlLeft, m ? st.wlLeft : st.wlRight, w, app.res.fontSmall);
+        wavelengthScale(m ? st.wlRight : st.wlLeft, m ? st.wlLeft : st.wlRight, w, ctx.look.fontSmall);
     } else {
         ImGui::Dummy(ImVec2(w, 4));
     }
     profilePlot(st, w, profMax, s);
-    positionScale(app, e, st, w);
-    if (!st.spectrum.empty() && st.power > 0) spectrumSection(app, st, peaks, w);
+    positionScale(ctx, e, st, w);
+    if (!st.spectrum.empty() && st.power > 0) spectrumSection(ctx, st, peaks, w);
 
     ImGui::Separator();
-    infoRow("Power received", "%s", fmtPower(st.power).c_str());
-    infoRow("Centroid", "%s", app.fmtLenD(st.centroid, 4, 3).c_str());
-    infoRow("FWHM", "%s", app.fmtLenD(st.fwhm, 4, 3).c_str());
-    if (st.coherent && st.beams > 1) infoRow("Fringe visibility", "%.2f", st.visibility);
-    infoRow("Polarization", "%s", lf::describePolarization(st).c_str());
-    moreSection(app, e, st);
-    exportCsvButton(app, e);
+    infoRow(rows, "Power received", "%s", lf::fmtPower(st.power).c_str());
+    infoRow(rows, "Centroid", "%s", lf::fmtLenD(st.centroid, rows.inches, 4, 3).c_str());
+    infoRow(rows, "FWHM", "%s", lf::fmtLenD(st.fwhm, rows.inches, 4, 3).c_str());
+    if (st.coherent && st.beams > 1) infoRow(rows, "Fringe visibility", "%.2f", st.visibility);
+    infoRow(rows, "Polarization", "%s", lf::describePolarization(st).c_str());
+    moreSection(ctx, e, st);
+    return exportCsvButton();
 }
 
 }  // namespace
@@ -240,30 +251,32 @@ bool rememberedRect(const char* title, ImRect& out) {
 
 }  // namespace
 
-void App::drawDetectorWindows() {
-    gInches = display.inches;
-    for (const lf::Element& e : doc.scene.elements)
+int detectorWindows(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, std::set<int>& placedWindows,
+                    const View& view, const RowStyle& rows, const PanelLook& look) {
+    for (const lf::Element& e : scene.elements)
         if (e.type == lf::ElemType::Detector) trace.detStats.try_emplace(e.id);
-    const Peaks peaks = globalPeaks(doc.scene, trace.detStats);
+    const Peaks peaks = globalPeaks(scene, trace.detStats);
 
-    const float s = res.uiScale;
+    const float s = look.uiScale;
+    const WindowContext ctx{rows, look, display, trace.result.emitted};
+    int exportId = 0;
     const ImVec2 firstSize(310 * s, 420 * s);
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     const ImRect screen(vp->WorkPos, vp->WorkPos + vp->WorkSize);
 
     // Windows already placed in this bench keep their places; new ones avoid them.
     std::vector<ImRect> taken;
-    for (const lf::Element& e : doc.scene.elements) {
-        if (e.type != lf::ElemType::Detector || !e.showWindow || !doc.placedWindows.count(e.id)) continue;
+    for (const lf::Element& e : scene.elements) {
+        if (e.type != lf::ElemType::Detector || !e.showWindow || !placedWindows.count(e.id)) continue;
         if (const ImGuiWindow* w = ImGui::FindWindowByName(("###det" + std::to_string(e.id)).c_str()))
             taken.push_back(ImRect(w->Pos, w->Pos + w->Size));
     }
 
-    for (lf::Element& e : doc.scene.elements) {
+    for (lf::Element& e : scene.elements) {
         if (e.type != lf::ElemType::Detector || !e.showWindow) continue;
         // The part after ### keeps the window's place when the detector is renamed.
         const std::string id = "###det" + std::to_string(e.id);
-        if (doc.placedWindows.insert(e.id).second) {
+        if (placedWindows.insert(e.id).second) {
             ImRect r;
             const bool remembered = rememberedRect(id.c_str(), r);
             if (!remembered || overlapsAny(r, taken) || !screen.Contains(r.Min)) {
@@ -277,9 +290,11 @@ void App::drawDetectorWindows() {
         ImGui::SetNextWindowSize(firstSize, ImGuiCond_FirstUseEver);
         const std::string title = e.name + id;
         bool open = true;
-        if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse))
-            detectorContents(*this, e, trace.detStats[e.id], peaks);
+        if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse) &&
+            detectorContents(ctx, e, trace.detStats[e.id], peaks))
+            exportId = e.id;
         ImGui::End();
         if (!open) e.showWindow = false;
     }
+    return exportId;
 }

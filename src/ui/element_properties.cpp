@@ -7,7 +7,7 @@
 #include "core/spectrum.h"
 #include "core/units.h"
 #include "ui/length_field.h"
-#include "ui/length_text.h"
+#include "core/length_text.h"
 #include "ui/prop_rows.h"
 #include "ui/property_blocks.h"
 
@@ -43,69 +43,70 @@ void wrappedNote(const char* text) {
 }
 
 // An int-backed combo for a bool: item 0 is false, item 1 true.
-void boolCombo(const char* label, const char* id, bool& v, const char* items) {
-    rowLabel(label);
+void boolCombo(const RowStyle& rows, const char* label, const char* id, bool& v, const char* items) {
+    rowLabel(rows, label);
     int item = v ? 1 : 0;
     if (ImGui::Combo(id, &item, items)) v = item == 1;
 }
 
-void mirrorRows(lf::Element& e) {
+void mirrorRows(const RowStyle& rows, lf::Element& e) {
     section("Mirror");
-    rowLabel("Surface");
+    rowLabel(rows, "Surface");
     enumCombo("##surface", &e.mShape, "Flat\0Spherical\0Parabolic\0Hyperbolic\0Custom conic\0");
     if (e.mShape != lf::MirrorShape::Flat) {
-        rowLabel("Curvature");
+        rowLabel(rows, "Curvature");
         int item = e.concave ? 0 : 1;
         if (ImGui::Combo("##curvature", &item, "Concave\0Convex\0")) e.concave = item == 0;
-        propL("Radius of curvature", &e.roc, 1, 10000000, "Radius at the vertex.");
+        propL(rows, "Radius of curvature", &e.roc, 1, 10000000, "Radius at the vertex.");
         double focal = e.roc / 2;
-        if (propL("Focal length", &focal, 0.5, 5000000, "Paraxial focal length = R / 2.")) e.roc = 2 * focal;
+        if (propL(rows, "Focal length", &focal, 0.5, 5000000, "Paraxial focal length = R / 2.")) e.roc = 2 * focal;
         if (e.mShape == lf::MirrorShape::Hyperbolic)
-            propD("Conic constant", &e.conic, 0.01f, -50, -1.001, "%.3f", "k < -1 for a hyperbola.");
+            propD(rows, "Conic constant", &e.conic, 0.01f, -50, -1.001, "%.3f", "k < -1 for a hyperbola.");
         else if (e.mShape == lf::MirrorShape::CustomConic)
-            propD("Conic constant", &e.conic, 0.01f, -50, 50, "%.3f",
+            propD(rows, "Conic constant", &e.conic, 0.01f, -50, 50, "%.3f",
                   "0 sphere, -1 parabola, < -1 hyperbola, between -1 and 0 ellipse.");
     }
-    propL("Diameter", &e.size, 1, 500);
-    propPct("Reflectivity", &e.reflectivity);
+    propL(rows, "Diameter", &e.size, 1, 500);
+    propPct(rows, "Reflectivity", &e.reflectivity);
     wrappedNote("The bright edge is the reflecting face; the back of the substrate absorbs.");
 }
 
-void gratingRows(App& app, lf::Element& e) {
+void gratingRows(const PropertyContext& ctx, lf::Element& e) {
+    const RowStyle& rows = ctx.rows;
     section("Diffraction grating");
-    boolCombo("Type", "##type", e.gratingReflective, "Transmission\0Reflection\0");
-    propD("Groove density", &e.linesPerMm, 1, 1, 5000, "%.0f lines/mm");
-    propL("Width", &e.size, 1, 500);
-    propI("Highest order", &e.maxOrder, 1, 3, "Orders -N ... +N are traced (plus the zero order).");
+    boolCombo(rows, "Type", "##type", e.gratingReflective, "Transmission\0Reflection\0");
+    propD(rows, "Groove density", &e.linesPerMm, 1, 1, 5000, "%.0f lines/mm");
+    propL(rows, "Width", &e.size, 1, 500);
+    propI(rows, "Highest order", &e.maxOrder, 1, 3, "Orders -N ... +N are traced (plus the zero order).");
 
     section("Efficiency per order");
     const char* labels[] = {"Zero order", "1st (each side)", "2nd (each side)", "3rd (each side)"};
-    for (int m = 0; m <= std::min(e.maxOrder, 3); ++m) propPct(labels[m], &e.eff[m]);
+    for (int m = 0; m <= std::min(e.maxOrder, 3); ++m) propPct(rows, labels[m], &e.eff[m]);
 
     section("Diffraction angles");
-    propD("At wavelength", &app.tools.gratingWavelength, 0.5f, 200, 2000, "%.1f nm");
+    propD(rows, "At wavelength", &ctx.tools.gratingWavelength, 0.5f, 200, 2000, "%.1f nm");
     ImGui::TextDisabled("Normal incidence, period %.3f µm", 1000 / e.linesPerMm);
     for (int m = 1; m <= e.maxOrder; ++m) {
         char label[32];
         std::snprintf(label, sizeof label, "Order ±%d", m);
-        const double s = m * app.tools.gratingWavelength * 1e-6 * e.linesPerMm;
-        if (s < 1) infoRow(label, "%.2f°", lf::degrees(std::asin(s)));
-        else infoRow(label, "%s", "does not propagate");
+        const double s = m * ctx.tools.gratingWavelength * 1e-6 * e.linesPerMm;
+        if (s < 1) infoRow(rows, label, "%.2f°", lf::degrees(std::asin(s)));
+        else infoRow(rows, label, "%s", "does not propagate");
     }
 }
 
-void beamSplitterRows(lf::Element& e) {
+void beamSplitterRows(const RowStyle& rows, lf::Element& e) {
     section("Beam splitter");
-    boolCombo("Style", "##style", e.cube, "Plate\0Cube\0");
-    boolCombo("Type", "##type", e.polarizing, "Non-polarizing\0Polarizing (PBS)\0");
-    propL(e.cube ? "Diagonal" : "Width", &e.size, 1, 500);
+    boolCombo(rows, "Style", "##style", e.cube, "Plate\0Cube\0");
+    boolCombo(rows, "Type", "##type", e.polarizing, "Non-polarizing\0Polarizing (PBS)\0");
+    propL(rows, e.cube ? "Diagonal" : "Width", &e.size, 1, 500);
     if (e.polarizing) {
         wrappedNote("Reflects s (vertical) and transmits p (in the bench plane).");
         return;
     }
-    propPct("Reflected", &e.splitR);
-    propPct("Absorbed", &e.splitLoss);
-    infoRow("Transmitted", "%.1f %%", std::max(0.0, 100 * (1 - e.splitR - e.splitLoss)));
+    propPct(rows, "Reflected", &e.splitR);
+    propPct(rows, "Absorbed", &e.splitLoss);
+    infoRow(rows, "Transmitted", "%.1f %%", std::max(0.0, 100 * (1 - e.splitR - e.splitLoss)));
 }
 
 // In-band wavelengths stand full height and bright, the rest low and dim.
@@ -158,51 +159,53 @@ void bandEditor(lf::Element& e, float uiScale) {
     ImGui::EndCombo();
 }
 
-void dichroicRows(App& app, lf::Element& e) {
+void dichroicRows(const PropertyContext& ctx, lf::Element& e) {
+    const RowStyle& rows = ctx.rows;
     section("Dichroic mirror");
-    propL("Width", &e.size, 1, 500);
-    propPct("Reflectance in band", &e.bandR);
-    propPct("Transmittance outside", &e.passT);
+    propL(rows, "Width", &e.size, 1, 500);
+    propPct(rows, "Reflectance in band", &e.bandR);
+    propPct(rows, "Transmittance outside", &e.passT);
     section("Reflective ranges");
-    bandStrip(e, app.res.uiScale, app.res.fontSmall);
-    bandEditor(e, app.res.uiScale);
+    bandStrip(e, ctx.look.uiScale, ctx.look.fontSmall);
+    bandEditor(e, ctx.look.uiScale);
 }
 
-void detectorRows(App& app, lf::Element& e) {
+void detectorRows(const PropertyContext& ctx, lf::Element& e) {
+    const RowStyle& rows = ctx.rows;
     section("Detector");
-    propL("Active width", &e.size, 0.5, 500);
-    propI("Pixels", &e.pixels, 8, 4096);
-    propD("Responsivity", &e.responsivity, 0.005f, 0, 100, "%.3f A/W");
-    propB("Show window", &e.showWindow);
-    const auto stats = app.trace.detStats.find(e.id);
-    if (stats != app.trace.detStats.end()) {
-        infoRow("Power received", "%s", fmtPower(stats->second.power).c_str());
-        infoRow("Rays", "%d", stats->second.rays);
+    propL(rows, "Active width", &e.size, 0.5, 500);
+    propI(rows, "Pixels", &e.pixels, 8, 4096);
+    propD(rows, "Responsivity", &e.responsivity, 0.005f, 0, 100, "%.3f A/W");
+    propB(rows, "Show window", &e.showWindow);
+    const auto stats = ctx.trace.detStats.find(e.id);
+    if (stats != ctx.trace.detStats.end()) {
+        infoRow(rows, "Power received", "%s", lf::fmtPower(stats->second.power).c_str());
+        infoRow(rows, "Rays", "%d", stats->second.rays);
     }
     wrappedNote("Only the green face is sensitive; aim it at the incoming light.");
 }
 
-void apertureRows(lf::Element& e) {
+void apertureRows(const RowStyle& rows, lf::Element& e) {
     section("Aperture / slit");
-    propL("Opening", &e.opening, 0, 500, nullptr, 4, 2, 0.01);
-    propL("Outer size", &e.size, 1, 500);
+    propL(rows, "Opening", &e.opening, 0, 500, nullptr, 4, 2, 0.01);
+    propL(rows, "Outer size", &e.size, 1, 500);
 }
 
 // The extinction ratio is edited in decibels.
-void polarizerRows(lf::Element& e) {
+void polarizerRows(const RowStyle& rows, lf::Element& e) {
     section("Linear polarizer");
-    propD("Transmission axis", &e.axisDeg, 0.25f, -360, 360, "%.1f°", kAxisTooltip);
-    propPct("Transmission", &e.polT, "Transmission for light polarized along the axis.");
+    propD(rows, "Transmission axis", &e.axisDeg, 0.25f, -360, 360, "%.1f°", kAxisTooltip);
+    propPct(rows, "Transmission", &e.polT, "Transmission for light polarized along the axis.");
     double dB = e.extinction > 0 ? -10 * std::log10(e.extinction) : 80;
-    if (propD("Extinction", &dB, 0.1f, 0, 80, "%.0f dB",
+    if (propD(rows, "Extinction", &dB, 0.1f, 0, 80, "%.0f dB",
               "Power leaking through for light polarized across the axis.\n40 dB = 1/10 000."))
         e.extinction = std::pow(10, -dB / 10);
-    propL("Diameter", &e.size, 1, 500);
+    propL(rows, "Diameter", &e.size, 1, 500);
 }
 
-void wavePlateRows(lf::Element& e) {
+void wavePlateRows(const RowStyle& rows, lf::Element& e) {
     section("Wave plate");
-    rowLabel("Retardance");
+    rowLabel(rows, "Retardance");
     if (ImGui::Button("λ/4")) e.retardWaves = 0.25;
     ImGui::SameLine();
     if (ImGui::Button("λ/2")) e.retardWaves = 0.5;
@@ -211,31 +214,32 @@ void wavePlateRows(lf::Element& e) {
     const double lo = 0, hi = 100;
     ImGui::DragScalar("##ret", ImGuiDataType_Double, &e.retardWaves, 0.005f, &lo, &hi, "%.3f waves",
                       ImGuiSliderFlags_AlwaysClamp);
-    propD("Fast axis", &e.axisDeg, 0.25f, -360, 360, "%.1f°", kAxisTooltip);
-    propD("Design wavelength", &e.designWl, 0.5f, 200, 2000, "%.1f nm",
+    propD(rows, "Fast axis", &e.axisDeg, 0.25f, -360, 360, "%.1f°", kAxisTooltip);
+    propD(rows, "Design wavelength", &e.designWl, 0.5f, 200, 2000, "%.1f nm",
           "Wavelength at which the retardance is exact (zero-order plate).");
-    propL("Diameter", &e.size, 1, 500);
+    propL(rows, "Diameter", &e.size, 1, 500);
 }
 
-void beamBlockRows(lf::Element& e) {
+void beamBlockRows(const RowStyle& rows, lf::Element& e) {
     section("Beam block");
-    propL("Width", &e.size, 1, 500);
+    propL(rows, "Width", &e.size, 1, 500);
 }
 
 }  // namespace
 
-void elementProperties(App& app, lf::Element& e) {
+void elementProperties(const PropertyContext& ctx, lf::Element& e) {
+    const RowStyle& rows = ctx.rows;
     switch (e.type) {
-    case lf::ElemType::Mirror: mirrorRows(e); break;
-    case lf::ElemType::Lens: lensProperties(app, e); break;
-    case lf::ElemType::Grating: gratingRows(app, e); break;
-    case lf::ElemType::BeamSplitter: beamSplitterRows(e); break;
-    case lf::ElemType::Dichroic: dichroicRows(app, e); break;
-    case lf::ElemType::Detector: detectorRows(app, e); break;
-    case lf::ElemType::Aperture: apertureRows(e); break;
-    case lf::ElemType::Polarizer: polarizerRows(e); break;
-    case lf::ElemType::WavePlate: wavePlateRows(e); break;
-    case lf::ElemType::BeamBlock: beamBlockRows(e); break;
+    case lf::ElemType::Mirror: mirrorRows(rows, e); break;
+    case lf::ElemType::Lens: lensProperties(ctx, e); break;
+    case lf::ElemType::Grating: gratingRows(ctx, e); break;
+    case lf::ElemType::BeamSplitter: beamSplitterRows(rows, e); break;
+    case lf::ElemType::Dichroic: dichroicRows(ctx, e); break;
+    case lf::ElemType::Detector: detectorRows(ctx, e); break;
+    case lf::ElemType::Aperture: apertureRows(rows, e); break;
+    case lf::ElemType::Polarizer: polarizerRows(rows, e); break;
+    case lf::ElemType::WavePlate: wavePlateRows(rows, e); break;
+    case lf::ElemType::BeamBlock: beamBlockRows(rows, e); break;
     case lf::ElemType::Source: break;  // the source panel draws its own rows
     }
 }

@@ -8,21 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/length_text.h"
 #include "core/units.h"
-#include "ui/length_text.h"
 #include "ui/prop_rows.h"
-
-bool gInches = true;
-float gLabelW = 130;
-
-namespace lenEdit {
-ImGuiID editId = 0;
-int editFrames = 0;
-char buf[96] = "";
-ImGuiID errorId = 0;
-double errorUntil = 0;
-char errorText[128] = "";
-}  // namespace lenEdit
 
 namespace {
 
@@ -42,28 +30,28 @@ bool blank(const char* text) {
 }
 
 // A red frame around the last item and the reason beside the mouse.
-void showError() {
+void showError(const char* text) {
     ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), colors::kError,
                                         ImGui::GetStyle().FrameRounding, 0, 1.5f);
-    ImGui::SetTooltip("%s", lenEdit::errorText);
+    ImGui::SetTooltip("%s", text);
 }
 
 }  // namespace
 
-bool lenField(const char* id, double* value, double min, double max, int decimalsIn, int decimalsMm,
-              double minStep) {
-    using namespace lenEdit;
+bool lenField(const RowStyle& rows, const char* id, double* value, double min, double max, int decimalsIn,
+              int decimalsMm, double minStep) {
+    LengthEntry& t = rows.typing;
     const ImGuiID gid = ImGui::GetID(id);
-    const double k = gInches ? lf::kMmPerInch : 1;
+    const double k = rows.inches ? lf::kMmPerInch : 1;
     char format[32];
-    std::snprintf(format, sizeof format, "%%.%df %s", gInches ? decimalsIn : decimalsMm, gInches ? "in" : "mm");
+    std::snprintf(format, sizeof format, "%%.%df %s", rows.inches ? decimalsIn : decimalsMm, rows.inches ? "in" : "mm");
 
-    if (gid != editId) {
+    if (gid != t.editId) {
         double shown = *value / k;
         // A value that rounds to zero shows no minus sign; the value itself is kept.
         char printed[64];
         std::snprintf(printed, sizeof printed, format, shown);
-        if (printed[0] == '-' && (dropNegativeZero(printed), printed[0] != '-')) shown = 0.0;
+        if (printed[0] == '-' && (lf::dropNegativeZero(printed), printed[0] != '-')) shown = 0.0;
         const double lo = min / k, hi = max / k;
         // The step grows with the value (0.2 % of it) but never below minStep.
         const float speed = static_cast<float>(std::max(minStep, 0.002 * std::fabs(*value)) / k);
@@ -72,54 +60,54 @@ bool lenField(const char* id, double* value, double min, double max, int decimal
         if (changed) *value = k * shown;
         const ImGuiIO& io = ImGui::GetIO();
         if (ImGui::IsItemHovered() && (ImGui::IsMouseDoubleClicked(0) || (ImGui::IsMouseClicked(0) && io.KeyCtrl))) {
-            editId = gid;
-            editFrames = 0;
-            std::snprintf(buf, sizeof buf, format, shown);
+            t.editId = gid;
+            t.editFrames = 0;
+            std::snprintf(t.buf, sizeof t.buf, format, shown);
             ImGui::ClearActiveID();
             return false;
         }
-        const bool erred = gid == errorId && ImGui::GetTime() < errorUntil;
-        if (gid == errorId && !erred) errorId = 0;
-        if (erred) showError();
+        const bool erred = gid == t.errorId && ImGui::GetTime() < t.errorUntil;
+        if (gid == t.errorId && !erred) t.errorId = 0;
+        if (erred) showError(t.errorText);
         else if (!ImGui::IsItemActive() && ImGui::IsItemHovered(ImGuiHoveredFlags_DelayNormal))
             ImGui::SetTooltip("%s", kDragTooltip);
         return changed;
     }
 
     ImGui::PushID("typed");
-    if (editFrames == 0) ImGui::SetKeyboardFocusHere();
-    ImGui::InputText(id, buf, sizeof buf, ImGuiInputTextFlags_AutoSelectAll);
+    if (t.editFrames == 0) ImGui::SetKeyboardFocusHere();
+    ImGui::InputText(id, t.buf, sizeof t.buf, ImGuiInputTextFlags_AutoSelectAll);
     bool result = false;
     if (ImGui::IsItemDeactivated()) {
         // Committing the untouched text would round the value to the shown decimals.
-        char shown[sizeof buf];
+        char shown[sizeof t.buf];
         std::snprintf(shown, sizeof shown, format, *value / k);
         double mm = 0;
-        if (!ImGui::IsKeyPressed(ImGuiKey_Escape) && std::strcmp(buf, shown) != 0) {
-            if (parseLength(buf, k, mm)) {
+        if (!ImGui::IsKeyPressed(ImGuiKey_Escape) && std::strcmp(t.buf, shown) != 0) {
+            if (lf::parseLength(t.buf, k, mm)) {
                 *value = std::clamp(mm, min, max);
                 result = true;
-            } else if (!blank(buf)) {
+            } else if (!blank(t.buf)) {
                 // The old value stays; the field says why for a moment.
-                errorId = gid;
-                errorUntil = ImGui::GetTime() + kErrorSeconds;
-                std::snprintf(errorText, sizeof errorText, "Not a length: %s", buf);
+                t.errorId = gid;
+                t.errorUntil = ImGui::GetTime() + kErrorSeconds;
+                std::snprintf(t.errorText, sizeof t.errorText, "Not a length: %s", t.buf);
             }
         }
-        editId = 0;
-    } else if (!ImGui::IsItemActive() && editFrames > kTypedEntryGraceFrames) {
-        editId = 0;
+        t.editId = 0;
+    } else if (!ImGui::IsItemActive() && t.editFrames > kTypedEntryGraceFrames) {
+        t.editId = 0;
     }
-    ++editFrames;
+    ++t.editFrames;
     ImGui::PopID();
     return result;
 }
 
-bool propL(const char* label, double* value, double min, double max, const char* tooltip, int decimalsIn,
+bool propL(const RowStyle& rows, const char* label, double* value, double min, double max, const char* tooltip, int decimalsIn,
            int decimalsMm, double minStep) {
-    rowLabel(label, tooltip);
+    rowLabel(rows, label, tooltip);
     ImGui::PushID(label);
-    const bool changed = lenField("##v", value, min, max, decimalsIn, decimalsMm, minStep);
+    const bool changed = lenField(rows, "##v", value, min, max, decimalsIn, decimalsMm, minStep);
     ImGui::PopID();
     return changed;
 }

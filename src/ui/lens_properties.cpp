@@ -4,59 +4,62 @@
 
 #include "core/catalog.h"
 #include "core/geometry.h"
+#include "core/length_text.h"
 #include "ui/length_field.h"
 #include "ui/prop_rows.h"
 #include "ui/property_blocks.h"
 
 namespace {
 
-void shapeRows(lf::Element& e) {
-    rowLabel("Shape");
+void shapeRows(const RowStyle& rows, lf::Element& e) {
+    rowLabel(rows, "Shape");
     enumCombo("##shape", &e.lShape, "Biconvex\0Biconcave\0Plano-convex\0Plano-concave\0Meniscus (convex-concave)\0");
-    propL("Diameter", &e.size, 1, 500);
+    propL(rows, "Diameter", &e.size, 1, 500);
     if (e.lShape == lf::LensShape::PlanoConvex || e.lShape == lf::LensShape::PlanoConcave) {
-        propL("Radius", &e.r1, 0.5, 10000000);
+        propL(rows, "Radius", &e.r1, 0.5, 10000000);
     } else {
-        propL("Front radius R1", &e.r1, 0.5, 10000000);
-        propL("Rear radius R2", &e.r2, 0.5, 10000000);
+        propL(rows, "Front radius R1", &e.r1, 0.5, 10000000);
+        propL(rows, "Rear radius R2", &e.r2, 0.5, 10000000);
     }
-    propL("Centre thickness", &e.thickness, 0.1, 200, nullptr, 4, 2, 0.01);
+    propL(rows, "Centre thickness", &e.thickness, 0.1, 200, nullptr, 4, 2, 0.01);
 }
 
 // Only the last catalogue row lets the user enter the index and dispersion.
-void glassRows(lf::Element& e) {
+void glassRows(const RowStyle& rows, lf::Element& e) {
     const std::vector<lf::Glass>& catalog = lf::glassCatalog();
     const int last = static_cast<int>(catalog.size()) - 1;
-    rowLabel("Glass");
+    rowLabel(rows, "Glass");
     if (ImGui::BeginCombo("##glass", catalog[std::clamp(e.material, 0, last)].name.c_str())) {
         for (int i = 0; i <= last; ++i)
             if (ImGui::Selectable(catalog[i].name.c_str(), i == e.material)) e.material = i;
         ImGui::EndCombo();
     }
     ImGui::BeginDisabled(e.material != last);
-    propD("Index nd", &e.nd, 0.001f, 1.01, 4, "%.4f");
-    propD("Abbe number Vd", &e.vd, 0.1f, 5, 200, "%.2f", "Controls dispersion (chromatic aberration).");
+    propD(rows, "Index nd", &e.nd, 0.001f, 1.01, 4, "%.4f");
+    propD(rows, "Abbe number Vd", &e.vd, 0.1f, 5, 200, "%.2f", "Controls dispersion (chromatic aberration).");
     ImGui::EndDisabled();
 }
 
 // The solver rescales the radii; the point x/y describe stays put.
-void focalSolverRow(App& app, lf::Element& e) {
-    rowLabel("Set focal length", "Rescales the radii so the lens has this focal length.");
-    ImGui::SetNextItemWidth(-70 * app.res.uiScale);
-    lenField("##tf", &app.tools.targetFocal, 1, 1000000, 3, 1, 0.5);
+void focalSolverRow(const PropertyContext& ctx, lf::Element& e) {
+    const RowStyle& rows = ctx.rows;
+    rowLabel(rows, "Set focal length", "Rescales the radii so the lens has this focal length.");
+    ImGui::SetNextItemWidth(-70 * ctx.look.uiScale);
+    lenField(rows, "##tf", &ctx.tools.targetFocal, 1, 1000000, 3, 1, 0.5);
     ImGui::SameLine();
     if (ImGui::Button("Solve", ImVec2(-FLT_MIN, 0))) {
         const double x = e.x, y = e.y;
-        lf::solveLensForFocal(e, app.tools.targetFocal);
+        lf::solveLensForFocal(e, ctx.tools.targetFocal);
         e.x = x;
         e.y = y;
     }
 }
 
-void nodalRows(App& app, lf::Element& e, const lf::LensInfo& info) {
+void nodalRows(const PropertyContext& ctx, lf::Element& e, const lf::LensInfo& info) {
+    const RowStyle& rows = ctx.rows;
     section("Nodal points");
     const bool wasManual = e.manualNodal;
-    propB("Set manually", &e.manualNodal,
+    propB(rows, "Set manually", &e.manualNodal,
           "Off: nodal points are estimated from the radii, thickness and glass.\n"
           "On: enter them yourself (used for placement and by the ideal ray model).");
     if (e.manualNodal && !wasManual) {
@@ -64,14 +67,14 @@ void nodalRows(App& app, lf::Element& e, const lf::LensInfo& info) {
         e.nodal2 = info.rearNodal;
     }
     if (!e.manualNodal) {
-        infoRow("Front nodal N", "%s from centre", app.fmtLenD(info.frontNodal, 4, 3).c_str());
-        infoRow("Rear nodal N'", "%s from centre", app.fmtLenD(info.rearNodal, 4, 3).c_str());
+        infoRow(rows, "Front nodal N", "%s from centre", lf::fmtLenD(info.frontNodal, rows.inches, 4, 3).c_str());
+        infoRow(rows, "Rear nodal N'", "%s from centre", lf::fmtLenD(info.rearNodal, rows.inches, 4, 3).c_str());
         ImGui::TextDisabled("Estimated (thick-lens formula, in air)");
         return;
     }
     const char* tip = "Along the axis, measured from the lens centre.";
-    propL("Front nodal N", &e.nodal1, -500, 500, tip, 4, 3, 0.01);
-    propL("Rear nodal N'", &e.nodal2, -500, 500, tip, 4, 3, 0.01);
+    propL(rows, "Front nodal N", &e.nodal1, -500, 500, tip, 4, 3, 0.01);
+    propL(rows, "Rear nodal N'", &e.nodal2, -500, 500, tip, 4, 3, 0.01);
     if (e.lModel == lf::LensModel::Real) {
         ImGui::PushTextWrapPos(0);
         ImGui::TextDisabled(
@@ -81,35 +84,37 @@ void nodalRows(App& app, lf::Element& e, const lf::LensInfo& info) {
     }
 }
 
-void computedRows(const App& app, const lf::Element& e, const lf::LensInfo& info) {
+void computedRows(const PropertyContext& ctx, const lf::Element& e, const lf::LensInfo& info) {
+    const RowStyle& rows = ctx.rows;
     section("Computed");
     if (std::isfinite(info.efl)) {
-        infoRow("Focal length (EFL)", "%s", app.fmtLenD(info.efl, 3, 2).c_str());
-        infoRow("Back focal length", "%s", app.fmtLenD(info.bfl, 3, 2).c_str());
-        infoRow("Front focal length", "%s", app.fmtLenD(info.ffl, 3, 2).c_str());
-        infoRow("f-number", "f/%.1f", std::fabs(info.efl) / e.size);
+        infoRow(rows, "Focal length (EFL)", "%s", lf::fmtLenD(info.efl, rows.inches, 3, 2).c_str());
+        infoRow(rows, "Back focal length", "%s", lf::fmtLenD(info.bfl, rows.inches, 3, 2).c_str());
+        infoRow(rows, "Front focal length", "%s", lf::fmtLenD(info.ffl, rows.inches, 3, 2).c_str());
+        infoRow(rows, "f-number", "f/%.1f", std::fabs(info.efl) / e.size);
     } else {
-        infoRow("Focal length (EFL)", "%s", "afocal");
+        infoRow(rows, "Focal length (EFL)", "%s", "afocal");
     }
-    infoRow("Edge thickness", "%s", app.fmtLenD(info.edgeThickness, 4, 2).c_str());
-    infoRow("Index at 587.6 nm", "%.4f", info.index);
+    infoRow(rows, "Edge thickness", "%s", lf::fmtLenD(info.edgeThickness, rows.inches, 4, 2).c_str());
+    infoRow(rows, "Index at 587.6 nm", "%.4f", info.index);
 }
 
 }  // namespace
 
-void lensProperties(App& app, lf::Element& e) {
+void lensProperties(const PropertyContext& ctx, lf::Element& e) {
+    const RowStyle& rows = ctx.rows;
     section("Lens");
-    shapeRows(e);
-    glassRows(e);
-    propPct("Surface transmission", &e.surfT, "Transmission of each of the two surfaces.");
-    rowLabel("Ray model",
+    shapeRows(rows, e);
+    glassRows(rows, e);
+    propPct(rows, "Surface transmission", &e.surfT, "Transmission of each of the two surfaces.");
+    rowLabel(rows, "Ray model",
              "Real: rays refract at the actual glass surfaces, including aberrations.\n"
              "Ideal: an aberration-free lens acting at its nodal planes.");
     enumCombo("##model", &e.lModel, "Real surfaces (Snell)\0Ideal (paraxial)\0");
-    focalSolverRow(app, e);
+    focalSolverRow(ctx, e);
 
     lf::sanitize(e);
     const lf::LensInfo info = lf::lensInfo(e, lf::kDLineNm);
-    nodalRows(app, e, info);
-    computedRows(app, e, info);
+    nodalRows(ctx, e, info);
+    computedRows(ctx, e, info);
 }

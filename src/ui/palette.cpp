@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
+#include "ui/palette.h"
+
 #include "core/catalog.h"
 #include "core/geometry.h"
 #include "core/units.h"
@@ -69,64 +70,61 @@ View thumbnailView(const lf::Element& e, ImVec2 pos, ImVec2 size, float s) {
 
 }  // namespace
 
-void App::drawPalette() {
-    if (res.dock.begin("Elements")) {
-        const float s = res.uiScale;
-        const float avail = ImGui::GetContentRegionAvail().x;
-        const int cols = std::max(2, int((avail + 6 * s) / (72 * s)));
-        const float tw = std::floor((avail - (cols - 1) * 6 * s) / cols);
-        const float th = 66 * s;
-        const std::vector<lf::Preset>& list = lf::presets();
-        ImDrawList* dl = ImGui::GetWindowDrawList();
+void palettePanel(Placement& placement, Tool& tool, const PanelLook& look) {
+    const float s = look.uiScale;
+    const float avail = ImGui::GetContentRegionAvail().x;
+    const int cols = std::max(2, int((avail + 6 * s) / (72 * s)));
+    const float tw = std::floor((avail - (cols - 1) * 6 * s) / cols);
+    const float th = 66 * s;
+    const std::vector<lf::Preset>& list = lf::presets();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
 
-        int col = 0;
-        for (int i = 0; i < int(list.size()); ++i) {
-            if (i == 0 || list[i].group != list[i - 1].group) {
-                if (i > 0) ImGui::Dummy(ImVec2(0, 4 * s));
-                ImGui::PushFont(res.fontSmall);
-                ImGui::TextDisabled("%s", list[i].group.c_str());
-                ImGui::PopFont();
-                col = 0;
-            } else if (col > 0) {
-                ImGui::SameLine(0, 6 * s);
-            }
-
-            ImGui::PushID(i);
-            if (ImGui::InvisibleButton("p", ImVec2(tw, th))) {
-                tools.tool = Tool::Select;
-                tools.placement.preset = tools.placement.preset == i ? -1 : i;
-            }
-            const bool hovered = ImGui::IsItemHovered();
-            const ImVec2 t0 = ImGui::GetItemRectMin();
-            const ImVec2 t1 = ImGui::GetItemRectMax();
-            const bool armed = tools.placement.preset == i;
-
-            const ImU32 fill = armed ? colors::kArmedFill : hovered ? colors::kTileHoverFill : colors::kTileFill;
-            const ImU32 border = armed ? colors::kAccent : hovered ? colors::kTileHoverBorder : colors::kTileBorder;
-            dl->AddRectFilled(t0, t1, fill, 5 * s);
-            dl->AddRect(t0, t1, border, 5 * s, 0, armed ? 1.6f : 1.0f);
-
-            ImGui::PushFont(res.fontSmall);
-            const float fs = ImGui::GetFontSize();
-            const lf::Element thumb = thumbnailElement(i);
-            const View v = thumbnailView(thumb, t0, ImVec2(tw, th - fs - 6 * s), s);
-            dl->PushClipRect(t0, t1, true);
-            drawElement(dl, v, thumb, DrawIcon);
-            const char* label = list[i].label.c_str();
-            const float lw = ImGui::CalcTextSize(label).x;
-            dl->AddText(ImVec2(t0.x + 0.5f * (tw - lw), t1.y - fs - 4 * s), armed ? colors::kAccent : colors::kTileLabel, label);
-            dl->PopClipRect();
+    int col = 0;
+    for (int i = 0; i < int(list.size()); ++i) {
+        if (i == 0 || list[i].group != list[i - 1].group) {
+            if (i > 0) ImGui::Dummy(ImVec2(0, 4 * s));
+            ImGui::PushFont(look.fontSmall);
+            ImGui::TextDisabled("%s", list[i].group.c_str());
             ImGui::PopFont();
-
-            if (hovered) {
-                ImGui::BeginTooltip();
-                ImGui::TextUnformatted(lf::describe(lf::makePreset(i)).c_str());
-                ImGui::TextDisabled("Click, then click on the bench to place.");
-                ImGui::EndTooltip();
-            }
-            ImGui::PopID();
-            col = (col + 1) % cols;
+            col = 0;
+        } else if (col > 0) {
+            ImGui::SameLine(0, 6 * s);
         }
+
+        ImGui::PushID(i);
+        if (ImGui::InvisibleButton("p", ImVec2(tw, th))) {
+            tool = Tool::Select;
+            placement.preset = placement.preset == i ? -1 : i;
+        }
+        const bool hovered = ImGui::IsItemHovered();
+        const ImVec2 t0 = ImGui::GetItemRectMin();
+        const ImVec2 t1 = ImGui::GetItemRectMax();
+        const bool armed = placement.preset == i;
+
+        const ImU32 fill = armed ? colors::kArmedFill : hovered ? colors::kTileHoverFill : colors::kTileFill;
+        const ImU32 border = armed ? colors::kAccent : hovered ? colors::kTileHoverBorder : colors::kTileBorder;
+        dl->AddRectFilled(t0, t1, fill, 5 * s);
+        dl->AddRect(t0, t1, border, 5 * s, 0, armed ? 1.6f : 1.0f);
+
+        ImGui::PushFont(look.fontSmall);
+        const float fs = ImGui::GetFontSize();
+        const lf::Element thumb = thumbnailElement(i);
+        const View v = thumbnailView(thumb, t0, ImVec2(tw, th - fs - 6 * s), s);
+        dl->PushClipRect(t0, t1, true);
+        drawElement(dl, v, thumb, DrawIcon);
+        const char* label = list[i].label.c_str();
+        const float lw = ImGui::CalcTextSize(label).x;
+        dl->AddText(ImVec2(t0.x + 0.5f * (tw - lw), t1.y - fs - 4 * s), armed ? colors::kAccent : colors::kTileLabel, label);
+        dl->PopClipRect();
+        ImGui::PopFont();
+
+        if (hovered) {
+            ImGui::BeginTooltip();
+            ImGui::TextUnformatted(lf::describe(lf::makePreset(i)).c_str());
+            ImGui::TextDisabled("Click, then click on the bench to place.");
+            ImGui::EndTooltip();
+        }
+        ImGui::PopID();
+        col = (col + 1) % cols;
     }
-    ImGui::End();
 }

@@ -5,40 +5,39 @@
 #include <cstdarg>
 
 #include "core/spectrum.h"
-#include "ui/length_field.h"
 
 namespace {
 
 
 }  // namespace
 
-void rowLabel(const char* label, const char* tooltip) {
+void rowLabel(const RowStyle& rows, const char* label, const char* tooltip) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(label);
     if (tooltip && ImGui::IsItemHovered(ImGuiHoveredFlags_DelayNormal)) ImGui::SetTooltip("%s", tooltip);
-    ImGui::SameLine(gLabelW);
+    ImGui::SameLine(rows.labelW);
     ImGui::SetNextItemWidth(-FLT_MIN);
 }
 
-bool propB(const char* label, bool* v, const char* tooltip) {
-    rowLabel(label, tooltip);
+bool propB(const RowStyle& rows, const char* label, bool* v, const char* tooltip) {
+    rowLabel(rows, label, tooltip);
     ImGui::PushID(label);
     bool changed = ImGui::Checkbox("##v", v);
     ImGui::PopID();
     return changed;
 }
 
-bool propI(const char* label, int* v, int min, int max, const char* tooltip) {
-    rowLabel(label, tooltip);
+bool propI(const RowStyle& rows, const char* label, int* v, int min, int max, const char* tooltip) {
+    rowLabel(rows, label, tooltip);
     ImGui::PushID(label);
     bool changed = ImGui::DragInt("##v", v, 0.25f, min, max, "%d", ImGuiSliderFlags_AlwaysClamp);
     ImGui::PopID();
     return changed;
 }
 
-bool propD(const char* label, double* v, float speed, double min, double max, const char* format,
+bool propD(const RowStyle& rows, const char* label, double* v, float speed, double min, double max, const char* format,
            const char* tooltip) {
-    rowLabel(label, tooltip);
+    rowLabel(rows, label, tooltip);
     ImGui::PushID(label);
     bool changed =
         ImGui::DragScalar("##v", ImGuiDataType_Double, v, speed, &min, &max, format, ImGuiSliderFlags_AlwaysClamp);
@@ -46,8 +45,8 @@ bool propD(const char* label, double* v, float speed, double min, double max, co
     return changed;
 }
 
-bool propPct(const char* label, double* v, const char* tooltip) {
-    rowLabel(label, tooltip);
+bool propPct(const RowStyle& rows, const char* label, double* v, const char* tooltip) {
+    rowLabel(rows, label, tooltip);
     ImGui::PushID(label);
     double pct = 100 * *v;
     const double lo = 0, hi = 100;
@@ -58,9 +57,9 @@ bool propPct(const char* label, double* v, const char* tooltip) {
     return changed;
 }
 
-void infoRow(const char* label, const char* fmt, ...) {
+void infoRow(const RowStyle& rows, const char* label, const char* fmt, ...) {
     ImGui::TextDisabled("%s", label);
-    ImGui::SameLine(gLabelW);
+    ImGui::SameLine(rows.labelW);
     va_list args;
     va_start(args, fmt);
     ImGui::TextV(fmt, args);

@@ -1,18 +1,20 @@
 #pragma once
 #include <imgui.h>
 
+#include "ui/row_style.h"
+
 // Two-column property rows: the label on the left, the value widget from
-// x = gLabelW to the right edge, its id "##v" scoped under the label.
+// x = rows.labelW to the right edge, its id "##v" scoped under the label.
 
 // The label column only; the caller adds the widget, already set to fill the row.
-void rowLabel(const char* label, const char* tooltip = nullptr);
+void rowLabel(const RowStyle& rows, const char* label, const char* tooltip = nullptr);
 
-bool propB(const char* label, bool* v, const char* tooltip = nullptr);
-bool propI(const char* label, int* v, int min, int max, const char* tooltip = nullptr);
-bool propD(const char* label, double* v, float speed, double min, double max, const char* format,
+bool propB(const RowStyle& rows, const char* label, bool* v, const char* tooltip = nullptr);
+bool propI(const RowStyle& rows, const char* label, int* v, int min, int max, const char* tooltip = nullptr);
+bool propD(const RowStyle& rows, const char* label, double* v, float speed, double min, double max, const char* format,
            const char* tooltip = nullptr);
 // A fraction 0..1 shown and dragged as a percentage.
-bool propPct(const char* label, double* v, const char* tooltip = nullptr);
+bool propPct(const RowStyle& rows, const char* label, double* v, const char* tooltip = nullptr);
 
 // A combo box over an enumerated field whose items list its values in order.
 template <class Enum>
@@ -24,7 +26,7 @@ bool enumCombo(const char* id, Enum* v, const char* items) {
 }
 
 // A read-only row: the label greyed, then the formatted text.
-void infoRow(const char* label, const char* fmt, ...) IM_FMTARGS(2);
+void infoRow(const RowStyle& rows, const char* label, const char* fmt, ...) IM_FMTARGS(3);
 
 // A spaced, orange-titled separator.
 void section(const char* title);

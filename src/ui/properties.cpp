@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app.h"
+#include "ui/properties.h"
+
 #include "core/geometry.h"
+#include "core/length_text.h"
 #include "core/units.h"
 #include "ui/colors.h"
 #include "ui/length_field.h"
@@ -13,32 +15,31 @@
 
 namespace {
 
-
 constexpr const char* kPistonTooltip =
     "Moves the element along its own axis by tiny amounts, like a micrometer screw.\n"
     "Moving a mirror by half a wavelength shifts interference fringes by one whole fringe.\n"
     "Drag (hold Alt for finer steps) or Ctrl+click to type.";
 
-void nameRow(lf::Element& e) {
+void nameRow(const RowStyle& rows, lf::Element& e) {
     char name[128];
     std::snprintf(name, sizeof name, "%s", e.name.c_str());
-    rowLabel("Name");
+    rowLabel(rows, "Name");
     if (ImGui::InputText("##name", name, sizeof name)) e.name = name;
 }
 
-void positionRows(lf::Element& e) {
+void positionRows(const RowStyle& rows, lf::Element& e) {
     section("Position");
     ImGui::BeginDisabled(e.locked);
-    propL("X", &e.x, -100000, 100000, "Distance from the left edge of the breadboard.", 3, 2, 0.25);
-    propL("Y", &e.y, -100000, 100000, "Distance from the bottom edge of the breadboard.", 3, 2, 0.25);
+    propL(rows, "X", &e.x, -100000, 100000, "Distance from the left edge of the breadboard.", 3, 2, 0.25);
+    propL(rows, "Y", &e.y, -100000, 100000, "Distance from the bottom edge of the breadboard.", 3, 2, 0.25);
     // sanitize brings the angle back into (-180, 180] after the frame's edits.
-    propD("Angle", &e.angle, 0.25f, -3600, 3600, "%.2f°", "Direction of the optical axis, counter-clockwise from +X.");
+    propD(rows, "Angle", &e.angle, 0.25f, -3600, 3600, "%.2f°", "Direction of the optical axis, counter-clockwise from +X.");
     ImGui::EndDisabled();
-    propB("Locked", &e.locked, "Locked elements cannot be moved or rotated with the mouse.");
+    propB(rows, "Locked", &e.locked, "Locked elements cannot be moved or rotated with the mouse.");
 }
 
-void pistonRow(lf::Element& e, float uiScale) {
-    rowLabel("Fine axial offset", kPistonTooltip);
+void pistonRow(const RowStyle& rows, lf::Element& e, float uiScale) {
+    rowLabel(rows, "Fine axial offset", kPistonTooltip);
     ImGui::SetNextItemWidth(-62 * uiScale);
     const double lo = -10000, hi = 10000;
     const char* format = std::fabs(e.piston_um) < 10 ? "%+.4f µm" : "%+.2f µm";
@@ -49,8 +50,8 @@ void pistonRow(lf::Element& e, float uiScale) {
 }
 
 // Changing which point x/y describe must leave the lens where it is.
-void lensAnchorRow(lf::Element& e) {
-    rowLabel("Position refers to",
+void lensAnchorRow(const RowStyle& rows, lf::Element& e) {
+    rowLabel(rows, "Position refers to",
              "Which point of the lens the X / Y position describes.\n"
              "Use a nodal point to place the lens exactly one focal length from something.");
     const lf::Vec2 centre = lf::elementOrigin(e) - lf::pistonOffset(e);
@@ -68,34 +69,34 @@ void lensAnchorRow(lf::Element& e) {
     e.y = p.y;
 }
 
-void placeByMeasurement(App& app, lf::Element& e) {
-    const lf::Element* ref = app.doc.scene.find(app.tools.placeBy.refId);
+void placeByMeasurement(const lf::Scene& scene, PlaceBy& placeBy, const RowStyle& rows, lf::Element& e) {
+    const lf::Element* ref = scene.find(placeBy.refId);
     if (ref && ref->id == e.id) ref = nullptr;
-    rowLabel("From");
+    rowLabel(rows, "From");
     if (ImGui::BeginCombo("##ref", ref ? ref->name.c_str() : "Choose element...")) {
-        for (const lf::Element& other : app.doc.scene.elements) {
+        for (const lf::Element& other : scene.elements) {
             if (other.id == e.id) continue;
             // The id keeps elements of the same name apart.
             const std::string label = other.name + "##" + std::to_string(other.id);
-            if (ImGui::Selectable(label.c_str(), other.id == app.tools.placeBy.refId)) app.tools.placeBy.refId = other.id;
+            if (ImGui::Selectable(label.c_str(), other.id == placeBy.refId)) placeBy.refId = other.id;
         }
         ImGui::EndCombo();
     }
-    ref = app.doc.scene.find(app.tools.placeBy.refId);
+    ref = scene.find(placeBy.refId);
     if (!ref || ref->id == e.id) return;
 
     const lf::Vec2 offset{e.x - ref->x, e.y - ref->y};
-    infoRow("Currently", "%s at %.1f°", app.fmtLen(lf::length(offset)).c_str(),
+    infoRow(rows, "Currently", "%s at %.1f°", lf::fmtLen(lf::length(offset), rows.inches).c_str(),
             lf::degrees(std::atan2(offset.y, offset.x)));
-    propL("Distance", &app.tools.placeBy.distance, 0, 100000, nullptr, 3, 2, 0.25);
-    propB("Along its axis", &app.tools.placeBy.alongAxis, "Measure along the optical axis of the reference element.");
-    if (!app.tools.placeBy.alongAxis)
-        propD("Direction", &app.tools.placeBy.direction, 0.25f, -360, 360, "%.2f°", "0° = +X, counter-clockwise.");
-    const double theta = app.tools.placeBy.alongAxis ? ref->angle : app.tools.placeBy.direction;
+    propL(rows, "Distance", &placeBy.distance, 0, 100000, nullptr, 3, 2, 0.25);
+    propB(rows, "Along its axis", &placeBy.alongAxis, "Measure along the optical axis of the reference element.");
+    if (!placeBy.alongAxis)
+        propD(rows, "Direction", &placeBy.direction, 0.25f, -360, 360, "%.2f°", "0° = +X, counter-clockwise.");
+    const double theta = placeBy.alongAxis ? ref->angle : placeBy.direction;
 
     ImGui::BeginDisabled(e.locked);
     if (ImGui::Button("Move here", ImVec2(ImGui::GetContentRegionAvail().x * 0.5f - 3, 0))) {
-        const lf::Vec2 p = lf::Vec2{ref->x, ref->y} + app.tools.placeBy.distance * lf::dirFromDeg(theta);
+        const lf::Vec2 p = lf::Vec2{ref->x, ref->y} + placeBy.distance * lf::dirFromDeg(theta);
         e.x = p.x;
         e.y = p.y;
     }
@@ -106,12 +107,8 @@ void placeByMeasurement(App& app, lf::Element& e) {
 
 }  // namespace
 
-void App::drawProperties() {
-    if (!res.dock.begin("Properties")) {
-        ImGui::End();
-        return;
-    }
-    lf::Element* e = doc.scene.find(doc.selectedId);
+PropertiesAction propertiesPanel(lf::Scene& scene, int selectedId, const PropertyContext& ctx) {
+    lf::Element* e = scene.find(selectedId);
     if (!e) {
         ImGui::Dummy(ImVec2(0, 6));
         ImGui::TextDisabled("Nothing selected.");
@@ -121,28 +118,26 @@ void App::drawProperties() {
             "Pick an element from the Elements panel and click on the bench to place it, or click an element on the "
             "bench to edit it.");
         ImGui::PopTextWrapPos();
-        ImGui::End();
-        return;
+        return PropertiesAction::None;
     }
-    gInches = display.inches;
-    gLabelW = 150 * res.uiScale;
+    const RowStyle& rows = ctx.rows;
 
-    ImGui::PushFont(res.fontLarge);
+    ImGui::PushFont(ctx.look.fontLarge);
     ImGui::TextUnformatted(lf::describe(*e).c_str());
     ImGui::PopFont();
-    nameRow(*e);
-    positionRows(*e);
-    if (e->type != lf::ElemType::Source) pistonRow(*e, res.uiScale);
-    if (e->type == lf::ElemType::Lens) lensAnchorRow(*e);
+    nameRow(rows, *e);
+    positionRows(rows, *e);
+    if (e->type != lf::ElemType::Source) pistonRow(rows, *e, ctx.look.uiScale);
+    if (e->type == lf::ElemType::Lens) lensAnchorRow(rows, *e);
     if (ImGui::TreeNodeEx("Place by measurement", ImGuiTreeNodeFlags_SpanAvailWidth)) {
-        placeByMeasurement(*this, *e);
+        placeByMeasurement(scene, ctx.tools.placeBy, rows, *e);
         ImGui::TreePop();
     }
 
     // Kind rows reuse labels of the rows above ("Angle", "Type").
     ImGui::PushID("kind");
-    if (e->type == lf::ElemType::Source) sourceProperties(*this, *e);
-    else elementProperties(*this, *e);
+    if (e->type == lf::ElemType::Source) sourceProperties(ctx, *e);
+    else elementProperties(ctx, *e);
     ImGui::PopID();
     lf::sanitize(*e);
 
@@ -158,14 +153,12 @@ void App::drawProperties() {
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, colors::kDeleteButtonHovered);
     const bool remove = ImGui::Button("Delete", button);
     ImGui::PopStyleColor(2);
-    // The element may move in memory or go away: act once the buttons are drawn.
-    if (duplicate) {
-        duplicateSelected();
-    } else if (flip) {
+    // The element may move in memory or go away: the caller acts once the buttons are drawn.
+    if (duplicate) return PropertiesAction::Duplicate;
+    if (remove) return PropertiesAction::Delete;
+    if (flip) {
         e->angle += 180;
         lf::sanitize(*e);
-    } else if (remove) {
-        deleteSelected();
     }
-    ImGui::End();
+    return PropertiesAction::None;
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/app.h"
 #include "core/geometry.h"
 #include "core/units.h"
 
@@ -110,9 +109,9 @@ void snapFeatures(const Element& e, std::vector<NamedPoint>& points, std::vector
     kindFeatures(e, o, u, v, points, segments);
 }
 
-Vec2 App::snapPoint(Vec2 p, bool free) const {
+Vec2 snapPoint(Vec2 p, SnapGrid grid, bool free) {
     if (free) return p;
-    switch (tools.snapGrid) {
+    switch (grid) {
         case SnapGrid::Off: break;
         case SnapGrid::QuarterInch: return {snapTo(p.x, kQuarterInch, 0), snapTo(p.y, kQuarterInch, 0)};
         case SnapGrid::HalfInch: return {snapTo(p.x, kHalfInch, 0), snapTo(p.y, kHalfInch, 0)};
@@ -122,14 +121,14 @@ Vec2 App::snapPoint(Vec2 p, bool free) const {
     return p;
 }
 
-SnapResult App::measureSnap(ImVec2 mouse, bool free) const {
+SnapResult measureSnap(const View& view, const lf::Scene& scene, SnapGrid grid, ImVec2 mouse, bool free) {
     SnapResult r;
     r.pos = view.toBench(mouse);
     if (free) return r;
 
     std::vector<NamedPoint> points;
     std::vector<SnapSegment> segments;
-    for (const Element& e : doc.scene.elements) snapFeatures(e, points, segments);
+    for (const Element& e : scene.elements) snapFeatures(e, points, segments);
 
     // Named points first: the earlier of two equally near ones wins.
     float best = kPointRadius2;
@@ -163,8 +162,8 @@ SnapResult App::measureSnap(ImVec2 mouse, bool free) const {
     }
     if (r.snapped) return r;
 
-    if (tools.snapGrid != SnapGrid::Off) {
-        r.pos = snapPoint(r.pos, false);
+    if (grid != SnapGrid::Off) {
+        r.pos = snapPoint(r.pos, grid, false);
         r.label = "Grid";
         r.snapped = true;
     }

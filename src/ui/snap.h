@@ -1,9 +1,14 @@
 #pragma once
+#include <imgui.h>
+
 #include <utility>
 #include <vector>
 
 #include "core/scene.h"
 #include "core/vec2.h"
+#include "ui/snap_result.h"
+#include "ui/tools.h"
+#include "ui/view.h"
 
 // A point the measure tool snaps to, labelled with a static text.
 using NamedPoint = std::pair<lf::Vec2, const char*>;
@@ -12,3 +17,11 @@ using SnapSegment = std::pair<lf::Vec2, lf::Vec2>;
 // Appends e's named points (corners, centre, kind-specific features) and the
 // segments the measure tool slides along (box edges, axis, sensor, surface).
 void snapFeatures(const lf::Element& e, std::vector<NamedPoint>& points, std::vector<SnapSegment>& segments);
+
+// p on the grid (unchanged with no grid, or when free).
+lf::Vec2 snapPoint(lf::Vec2 p, SnapGrid grid, bool free);
+
+// The measure tool's point for the mouse: the nearest named point within
+// 11 px, else the nearest point on an edge within 8 px, else the grid point;
+// the mouse's own bench point when free.
+SnapResult measureSnap(const View& view, const lf::Scene& scene, SnapGrid grid, ImVec2 mouse, bool free);

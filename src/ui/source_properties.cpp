@@ -41,9 +41,9 @@ constexpr LampPreset kLamps[] = {
 constexpr size_t kMaxLines = 40;
 constexpr int kMinContinuousSamples = 9;
 
-void typeRows(lf::Element& e) {
+void typeRows(const RowStyle& rows, lf::Element& e) {
     section("Light source");
-    rowLabel("Type");
+    rowLabel(rows, "Type");
     lf::SourceKind kind = e.srcKind;
     if (enumCombo("##type", &kind, "Point\0Diffuse area\0Laser\0Collimated beam\0") && kind != e.srcKind) {
         e.srcKind = kind;
@@ -57,44 +57,44 @@ void typeRows(lf::Element& e) {
             e.size = 10;
         }
     }
-    propD("Power", &e.power_mW, 0.05f, 0, 1e9, "%.3f mW");
-    propI("Rays", &e.rays, 1, 2001, "Rays drawn per wavelength. More rays give smoother detector profiles.");
+    propD(rows, "Power", &e.power_mW, 0.05f, 0, 1e9, "%.3f mW");
+    propI(rows, "Rays", &e.rays, 1, 2001, "Rays drawn per wavelength. More rays give smoother detector profiles.");
 
     switch (e.srcKind) {
     case lf::SourceKind::Point:
-        propD("Emission angle", &e.spreadDeg, 0.25f, 0, 360, "%.1f°",
+        propD(rows, "Emission angle", &e.spreadDeg, 0.25f, 0, 360, "%.1f°",
               "Full angle of the emitted fan. 360° radiates in every direction.");
         break;
     case lf::SourceKind::DiffuseArea:
-        propL("Emitter size", &e.size, 0.1, 500);
-        propD("Emission angle", &e.spreadDeg, 0.25f, 0, 179, "%.1f°",
+        propL(rows, "Emitter size", &e.size, 0.1, 500);
+        propD(rows, "Emission angle", &e.spreadDeg, 0.25f, 0, 179, "%.1f°",
               "Full angle; intensity falls off with the cosine (Lambertian).");
         break;
     case lf::SourceKind::Laser:
     case lf::SourceKind::Collimated:
-        propL("Beam diameter", &e.size, 0.1, 500,
+        propL(rows, "Beam diameter", &e.size, 0.1, 500,
               e.srcKind == lf::SourceKind::Laser ? "1/e² diameter of the Gaussian beam." : nullptr);
-        propD("Divergence", &e.divergence_mrad, 0.02f, 0, 500, "%.2f mrad", "Full divergence angle.");
+        propD(rows, "Divergence", &e.divergence_mrad, 0.02f, 0, 500, "%.2f mrad", "Full divergence angle.");
         break;
     }
 }
 
-void polarizationRows(lf::Element& e) {
+void polarizationRows(const RowStyle& rows, lf::Element& e) {
     section("Polarization & coherence");
-    rowLabel("Polarization");
+    rowLabel(rows, "Polarization");
     enumCombo("##pol", &e.polKind, "Unpolarized\0Linear\0Right circular\0Left circular\0");
     if (e.polKind == lf::PolKind::Linear)
-        propD("Angle", &e.polAngle, 0.25f, -360, 360, "%.1f°",
+        propD(rows, "Angle", &e.polAngle, 0.25f, -360, 360, "%.1f°",
               "0° = in the plane of the bench, 90° = vertical (perpendicular to the bench).");
     if (e.srcKind == lf::SourceKind::DiffuseArea) {
         ImGui::TextDisabled("A diffuse area source is spatially incoherent.");
         return;
     }
-    propB("Coherent", &e.coherent,
+    propB(rows, "Coherent", &e.coherent,
           "On: beams from this source that meet on a detector add as waves (interference fringes).\n"
           "Off: their powers simply add.");
     if (e.coherent)
-        propL("Coherence length", &e.coherenceLen, 0.0001, 10000000,
+        propL(rows, "Coherence length", &e.coherenceLen, 0.0001, 10000000,
               "Path differences much longer than this wash the fringes out.\n"
               "HeNe laser: roughly 0.2-0.3 m; diode laser: about 1 mm; LED: a few µm.",
               3, 3, 1);
@@ -113,8 +113,8 @@ void applyDefaultBand(lf::Element& e) {
     }
 }
 
-void laserLinePreset(lf::Element& e) {
-    rowLabel("Preset");
+void laserLinePreset(const RowStyle& rows, lf::Element& e) {
+    rowLabel(rows, "Preset");
     if (!ImGui::BeginCombo("##lp", "Laser lines...")) return;
     for (const LaserLine& line : kLaserLines) {
         ImGui::PushID(line.name);
@@ -126,13 +126,13 @@ void laserLinePreset(lf::Element& e) {
     ImGui::EndCombo();
 }
 
-void lineEditor(lf::Element& e, float uiScale) {
+void lineEditor(const RowStyle& rows, lf::Element& e, float uiScale) {
     const double lo = 200, hi = 2000;
     int erase = -1;
     for (size_t i = 0; i < e.lines.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
         swatch(e.lines[i]);
-        ImGui::SameLine(gLabelW);
+        ImGui::SameLine(rows.labelW);
         ImGui::SetNextItemWidth(-36 * uiScale);
         ImGui::DragScalar("##l", ImGuiDataType_Double, &e.lines[i], 0.5f, &lo, &hi, "%.1f nm",
                           ImGuiSliderFlags_AlwaysClamp);
@@ -190,9 +190,10 @@ void spectrumPlot(const lf::Element& e, float uiScale, ImFont* fontSmall) {
     plotRangeLabels(fontSmall, startX, w, lo, hi);
 }
 
-void spectrumRows(App& app, lf::Element& e) {
+void spectrumRows(const PropertyContext& ctx, lf::Element& e) {
+    const RowStyle& rows = ctx.rows;
     section("Spectrum");
-    rowLabel("Spectrum");
+    rowLabel(rows, "Spectrum");
     lf::SpectrumKind kind = e.specKind;
     if (enumCombo("##spectrum", &kind,
                      "Single wavelength\0Spectral lines\0Broadband (flat)\0Sunlight\0Tungsten lamp\0Deuterium lamp\0"
@@ -206,28 +207,28 @@ void spectrumRows(App& app, lf::Element& e) {
     }
 
     if (e.specKind == lf::SpectrumKind::Single) {
-        propD("Wavelength", &e.wavelength, 0.5f, 200, 2000, "%.1f nm");
-        laserLinePreset(e);
+        propD(rows, "Wavelength", &e.wavelength, 0.5f, 200, 2000, "%.1f nm");
+        laserLinePreset(rows, e);
     } else if (e.specKind == lf::SpectrumKind::Lines) {
-        lineEditor(e, app.res.uiScale);
+        lineEditor(rows, e, ctx.look.uiScale);
     } else {
         if (e.specKind == lf::SpectrumKind::Tungsten)
-            propD("Filament temp.", &e.colorTemp, 5, 1000, 12000, "%.0f K",
+            propD(rows, "Filament temp.", &e.colorTemp, 5, 1000, 12000, "%.0f K",
                   "Colour temperature of the black-body spectrum. 2856 K is a standard incandescent lamp.");
-        propD("From", &e.bbMin, 1, 180, 2000, "%.0f nm");
-        propD("To", &e.bbMax, 1, 181, 2001, "%.0f nm");
-        propI("Ray samples", &e.bbSamples, 2, 41,
+        propD(rows, "From", &e.bbMin, 1, 180, 2000, "%.0f nm");
+        propD(rows, "To", &e.bbMax, 1, 181, 2001, "%.0f nm");
+        propI(rows, "Ray samples", &e.bbSamples, 2, 41,
               "Wavelengths at which rays are traced and drawn.\n"
               "Detectors fill in the spectrum between them, so a handful is enough.");
         lf::sanitize(e);
-        spectrumPlot(e, app.res.uiScale, app.res.fontSmall);
+        spectrumPlot(e, ctx.look.uiScale, ctx.look.fontSmall);
     }
 }
 
 }  // namespace
 
-void sourceProperties(App& app, lf::Element& e) {
-    typeRows(e);
-    polarizationRows(e);
-    spectrumRows(app, e);
+void sourceProperties(const PropertyContext& ctx, lf::Element& e) {
+    typeRows(ctx.rows, e);
+    polarizationRows(ctx.rows, e);
+    spectrumRows(ctx, e);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/vec2.h"
+#include "ui/length_entry.h"
 #include "ui/snap_result.h"
 
 enum class Tool { Select = 0, Measure = 1 };
@@ -46,14 +47,16 @@ struct PlaceBy {
     bool alongAxis = true;
 };
 
-// The editing tools: canvas tool and grid, placement, drag and measure, and
-// the values the properties panel's helpers keep between frames.
+// The editing tools: canvas tool and grid, placement, drag and measure, typed
+// entry in a length field, and the values the properties panel's helpers keep
+// between frames.
 struct Tools {
     Tool tool = Tool::Select;
     SnapGrid snapGrid = SnapGrid::Off;
     Placement placement;
     Drag drag;
     Measure measure;
+    LengthEntry typing;
     PlaceBy placeBy;
     double targetFocal = 100;
     double gratingWavelength = 550;

@@ -28,9 +28,9 @@ inline const ItemProbe::Item* propertiesItem(const Harness& h, std::initializer_
 }
 
 // Puts e alone (or beside others) on a fresh bench, selects it and settles the panels.
-// Typed entry is program-wide state: a field an earlier test left open is closed.
+// A field an earlier step left in typed entry is closed.
 inline int selectOnly(Harness& h, std::initializer_list<lf::Element> elements, int selectIndex = 0) {
-    lenEdit::editId = 0;
+    h.app.tools.typing.editId = 0;
     lf::Scene s;
     for (const lf::Element& e : elements) s.add(e);
     h.app.setScene(s);

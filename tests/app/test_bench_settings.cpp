@@ -94,3 +94,17 @@ TEST(BenchSettings, UnitsSwitchEveryLengthButNotTheStoredValues) {
     EXPECT_TRUE(readback::shows(kWindow, "150 mm"));
     EXPECT_FALSE(readback::shows(kWindow, "5.91 in"));
 }
+
+// Guards against the field drawing in the units the last detector window left behind.
+TEST(BenchSettings, LengthFieldTakesTheUnitsChosenInThatFrame) {
+    TallPanel h;
+    const struct {
+        bool inches;
+        const char* shown;
+    } cases[] = {{false, "150 mm"}, {true, "5.91 in"}};
+    for (const auto& c : cases) {
+        h.app.display.inches = c.inches;
+        h.frame();  // one frame: the detector windows last drew in the other unit
+        EXPECT_TRUE(readback::shows(kWindow, c.shown)) << c.shown;
+    }
+}

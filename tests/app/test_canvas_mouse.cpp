@@ -3,6 +3,7 @@
 
 #include "canvas_fixture.h"
 #include "core/catalog.h"
+#include "ui/snap.h"
 #include "ui/element_draw.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST_F(CanvasTest, DragSnapsToEachGridUnlessAltIsHeld) {
         h.app.tools.snapGrid = c.grid;
         const ImVec2 from = at(kSpot), to = from + ImVec2(37, -23);
         const lf::Vec2 target = benchAt(to) + (kSpot - benchAt(from));
-        const lf::Vec2 expect = h.app.snapPoint(target, c.alt);
+        const lf::Vec2 expect = snapPoint(target, h.app.tools.snapGrid, c.alt);
         h.setMods(c.alt ? ImGuiMod_Alt : 0);
         h.drag(from, to);
         h.setMods(0);

@@ -43,7 +43,7 @@ struct LengthFieldTest : ::testing::Test {
         } else {
             h.doubleClick(at);
         }
-        ASSERT_EQ(lenEdit::editId, propertiesId({row, "##v"})) << row << " did not enter typed entry";
+        ASSERT_EQ(h.app.tools.typing.editId, propertiesId({row, "##v"})) << row << " did not enter typed entry";
         h.frame(kFocusFrames);
         h.type(text);
         h.key(key);
@@ -79,7 +79,7 @@ TEST_F(LengthFieldTest, TypedEntryCommitsClampsOrLeavesTheValue) {
         h.frame(kPastDoubleClick);
         typeInto("X", c.text, c.key, c.ctrlClick);
         EXPECT_NEAR(mirror->x, c.expectedX, 1e-9) << c.name;
-        EXPECT_EQ(lenEdit::editId, 0u) << c.name << ": field still in typed entry";
+        EXPECT_EQ(h.app.tools.typing.editId, 0u) << c.name << ": field still in typed entry";
         EXPECT_EQ(mirror->y, 50) << c.name;
     }
 }
@@ -90,8 +90,8 @@ TEST_F(LengthFieldTest, TextThatIsNotALengthKeepsTheValueAndSaysSoForAMoment) {
     h.frame();
     EXPECT_EQ(mirror->x, 100);
     const ImGuiID x = propertiesId({"X", "##v"});
-    EXPECT_EQ(lenEdit::errorId, x);
-    EXPECT_STREQ(lenEdit::errorText, "Not a length: 1,5");
+    EXPECT_EQ(h.app.tools.typing.errorId, x);
+    EXPECT_STREQ(h.app.tools.typing.errorText, "Not a length: 1,5");
     EXPECT_TRUE(readback::shows("##Tooltip_00", "Not a length: 1,5"));
     // The red frame: an outline in the error colour around the field.
     const ImRect field = propertiesItem(h, {"X", "##v"})->rect;
@@ -102,7 +102,7 @@ TEST_F(LengthFieldTest, TextThatIsNotALengthKeepsTheValueAndSaysSoForAMoment) {
     EXPECT_TRUE(framed);
 
     h.frame(200);  // a little over three seconds
-    EXPECT_EQ(lenEdit::errorId, 0u);
+    EXPECT_EQ(h.app.tools.typing.errorId, 0u);
     const ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
     EXPECT_FALSE(tip && tip->Active && readback::shows("##Tooltip_00", "Not a length"));
 }
@@ -111,23 +111,23 @@ TEST_F(LengthFieldTest, TypedEntryShowsTheValueWithItsUnit) {
     mirror->x = 25.4;
     h.frame();
     h.doubleClick(fieldCenter("X"));
-    EXPECT_STREQ(lenEdit::buf, "1.000 in");
+    EXPECT_STREQ(h.app.tools.typing.buf, "1.000 in");
     h.frame(kFocusFrames);
     h.key(ImGuiKey_Escape);
     h.app.display.inches = false;
     h.frame(kPastDoubleClick);
     h.doubleClick(fieldCenter("X"));
-    EXPECT_STREQ(lenEdit::buf, "25.40 mm");
+    EXPECT_STREQ(h.app.tools.typing.buf, "25.40 mm");
 }
 
 // A box that never becomes active must not hold the field in typed entry.
 TEST_F(LengthFieldTest, TypedEntryGivesUpWhenTheBoxNeverTakesFocus) {
-    lenEdit::editId = propertiesId({"X", "##v"});
-    lenEdit::editFrames = 1;  // past the frame that asks for the focus
+    h.app.tools.typing.editId = propertiesId({"X", "##v"});
+    h.app.tools.typing.editFrames = 1;  // past the frame that asks for the focus
     h.frame(3);
-    EXPECT_NE(lenEdit::editId, 0u) << "gave up too early";
+    EXPECT_NE(h.app.tools.typing.editId, 0u) << "gave up too early";
     h.frame();
-    EXPECT_EQ(lenEdit::editId, 0u);
+    EXPECT_EQ(h.app.tools.typing.editId, 0u);
     EXPECT_EQ(mirror->x, 100);
 }
 
@@ -135,10 +135,10 @@ TEST_F(LengthFieldTest, TypedEntryGivesUpWhenTheBoxNeverTakesFocus) {
 // it loses the focus, rounding its value to the shown decimals.
 TEST_F(LengthFieldTest, SecondFieldTakesTypedEntryFromTheFirst) {
     h.doubleClick(fieldCenter("X"));
-    EXPECT_EQ(lenEdit::editId, propertiesId({"X", "##v"}));
+    EXPECT_EQ(h.app.tools.typing.editId, propertiesId({"X", "##v"}));
     h.frame(kPastDoubleClick);
     h.doubleClick(fieldCenter("Y"));
-    EXPECT_EQ(lenEdit::editId, propertiesId({"Y", "##v"}));
+    EXPECT_EQ(h.app.tools.typing.editId, propertiesId({"Y", "##v"}));
     h.frame();
     EXPECT_NE(propertiesItem(h, {"X", "##v"}), nullptr) << "X is drawn as a drag field again";
     EXPECT_EQ(mirror->x, 100);

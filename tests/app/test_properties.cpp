@@ -120,7 +120,7 @@ TEST(Properties, LockedElementKeepsItsPositionRowsDisabled) {
     h.frame();
 
     h.doubleClick(propertiesItem(h, {"X", "##v"})->rect.GetCenter());
-    EXPECT_EQ(lenEdit::editId, 0u) << "X accepted typed entry";
+    EXPECT_EQ(h.app.tools.typing.editId, 0u) << "X accepted typed entry";
     h.frame(kPastDoubleClick);
     h.clickItem("Move here", "Properties");
     h.clickItem("Aim at it", "Properties");

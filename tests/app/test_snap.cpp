@@ -56,7 +56,7 @@ TEST(SnapPoint, RoundsEachCoordinateToTheChosenGrid) {
     App app;
     for (const auto& c : cases) {
         app.tools.snapGrid = c.grid;
-        const lf::Vec2 p = app.snapPoint(c.in, c.free);
+        const lf::Vec2 p = snapPoint(c.in, app.tools.snapGrid, c.free);
         EXPECT_NEAR(p.x, c.out.x, 1e-9) << "grid " << int(c.grid) << " free " << c.free << " x " << c.in.x;
         EXPECT_NEAR(p.y, c.out.y, 1e-9) << "grid " << int(c.grid) << " free " << c.free << " y " << c.in.y;
     }
@@ -129,14 +129,14 @@ TEST(MeasureSnap, NamedPointsBeatEdgesWhichBeatTheGrid) {
         {"Alt: free, no label", {102, 110}, true, "", {102, 110}},
     };
     for (const auto& c : cases) {
-        const SnapResult r = app.measureSnap(app.view.toScreen(c.mouse), c.free);
+        const SnapResult r = measureSnap(app.view, app.doc.scene, app.tools.snapGrid, app.view.toScreen(c.mouse), c.free);
         EXPECT_EQ(r.label, c.label) << c.name;
         EXPECT_EQ(r.snapped, c.label[0] != 0) << c.name;
         EXPECT_NEAR(r.pos.x, c.pos.x, 1e-3) << c.name;
         EXPECT_NEAR(r.pos.y, c.pos.y, 1e-3) << c.name;
     }
     app.tools.snapGrid = SnapGrid::Off;
-    const SnapResult off = app.measureSnap(app.view.toScreen({160, 10}), false);
+    const SnapResult off = measureSnap(app.view, app.doc.scene, app.tools.snapGrid, app.view.toScreen({160, 10}), false);
     EXPECT_FALSE(off.snapped);
     EXPECT_EQ(off.label, "");
 }
@@ -155,6 +155,6 @@ TEST(MeasureSnap, EarlierElementSuppliesTheLabelWhenStacked) {
         app.view = unitView();
         app.doc.scene.add(c.lensFirst ? lens : block);
         app.doc.scene.add(c.lensFirst ? block : lens);
-        EXPECT_EQ(app.measureSnap(app.view.toScreen({100, 100}), false).label, c.label) << c.name;
+        EXPECT_EQ(measureSnap(app.view, app.doc.scene, app.tools.snapGrid, app.view.toScreen({100, 100}), false).label, c.label) << c.name;
     }
 }

@@ -1,11 +1,14 @@
-#include "ui/length_text.h"
-#include "core/units.h"
+#include "core/length_text.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "core/units.h"
+
+namespace lf {
 
 namespace {
 
@@ -205,3 +208,15 @@ void dropNegativeZero(char* text) {
     }
     if (digits) std::memmove(text, text + 1, std::strlen(text));
 }
+
+std::string fmtLen(double mm, bool inches) { return fmtLenD(mm, inches, 3, 2); }
+
+std::string fmtLenD(double mm, bool inches, int decimalsIn, int decimalsMm) {
+    char buf[48];
+    if (inches) std::snprintf(buf, sizeof buf, "%.*f in", decimalsIn, mm / kMmPerInch);
+    else std::snprintf(buf, sizeof buf, "%.*f mm", decimalsMm, mm);
+    dropNegativeZero(buf);
+    return buf;
+}
+
+}  // namespace lf

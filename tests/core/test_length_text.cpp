@@ -5,8 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "app/app.h"
-#include "ui/length_text.h"
+#include "core/length_text.h"
 
 namespace {
 
@@ -81,7 +80,7 @@ const LengthCase kLengths[] = {
 
 void expectParse(const char* text, double unit, double expected, const char* mode) {
     double out = -12345;
-    bool ok = parseLength(text, unit, out);
+    bool ok = lf::parseLength(text, unit, out);
     if (std::isnan(expected)) {
         EXPECT_FALSE(ok) << '"' << text << "\" in " << mode << " mode gave " << out;
         EXPECT_EQ(out, -12345) << '"' << text << "\" in " << mode << " mode changed out";
@@ -107,10 +106,10 @@ TEST(LengthText, DeepNestingIsRejectedNotACrash) {
         std::string text(100000, open);
         text += "1";
         double out = 0;
-        EXPECT_FALSE(parseLength(text.c_str(), 1, out)) << "nested " << open;
+        EXPECT_FALSE(lf::parseLength(text.c_str(), 1, out)) << "nested " << open;
     }
     double out = 0;
-    EXPECT_TRUE(parseLength("((((1))))", 1, out));
+    EXPECT_TRUE(lf::parseLength("((((1))))", 1, out));
     EXPECT_EQ(out, 1);
 }
 
@@ -123,7 +122,7 @@ TEST(LengthText, FormatsPowers) {
         {1500, "1.500 W"},     {1000, "1.000 W"},          {-2, "-2.000 mW"},      {-0.5, "-500.00 \xC2\xB5W"},
         {0, "0 mW"},           {std::nan(""), "0 mW"},
     };
-    for (const auto& c : cases) EXPECT_EQ(fmtPower(c.mW), c.text) << c.mW << " mW";
+    for (const auto& c : cases) EXPECT_EQ(lf::fmtPower(c.mW), c.text) << c.mW << " mW";
 }
 
 TEST(LengthText, FormatsLengthsInTheChosenUnit) {
@@ -141,11 +140,9 @@ TEST(LengthText, FormatsLengthsInTheChosenUnit) {
         {true, -1e-6, 4, 3, "0.000 in", "0.0000 in"},  // rounds to zero: no minus sign
         {false, -0.001, 4, 2, "0.00 mm", "0.00 mm"},
     };
-    App app;
     for (const auto& c : cases) {
-        app.display.inches = c.inches;
-        EXPECT_EQ(app.fmtLen(c.mm), c.len) << c.mm << (c.inches ? " in inches" : " in mm");
-        EXPECT_EQ(app.fmtLenD(c.mm, c.decimalsIn, c.decimalsMm), c.lenD) << c.mm << (c.inches ? " in inches" : " in mm");
+        EXPECT_EQ(lf::fmtLen(c.mm, c.inches), c.len) << c.mm << (c.inches ? " in inches" : " in mm");
+        EXPECT_EQ(lf::fmtLenD(c.mm, c.inches, c.decimalsIn, c.decimalsMm), c.lenD) << c.mm << (c.inches ? " in inches" : " in mm");
     }
 }
 
@@ -161,8 +158,8 @@ TEST(LengthText, FiguresThatRoundToZeroHaveNoMinusSign) {
     for (const auto& c : cases) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%s", c.in);
-        dropNegativeZero(buf);
+        lf::dropNegativeZero(buf);
         EXPECT_STREQ(buf, c.out) << c.in;
     }
-    EXPECT_EQ(fmtPower(-1e-12), "0.00 nW");
+    EXPECT_EQ(lf::fmtPower(-1e-12), "0.00 nW");
 }

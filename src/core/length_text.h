@@ -1,8 +1,10 @@
 #pragma once
 #include <string>
 
-// Typed lengths ("1/4 in", "25 mm", "1 ft + 2 in") and power read-outs. No
-// toolkit dependence, so the parser can be fuzzed on its own.
+// Typed lengths ("1/4 in", "25 mm", "1 ft + 2 in"), shown lengths and power
+// read-outs.
+
+namespace lf {
 
 // Parses text into millimetres; defaultUnitMm is what a bare number means.
 // Leaves out unchanged and returns false when the text is not a length.
@@ -14,3 +16,10 @@ std::string fmtPower(double mW);
 // Removes the minus sign of a printed figure that rounds to zero, so that
 // "-0.0000 in" reads "0.0000 in". Only the figure at the start is looked at.
 void dropNegativeZero(char* text);
+
+// A length in the shown unit: "1.000 in" (3 decimals) or "25.40 mm" (2).
+std::string fmtLen(double mm, bool inches);
+// The same with the decimals chosen per unit.
+std::string fmtLenD(double mm, bool inches, int decimalsIn, int decimalsMm);
+
+}  // namespace lf

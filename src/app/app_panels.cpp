@@ -1,0 +1,56 @@
+#include <imgui.h>
+
+#include "app/app.h"
+#include "ui/bench_settings.h"
+#include "ui/detector_windows.h"
+#include "ui/palette.h"
+#include "ui/properties.h"
+#include "ui/readouts.h"
+
+// Each panel gets the parts it edits and a row style of its own: the label
+// column it was laid out for and the units chosen now.
+
+namespace {
+
+PanelLook lookOf(const Resources& res) { return {res.uiScale, res.fontSmall, res.fontLarge}; }
+
+}  // namespace
+
+void App::drawPalette() {
+    if (res.dock.begin("Elements")) palettePanel(tools.placement, tools.tool, lookOf(res));
+    ImGui::End();
+}
+
+void App::drawReadouts() {
+    if (res.dock.begin("Readouts")) {
+        const RowStyle rows{138 * res.uiScale, display.inches, tools.typing};
+        if (readoutsPanel(doc.scene, doc.selectedId, trace, rows, res.uiScale)) requestExport(ExportKind::PartsList);
+    }
+    ImGui::End();
+}
+
+void App::drawSimulation() {
+    if (res.dock.begin("Bench & rays")) {
+        const RowStyle rows{138 * res.uiScale, display.inches, tools.typing};
+        if (benchSettingsPanel(doc.scene, trace.settings, display, rows)) fitPending = true;
+    }
+    ImGui::End();
+}
+
+void App::drawProperties() {
+    if (res.dock.begin("Properties")) {
+        const PropertyContext ctx{{150 * res.uiScale, display.inches, tools.typing}, lookOf(res), tools, trace};
+        switch (propertiesPanel(doc.scene, doc.selectedId, ctx)) {
+        case PropertiesAction::Duplicate: duplicateSelected(); break;
+        case PropertiesAction::Delete: deleteSelected(); break;
+        case PropertiesAction::None: break;
+        }
+    }
+    ImGui::End();
+}
+
+void App::drawDetectorWindows() {
+    const RowStyle rows{132 * res.uiScale, display.inches, tools.typing};
+    const int exportId = detectorWindows(doc.scene, trace, display, doc.placedWindows, view, rows, lookOf(res));
+    if (exportId != 0) requestExport(ExportKind::DetectorCsv, exportId);
+}
