@@ -101,12 +101,15 @@ public:
     void chooseExportPath();
     void runExport();
 
-    // Bench canvas (canvas_*.cpp)
+    // Bench canvas (canvas_*.cpp): canvasInput and the measure clicks and
+    // hover change the state; the draw methods only draw.
     void drawCanvas();
     void fitView();
-    void canvasMouse(const CanvasInput& in);
+    void canvasInput(const CanvasInput& in);
     void measureClick(const CanvasInput& in);
-    void drawMeasure(const CanvasInput& in);
+    void measureHover(const CanvasInput& in);
+    void drawCanvasOverlays(const CanvasInput& in) const;
+    void drawMeasure(const CanvasInput& in) const;
 
     // Panels (app_panels.cpp, drawing the ui panels)
     void drawProperties();

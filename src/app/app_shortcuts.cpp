@@ -53,7 +53,7 @@ void App::handleShortcuts() {
     }
     if (pressed(ImGuiKey_Escape)) {
         if (tools.placement.preset >= 0) tools.placement.preset = -1;
-        else if (tools.measure.state != 0) tools.measure.state = 0;
+        else if (tools.measure.state != MeasureState::Empty) tools.measure.state = MeasureState::Empty;
         else if (tools.tool == Tool::Measure) tools.tool = Tool::Select;
         else doc.selectedId = 0;
     }

@@ -173,14 +173,12 @@ void App::drawCanvas() {
 
     if (display.showLogo) drawLogo(out, view, res.uiScale);
 
-    canvasMouse(in);
+    // Input changes the state after the scene is drawn, so the feedback below
+    // shows this frame's drag and measure.
+    canvasInput(in);
+    drawCanvasOverlays(in);
     drawMeasure(in);
     ImGui::PopFont();
-
-    if (in.hovered)
-        cursorText = cursorReadout(in.bench, display.inches);
-    else
-        cursorText.clear();
     dl->PopClipRect();
     ImGui::End();
 }

@@ -53,38 +53,43 @@ std::string measureReadout(const App& app) {
 
 void App::measureClick(const CanvasInput& in) {
     const SnapResult r = measureSnap(view, doc.scene, tools.snapGrid, in.mouse, in.alt);
-    switch (tools.measure.state) {
-        case 0:
-            tools.measure.a = tools.measure.b = r.pos;
-            tools.measure.labelB = r.label;
-            tools.measure.labelA = tools.measure.labelB;
-            tools.measure.state = 1;
+    Measure& m = tools.measure;
+    switch (m.state) {
+        case MeasureState::Empty:
+            m.a = m.b = r.pos;
+            m.labelA = m.labelB = r.label;
+            m.state = MeasureState::Started;
             break;
-        case 1:
-            tools.measure.b = r.pos;
-            tools.measure.labelB = r.label;
-            tools.measure.state = 2;
+        case MeasureState::Started:
+            m.b = r.pos;
+            m.labelB = r.label;
+            m.state = MeasureState::Finished;
             break;
-        default: tools.measure.state = 0; break;
+        case MeasureState::Finished: m.state = MeasureState::Empty; break;
     }
 }
 
-void App::drawMeasure(const CanvasInput& in) {
+void App::measureHover(const CanvasInput& in) {
+    if (!in.hovered || tools.tool != Tool::Measure || tools.placement.preset >= 0) return;
+    Measure& m = tools.measure;
+    m.hover = measureSnap(view, doc.scene, tools.snapGrid, in.mouse, in.alt);
+    if (m.state == MeasureState::Started) {
+        m.b = m.hover.pos;
+        m.labelB = m.hover.label;
+    }
+}
+
+void App::drawMeasure(const CanvasInput& in) const {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (in.hovered && tools.tool == Tool::Measure && tools.placement.preset < 0) {
-        tools.measure.hover = measureSnap(view, doc.scene, tools.snapGrid, in.mouse, in.alt);
-        if (tools.measure.state == 1) {
-            tools.measure.b = tools.measure.hover.pos;
-            tools.measure.labelB = tools.measure.hover.label;
-        }
         drawSnapMarker(dl, view.toScreen(tools.measure.hover.pos), tools.measure.hover);
-        if (tools.measure.state == 0 && tools.measure.hover.label.empty())
+        if (tools.measure.state == MeasureState::Empty && tools.measure.hover.label.empty())
             canvasHint(dl, view,
                        "Click the start point   -   snaps to corners, edges, vertices, nodal and focal points "
                        "(Alt: free)",
                        colors::kMuted, 0);
     }
-    if (tools.measure.state == 0) return;
+    if (tools.measure.state == MeasureState::Empty) return;
 
     // The segment with end ticks across it, and dots at both ends.
     const ImVec2 a = view.toScreen(tools.measure.a), b = view.toScreen(tools.measure.b);
@@ -107,7 +112,7 @@ void App::drawMeasure(const CanvasInput& in) {
     if (y < view.pos.y + 4) y = std::fmax(a.y, b.y) + 14;
     const ImVec2 at(0.5f * (a.x + b.x) - 0.5f * ts.x, y);
     dl->AddRectFilled(at - ImVec2(8, 5), at + ts + ImVec2(8, 5), colors::kReadoutBox, 4);
-    dl->AddRect(at - ImVec2(8, 5), at + ts + ImVec2(8, 5), tools.measure.state == 1 ? colors::kAccentFaint : colors::kAccent,
+    dl->AddRect(at - ImVec2(8, 5), at + ts + ImVec2(8, 5), tools.measure.state == MeasureState::Started ? colors::kAccentFaint : colors::kAccent,
                 4, 0, 1.0f);
     dl->AddText(at, colors::kBoxText, text.c_str());
 }

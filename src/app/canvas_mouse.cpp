@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/canvas_hint.h"
 #include "app/canvas_input.h"
+#include "app/canvas_text.h"
 #include "core/catalog.h"
 #include "core/units.h"
 #include "ui/colors.h"
@@ -113,7 +114,7 @@ void elementMenu(App& app) {
 
 }  // namespace
 
-void App::canvasMouse(const CanvasInput& in) {
+void App::canvasInput(const CanvasInput& in) {
     const ImGuiIO& io = ImGui::GetIO();
     tools.drag.hoveredId = 0;
     bool onCorner = false;
@@ -214,24 +215,29 @@ void App::canvasMouse(const CanvasInput& in) {
     }
     elementMenu(*this);
 
-    ImDrawList* dl = ImGui::GetWindowDrawList();
     if (in.hovered) {
         if (tools.drag.mode == DragMode::Pan)
             ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
         else if (tools.drag.mode != DragMode::None || onCorner || tools.drag.hoveredId != 0)
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        if (tools.placement.preset >= 0) {
-            Element ghost = lf::makePreset(tools.placement.preset);
-            const Vec2 p = snapPoint(in.bench, tools.snapGrid, in.alt);
-            ghost.x = p.x;
-            ghost.y = p.y;
-            drawElement(dl, view, ghost, DrawGhost);
-            canvasHint(dl, view, "Click to place   -   Shift+click to place several   -   Esc to cancel",
-                    colors::kBoxText, colors::kAccentFaint);
-        }
+    }
+    measureHover(in);
+    cursorText = in.hovered ? cursorReadout(in.bench, display.inches) : std::string();
+}
+
+void App::drawCanvasOverlays(const CanvasInput& in) const {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    if (in.hovered && tools.placement.preset >= 0) {
+        Element ghost = lf::makePreset(tools.placement.preset);
+        const Vec2 p = snapPoint(in.bench, tools.snapGrid, in.alt);
+        ghost.x = p.x;
+        ghost.y = p.y;
+        drawElement(dl, view, ghost, DrawGhost);
+        canvasHint(dl, view, "Click to place   -   Shift+click to place several   -   Esc to cancel",
+                   colors::kBoxText, colors::kAccentFaint);
     }
 
-    sel = doc.scene.find(doc.selectedId);
+    const Element* sel = doc.scene.find(doc.selectedId);
     if (tools.drag.mode == DragMode::Move && tools.drag.moved && tools.drag.axisLock != AxisLock::None && sel) {
         const ImVec2 start = view.toScreen(tools.drag.startPos);
         const bool xOnly = tools.drag.axisLock == AxisLock::XOnly;

@@ -11,6 +11,8 @@ enum class Tool { Select = 0, Measure = 1 };
 enum class SnapGrid { Off = 0, QuarterInch = 1, HalfInch = 2, Holes = 3 };
 enum class DragMode { None = 0, Move = 1, Rotate = 2, Pan = 3 };
 enum class AxisLock { None = 0, XOnly = 1, YOnly = 2 };
+// The measure line: none, its start placed and its end following the mouse, or both ends placed.
+enum class MeasureState { Empty, Started, Finished };
 
 // The palette preset waiting to be placed by a click on the bench (-1: none).
 struct Placement {
@@ -33,7 +35,7 @@ struct Drag {
 
 // The measure tool's two ends and what they snapped to.
 struct Measure {
-    int state = 0;
+    MeasureState state = MeasureState::Empty;
     lf::Vec2 a, b;
     std::string labelA, labelB;
     SnapResult hover;

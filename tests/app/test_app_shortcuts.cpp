@@ -26,12 +26,12 @@ struct ShortcutFixture : ::testing::Test {
 TEST_F(ShortcutFixture, EscapeCancelsOneThingAtATime) {
     h.app.tools.placement.preset = 2;
     h.app.tools.tool = Tool::Measure;
-    h.app.tools.measure.state = 2;
+    h.app.tools.measure.state = MeasureState::Finished;
     h.key(ImGuiKey_Escape);
     EXPECT_EQ(h.app.tools.placement.preset, -1);
-    EXPECT_EQ(h.app.tools.measure.state, 2);
+    EXPECT_EQ(h.app.tools.measure.state, MeasureState::Finished);
     h.key(ImGuiKey_Escape);
-    EXPECT_EQ(h.app.tools.measure.state, 0);
+    EXPECT_EQ(h.app.tools.measure.state, MeasureState::Empty);
     EXPECT_EQ(h.app.tools.tool, Tool::Measure);
     h.key(ImGuiKey_Escape);
     EXPECT_EQ(h.app.tools.tool, Tool::Select);

@@ -14,11 +14,11 @@ TEST_F(CanvasTest, MeasureClicksCycleThroughTheThreeStates) {
     h.setMods(ImGuiMod_Alt);
     const ImVec2 a = at({100, 100}), b = at({200, 150});
     h.click(a);
-    EXPECT_EQ(h.app.tools.measure.state, 1);
+    EXPECT_EQ(h.app.tools.measure.state, MeasureState::Started);
     h.mouseMove(b);
     EXPECT_NEAR(h.app.tools.measure.b.x, benchAt(b).x, 1e-9) << "the end follows the mouse";
     h.click(b);
-    EXPECT_EQ(h.app.tools.measure.state, 2);
+    EXPECT_EQ(h.app.tools.measure.state, MeasureState::Finished);
     h.mouseMove(a);
     EXPECT_NEAR(h.app.tools.measure.a.x, benchAt(a).x, 1e-9);
     EXPECT_NEAR(h.app.tools.measure.b.y, benchAt(b).y, 1e-9) << "a placed end stays";
@@ -26,7 +26,7 @@ TEST_F(CanvasTest, MeasureClicksCycleThroughTheThreeStates) {
     EXPECT_EQ(h.app.tools.measure.labelB, "");
     EXPECT_FALSE(h.app.tools.measure.hover.snapped) << "Alt: free";
     h.click(b);
-    EXPECT_EQ(h.app.tools.measure.state, 0);
+    EXPECT_EQ(h.app.tools.measure.state, MeasureState::Empty);
     h.setMods(0);
 }
 
@@ -47,7 +47,7 @@ TEST_F(CanvasTest, MeasureEndsSnapToNamedPointsEdgesAndGrid) {
     EXPECT_EQ(h.app.tools.measure.labelB, "Grid");
     EXPECT_NEAR(std::remainder(h.app.tools.measure.b.x, 6.35), 0, 1e-9);
     EXPECT_NEAR(std::remainder(h.app.tools.measure.b.y, 6.35), 0, 1e-9);
-    EXPECT_EQ(h.app.tools.measure.state, 2);
+    EXPECT_EQ(h.app.tools.measure.state, MeasureState::Finished);
 }
 
 TEST(MeasureReadout, ThreeLinesInEitherUnit) {
