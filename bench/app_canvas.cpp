@@ -38,7 +38,9 @@ BENCHMARK(BM_CanvasExample)->DenseRange(0, lf::exampleCount() - 1)->Unit(benchma
 void BM_CanvasSegmentLimit(benchmark::State& state) {
     HeadlessCanvas h(0);
     std::mt19937 rng(7);
-    std::uniform_real_distribution<double> x(0, h.app.doc.scene.boardWidth * lf::kMmPerInch), y(0, h.app.doc.scene.boardDepth * lf::kMmPerInch);
+    const lf::Scene& scene = h.app.doc.scene;
+    std::uniform_real_distribution<double> x(0, scene.boardWidth * lf::kMmPerInch),
+        y(0, scene.boardDepth * lf::kMmPerInch);
     std::uniform_real_distribution<float> power(0, 1);
     const int limit = h.app.trace.settings.segmentLimit;
     std::vector<lf::Segment>& segs = h.app.trace.result.segments;

@@ -81,7 +81,8 @@ void App::drawFileDialog(bool open, bool focusPath) {
     ImGui::TextDisabled(open ? "Layout file to open" : "Save the bench layout as");
     ImGui::SetNextItemWidth(-1);
     if (focusPath) ImGui::SetKeyboardFocusHere();
-    bool commit = ImGui::InputText("##path", dialogs.pathBuffer, sizeof dialogs.pathBuffer, ImGuiInputTextFlags_EnterReturnsTrue);
+    bool commit = ImGui::InputText("##path", dialogs.pathBuffer, sizeof dialogs.pathBuffer,
+                                   ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::TextDisabled("Relative paths are taken from the folder the program was started in.");
     ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
 

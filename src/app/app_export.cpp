@@ -61,7 +61,8 @@ void App::drawExportDialog() {
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_NoResize)) return;
 
-    const bool picture = dialogs.exporting.kind == ExportKind::Picture || dialogs.exporting.kind == ExportKind::Template;
+    const ExportKind kind = dialogs.exporting.kind;
+    const bool picture = kind == ExportKind::Picture || kind == ExportKind::Template;
     if (picture) {
         ImGui::Checkbox("Rays", &dialogs.exporting.rays);
         ImGui::SameLine();

@@ -35,8 +35,10 @@ void App::init(const std::string& fontsDir, float scale) {
         cfg.OversampleH = 2;
         cfg.OversampleV = 2;
         res.fontMain = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), std::round(15 * res.uiScale), &cfg, kGlyphRanges);
-        res.fontSmall = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), std::round(12.5f * res.uiScale), &cfg, kGlyphRanges);
-        res.fontLarge = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), std::round(18 * res.uiScale), &cfg, kGlyphRanges);
+        res.fontSmall =
+            io.Fonts->AddFontFromFileTTF(fontPath.c_str(), std::round(12.5f * res.uiScale), &cfg, kGlyphRanges);
+        res.fontLarge =
+            io.Fonts->AddFontFromFileTTF(fontPath.c_str(), std::round(18 * res.uiScale), &cfg, kGlyphRanges);
     }
     if (!res.fontMain) {
         ImFontConfig cfg;

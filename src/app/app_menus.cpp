@@ -149,7 +149,8 @@ void App::drawStatusBar() {
         if (ImGui::BeginMenuBar()) {
             std::string right;
             if (const lf::Element* e = doc.scene.find(doc.selectedId))
-                right = e->name + "   " + lf::fmtLen(e->x, display.inches) + ", " + lf::fmtLen(e->y, display.inches) + "   |   ";
+                right = e->name + "   " + lf::fmtLen(e->x, display.inches) + ", " + lf::fmtLen(e->y, display.inches) +
+                        "   |   ";
             right += status;
             std::string left = cursorText.empty() ? kStatusHint : cursorText;
 

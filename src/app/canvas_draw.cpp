@@ -144,7 +144,8 @@ void App::drawCanvas() {
     ImGui::PopFont();
     if (display.showRays) drawRays(out, view, trace.result, display.brightness, display.lineWidth * res.uiScale);
     for (const lf::Element& e : doc.scene.elements) {
-        const int flags = (e.id == doc.selectedId ? DrawSelected : 0) | (e.id == tools.drag.hoveredId ? DrawHovered : 0);
+        const int flags =
+            (e.id == doc.selectedId ? DrawSelected : 0) | (e.id == tools.drag.hoveredId ? DrawHovered : 0);
         drawElement(out, view, e, flags);
     }
 

@@ -112,7 +112,7 @@ void App::drawMeasure(const CanvasInput& in) const {
     if (y < view.pos.y + 4) y = std::fmax(a.y, b.y) + 14;
     const ImVec2 at(0.5f * (a.x + b.x) - 0.5f * ts.x, y);
     dl->AddRectFilled(at - ImVec2(8, 5), at + ts + ImVec2(8, 5), colors::kReadoutBox, 4);
-    dl->AddRect(at - ImVec2(8, 5), at + ts + ImVec2(8, 5), tools.measure.state == MeasureState::Started ? colors::kAccentFaint : colors::kAccent,
-                4, 0, 1.0f);
+    const ImU32 frame = tools.measure.state == MeasureState::Started ? colors::kAccentFaint : colors::kAccent;
+    dl->AddRect(at - ImVec2(8, 5), at + ts + ImVec2(8, 5), frame, 4, 0, 1.0f);
     dl->AddText(at, colors::kBoxText, text.c_str());
 }

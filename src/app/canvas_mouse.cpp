@@ -172,7 +172,8 @@ void App::canvasInput(const CanvasInput& in) {
     // Drags go on outside the window; a selection lost meanwhile (undo) freezes them.
     Element* sel = doc.scene.find(doc.selectedId);
     if (tools.drag.mode == DragMode::Rotate && sel) {
-        double a = lf::degrees(std::atan2(in.bench.y - sel->y, in.bench.x - sel->x)) + tools.drag.rotateStartAngle - tools.drag.rotateStartMouse;
+        double a = lf::degrees(std::atan2(in.bench.y - sel->y, in.bench.x - sel->x)) + tools.drag.rotateStartAngle -
+                   tools.drag.rotateStartMouse;
         if (!in.alt) {
             const double step = in.shift ? kCoarseStepDeg : kFineStepDeg;
             a = std::round(a / step) * step;

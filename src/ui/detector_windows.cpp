@@ -66,8 +66,9 @@ void positionScale(const WindowContext& ctx, const lf::Element& e, const lf::Det
     if (st.dispMirrored) std::swap(left, right);
     if (left[0] != '-') left = "+" + left;
     if (right[0] != '-') right = "+" + right;
-    const char* middle = st.dispMirrored ? (ctx.display.sharedDetectorScale ? "mirrored  -  shared scale" : "position (mirrored)")
-                                         : (ctx.display.sharedDetectorScale ? "shared scale" : "position on sensor");
+    const bool shared = ctx.display.sharedDetectorScale;
+    const char* middle = st.dispMirrored ? (shared ? "mirrored  -  shared scale" : "position (mirrored)")
+                                         : (shared ? "shared scale" : "position on sensor");
     ImGui::PushFont(ctx.look.fontSmall);
     const float x0 = ImGui::GetCursorPosX();
     ImGui::TextDisabled("%s", left.c_str());
@@ -105,7 +106,8 @@ void perWavelengthTable(const WindowContext& ctx, const lf::DetStats& st) {
     const lf::DetStats::PerWl& hi = st.perWl.back();
     const double slope = std::fabs((hi.centroid - lo.centroid) / (hi.wavelength - lo.wavelength));  // mm per nm
     if (slope > 1e-6) {
-        if (rows.inches) infoRow(rows, "Dispersion", "%.5f in/nm  (%.0f nm/in)", slope / lf::kMmPerInch, lf::kMmPerInch / slope);
+        if (rows.inches)
+            infoRow(rows, "Dispersion", "%.5f in/nm  (%.0f nm/in)", slope / lf::kMmPerInch, lf::kMmPerInch / slope);
         else infoRow(rows, "Dispersion", "%.4f mm/nm  (%.1f nm/mm)", slope, 1 / slope);
     }
     if (!ImGui::TreeNodeEx("Per wavelength", kUnindented)) return;
@@ -141,8 +143,8 @@ void moreSection(const WindowContext& ctx, const lf::Element& e, const lf::DetSt
         if (microamps >= 1000) infoRow(rows, "Photocurrent", "%.3f mA", microamps / 1000);
         else infoRow(rows, "Photocurrent", "%.3f µA", microamps);
     }
-    infoRow(rows, "Peak irradiance", "%s / %s", lf::fmtPower(st.peakIrradiance * (rows.inches ? lf::kMmPerInch : 1)).c_str(),
-            rows.inches ? "in" : "mm");
+    const double perUnit = st.peakIrradiance * (rows.inches ? lf::kMmPerInch : 1);
+    infoRow(rows, "Peak irradiance", "%s / %s", lf::fmtPower(perUnit).c_str(), rows.inches ? "in" : "mm");
     infoRow(rows, "RMS width", "%s", lf::fmtLenD(st.rmsWidth, rows.inches, 4, 3).c_str());
     infoRow(rows, "Rays received", "%d", st.rays);
     if (st.rays != 0) {

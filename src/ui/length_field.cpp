@@ -103,8 +103,8 @@ bool lenField(const RowStyle& rows, const char* id, double* value, double min, d
     return result;
 }
 
-bool propL(const RowStyle& rows, const char* label, double* value, double min, double max, const char* tooltip, int decimalsIn,
-           int decimalsMm, double minStep) {
+bool propL(const RowStyle& rows, const char* label, double* value, double min, double max, const char* tooltip,
+           int decimalsIn, int decimalsMm, double minStep) {
     rowLabel(rows, label, tooltip);
     ImGui::PushID(label);
     const bool changed = lenField(rows, "##v", value, min, max, decimalsIn, decimalsMm, minStep);

@@ -33,7 +33,8 @@ void positionRows(const RowStyle& rows, lf::Element& e) {
     propL(rows, "X", &e.x, -100000, 100000, "Distance from the left edge of the breadboard.", 3, 2, 0.25);
     propL(rows, "Y", &e.y, -100000, 100000, "Distance from the bottom edge of the breadboard.", 3, 2, 0.25);
     // sanitize brings the angle back into (-180, 180] after the frame's edits.
-    propD(rows, "Angle", &e.angle, 0.25f, -3600, 3600, "%.2f°", "Direction of the optical axis, counter-clockwise from +X.");
+    propD(rows, "Angle", &e.angle, 0.25f, -3600, 3600, "%.2f°",
+          "Direction of the optical axis, counter-clockwise from +X.");
     ImGui::EndDisabled();
     propB(rows, "Locked", &e.locked, "Locked elements cannot be moved or rotated with the mouse.");
 }
