@@ -93,15 +93,12 @@ TreeSpan traceTree(const Bench& bench, const SourceRay& root, int64_t budget, ui
     return span;
 }
 
-// Books one tree into the result ray by ray, in tracing order, stopping where
-// a single trace would have stopped; false once the segment limit is reached.
-bool join(const TraceLog& log, const TreeSpan& tree, int64_t limit, TraceResult& out) {
-    int64_t count = int64_t(out.segments.size());
-    size_t hit = tree.hits;
-    size_t i = tree.steps;
-    for (; i < tree.stepEnd && count < limit; ++i) {
+// Books a tree's rays into the budget and its hits into their detectors, in
+// tracing order.
+void book(const TraceLog& log, size_t firstStep, size_t stepEnd, size_t firstHit, TraceResult& out) {
+    size_t hit = firstHit;
+    for (size_t i = firstStep; i < stepEnd; ++i) {
         const RayStep& step = log.steps[i];
-        count += step.segments;
         for (int h = 0; h < step.hits; ++h, ++hit) out.hits[log.hitDetectors[hit]].push_back(log.hits[hit]);
         switch (step.account) {
             case Account::Absorbed: out.absorbed += step.power; break;
@@ -109,6 +106,15 @@ bool join(const TraceLog& log, const TreeSpan& tree, int64_t limit, TraceResult&
             case Account::OnDetectors: out.onDetectors += step.power; break;
         }
     }
+}
+
+// Books one tree into the result ray by ray, in tracing order, stopping where
+// a single trace would have stopped; false once the segment limit is reached.
+bool join(const TraceLog& log, const TreeSpan& tree, int64_t limit, TraceResult& out) {
+    int64_t count = int64_t(out.segments.size());
+    size_t i = tree.steps;
+    for (; i < tree.stepEnd && count < limit; ++i) count += log.steps[i].segments;
+    book(log, tree.steps, i, tree.hits, out);
     const auto first = log.segments.begin() + ptrdiff_t(tree.segments);
     out.segments.insert(out.segments.end(), first, first + ptrdiff_t(count - int64_t(out.segments.size())));
     // Rays left in the tree, or in its log, meet a full list.
@@ -140,20 +146,32 @@ void resetResult(const Scene& scene, std::vector<int32_t>& detectorIds, TraceRes
     out.limitReached = false;
 }
 
+// One thread traces straight into the result's segment list: a tree stops
+// before any ray once the limit is reached, so there is nothing to cut back.
 void traceSingle(const Bench& bench, TraceWorkspace::Impl& w, TraceResult& out) {
     const int64_t limit = bench.settings.segmentLimit;
     TraceLane& lane = w.lanes[0];
+    TraceLog& log = lane.log;
+    log.clear();
+    std::swap(log.segments, out.segments);
     SourceRay root;
     while (!w.emission.done()) {
-        if (int64_t(out.segments.size()) >= limit) {
+        if (int64_t(log.segments.size()) >= limit) {
             out.limitReached = true;
-            return;
+            break;
         }
         w.emission.next(root);
-        lane.log.clear();
-        const TreeSpan tree = traceTree(bench, root, limit - int64_t(out.segments.size()), 0, lane);
-        if (!join(lane.log, tree, limit, out)) return;
+        log.hits.clear();
+        log.hitDetectors.clear();
+        log.steps.clear();
+        const TreeSpan tree = traceTree(bench, root, limit - int64_t(log.segments.size()), 0, lane);
+        book(log, 0, tree.stepEnd, 0, out);
+        if (tree.cut) {
+            out.limitReached = true;
+            break;
+        }
     }
+    std::swap(log.segments, out.segments);
 }
 
 // Batches of source rays traced side by side, each tree into the log of the
