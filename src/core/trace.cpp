@@ -21,6 +21,7 @@ struct WorldBox {
 // What every ray tree of one trace shares.
 struct Bench {
     const std::vector<Surface>& surfaces;
+    const SurfaceGrid& grid;
     WorldBox box;
     const TraceSettings& settings;
 };
@@ -52,7 +53,7 @@ RayStep traceRun(const Bench& bench, const Ray& ray, const RayOrigin& origin, Hi
     if (ray.interactions > settings.maxInteractions || ray.power < origin.startPower * settings.dropThreshold) {
         return {ray.power, Account::Absorbed};
     }
-    if (!nearestHit(bench.surfaces, ray, hit)) {
+    if (!bench.grid.nearest(bench.surfaces, ray, hit)) {
         const double o = distanceToBox(bench.box, ray.pos, ray.dir);
         if (0 < o && o < 1e29) appendSegment(log, ray.pos, ray.pos + o * ray.dir, ray.wavelength, ray.power, origin.brightness);
         return {ray.power, Account::LeftBench};
@@ -242,7 +243,8 @@ void trace(const Scene& scene, const TraceSettings& settings, TraceWorkspace& wo
     w.surfaces.clear();
     w.surfaces.reserve(scene.elements.size());
     for (const Element& e : scene.elements) w.surfaces.push_back(makeSurface(e));
-    const Bench bench{w.surfaces, worldBox(scene, settings, w.surfaces), settings};
+    w.grid.build(w.surfaces);
+    const Bench bench{w.surfaces, w.grid, worldBox(scene, settings, w.surfaces), settings};
     w.emission.start(scene, w.surfaces, out);
 
     // Room for a dozen or so runs per emitted ray, so that large benches do
