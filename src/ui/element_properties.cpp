@@ -5,6 +5,7 @@
 
 #include "core/detector.h"
 #include "core/spectrum.h"
+#include "core/units.h"
 #include "ui/length_field.h"
 #include "ui/length_text.h"
 #include "ui/prop_rows.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr double kRadToDeg = 180.0 / M_PI;
 constexpr const char* kAxisTooltip = "0° = in the plane of the bench, 90° = vertical.";
 
 struct DichroicPreset {
@@ -89,7 +89,7 @@ void gratingRows(App& app, lf::Element& e) {
         char label[32];
         std::snprintf(label, sizeof label, "Order ±%d", m);
         const double s = m * app.gratingWavelength * 1e-6 * e.linesPerMm;
-        if (s < 1) infoRow(label, "%.2f°", std::asin(s) * kRadToDeg);
+        if (s < 1) infoRow(label, "%.2f°", lf::degrees(std::asin(s)));
         else infoRow(label, "%s", "does not propagate");
     }
 }
