@@ -62,7 +62,7 @@ void startRayRenderer(App& app) {
     std::string error;
     if (app.rayRenderer.init(error)) return;
     std::fprintf(stderr, "Ray shaders failed, %s\n", error.c_str());
-    app.status = "Rays are drawn without the graphics card: its shaders failed";
+    app.status = "Ray shaders failed to build; rays are drawn without them (slower)";
 }
 
 // Frames that must follow one another without waiting for input.
