@@ -43,7 +43,10 @@ void main() {
     }
     int corner = gl_VertexID % 6;
     int edge = gl_VertexID / 6 + kCornerEdge[corner];  // 0..3 across the line
-    float across = edge == 0 ? -uHalfWidths.y : edge == 1 ? -uHalfWidths.x : edge == 2 ? uHalfWidths.x : uHalfWidths.y;
+    float across = edge == 0 ? -uHalfWidths.y
+                 : edge == 1 ? -uHalfWidths.x
+                 : edge == 2 ? uHalfWidths.x
+                             : uHalfWidths.y;
     vec2 normal = vec2(d.y, -d.x) / len;
     vec2 s = (kCornerEnd[corner] == 0 ? p : q) + normal * across;
     vec2 ndc = (s - uDisplay.xy) / uDisplay.zw * 2.0 - 1.0;
@@ -117,7 +120,7 @@ bool RayRenderer::init(std::string& error) {
     uBrightness_ = glGetUniformLocation(program, "uBrightness");
     uHalfWidths_ = glGetUniformLocation(program, "uHalfWidths");
 
-    // The toolkit's renderer keeps its own vertex array; ours holds the layout of one instance.
+    // Our own vertex array holds the layout of one instance; the toolkit's bindings are left as found.
     GLint previousVao = 0, previousBuffer = 0;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousVao);
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previousBuffer);
