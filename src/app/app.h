@@ -6,6 +6,7 @@
 #include "app/dialogs.h"
 #include "app/document.h"
 #include "app/recovery.h"
+#include "app/ray_renderer.h"
 #include "app/resources.h"
 #include "ui/display_prefs.h"
 #include "ui/snap_result.h"
@@ -36,6 +37,7 @@ public:
     std::string cursorText;  // the bench point under the mouse, for the status bar
     bool quitRequested = false;
     RecoveryFile recovery;
+    RayRenderer rayRenderer;
 
     // Start-up (main.cpp, app_init.cpp)
     void init(const std::string& fontsDir, float uiScale);

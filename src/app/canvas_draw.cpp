@@ -142,7 +142,11 @@ void App::drawCanvas() {
     ImGui::PushFont(res.fontSmall);
     drawRulers(out, view, doc.scene, display.inches, res.uiScale);
     ImGui::PopFont();
-    if (display.showRays) drawRays(out, view, trace.result, display.brightness, display.lineWidth * res.uiScale);
+    if (display.showRays && rayRenderer.active())
+        rayRenderer.addToDrawList(dl, view, trace.result, trace.key, display.brightness,
+                                  display.lineWidth * res.uiScale);
+    else if (display.showRays)
+        drawRays(out, view, trace.result, display.brightness, display.lineWidth * res.uiScale);
     for (const lf::Element& e : doc.scene.elements) {
         const int flags =
             (e.id == doc.selectedId ? DrawSelected : 0) | (e.id == tools.drag.hoveredId ? DrawHovered : 0);
