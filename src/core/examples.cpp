@@ -4,6 +4,7 @@
 
 #include "core/catalog.h"
 #include "core/geometry.h"
+#include "core/optics_laws.h"
 #include "core/vec2.h"
 
 namespace lf {

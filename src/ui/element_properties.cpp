@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/detector.h"
+#include "core/optics_laws.h"
 #include "core/spectrum.h"
 #include "ui/length_field.h"
 #include "ui/length_text.h"
@@ -88,7 +89,7 @@ void gratingRows(App& app, lf::Element& e) {
     for (int m = 1; m <= e.maxOrder; ++m) {
         char label[32];
         std::snprintf(label, sizeof label, "Order ±%d", m);
-        const double s = m * app.gratingWavelength * 1e-6 * e.linesPerMm;
+        const double s = lf::gratingSineStep(m, app.gratingWavelength, e.linesPerMm);  // at normal incidence
         if (s < 1) infoRow(label, "%.2f°", std::asin(s) * kRadToDeg);
         else infoRow(label, "%s", "does not propagate");
     }
