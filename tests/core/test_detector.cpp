@@ -513,7 +513,7 @@ TEST(Detector, HostileHitsStayDefined) {
 }
 
 TEST(Detector, ExampleSpectrometerShowsAColourBand) {
-    Scene scene = makeExample(0);
+    Scene scene = makeExample(ExampleId::TransmissionSpectrometer);
     TraceResult traced = trace(scene, TraceSettings{});
     const Element* sensor = scene.find(5);
     ASSERT_NE(sensor, nullptr);

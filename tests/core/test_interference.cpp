@@ -453,7 +453,7 @@ TEST(Interference, MachZehnderOutputsShareTheLight) {
 
 // The example interferometer, its output port analysed with interference on.
 struct Michelson {
-    Scene scene = makeExample(4);
+    Scene scene = makeExample(ExampleId::Michelson);
     std::vector<DetHit> hits() const { return trace(scene, TraceSettings{}).hits.at(7); }
     DetStats analyze() const { return analyzeDetector(scene, *scene.find(7), hits(), true); }
 };

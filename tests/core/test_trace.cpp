@@ -155,7 +155,7 @@ TEST(Trace, PrototypeDirectionsAndWeights) {
 }
 
 TEST(Trace, LimitsEndRayTrees) {
-    const Scene s = makeExample(4);
+    const Scene s = makeExample(ExampleId::Michelson);
     TraceSettings few;
     few.segmentLimit = 10;
     const TraceResult limited = trace(s, few);
