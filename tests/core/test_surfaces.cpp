@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,8 @@ TEST(Surfaces, RefractionAndTotalInternalReflection) {
     EXPECT_NEAR(critical, 41.25, 0.05);
 
     const double rear = 100 + lens.thickness / 2;
+    // The parents share their keys, so each way out is one beam.
+    std::set<uint64_t> refractedKeys, reflectedKeys;
     for (double incidence : {0.0, 20.0, 41.0, 41.5, 60.0}) {
         SCOPED_TRACE("incidence " + std::to_string(incidence));
         const double a = incidence * M_PI / 180;
@@ -180,14 +183,17 @@ TEST(Surfaces, RefractionAndTotalInternalReflection) {
             EXPECT_GT(c.dir.x, 0);
             EXPECT_EQ(c.index, 1);
             EXPECT_NEAR(c.power, 0.99, 1e-14);
+            refractedKeys.insert(c.pathKey);
         } else {
             EXPECT_NEAR(gap(c.dir, {-std::cos(a), std::sin(a)}), 0, 1e-12);
             EXPECT_EQ(c.index, n);
             EXPECT_NEAR(c.power, 1, 1e-14);
-            const uint64_t e = uint64_t(9) * 64 + 1 + 8;  // branch 1
-            EXPECT_EQ(c.pathKey, mixKey(0, e, 0x9e3779b97f4a7c15ULL));
+            reflectedKeys.insert(c.pathKey);
         }
     }
+    ASSERT_EQ(refractedKeys.size(), 1u);
+    ASSERT_EQ(reflectedKeys.size(), 1u);
+    EXPECT_NE(*refractedKeys.begin(), *reflectedKeys.begin());
 }
 
 TEST(Surfaces, LensRimAbsorbs) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 
 #include "core/catalog.h"
@@ -185,27 +186,48 @@ TEST(Trace, EveryDetectorHasAnEntry) {
     for (const auto& [id, list] : r.hits) EXPECT_TRUE(list.empty()) << "detector " << id;
 }
 
+// How many different values a key takes over some hits.
+size_t distinct(const std::vector<DetHit>& hits, uint64_t DetHit::*key) {
+    std::set<uint64_t> values;
+    for (const DetHit& h : hits) values.insert(h.*key);
+    return values.size();
+}
+
 TEST(Trace, PathKeysTellBeamsAndRaysApart) {
+    // A fan focused by a lens is one beam of distinct rays.
     Element lens = at(makePreset(PresetId::Biconvex), 200, 200, 0);
     solveLensForFocal(lens, 100);
     Element det = at(makePreset(PresetId::Detector), 400, 200, 180);
     Element src = at(makePreset(PresetId::Point), 100, 200, 0);
     src.spreadDeg = 5;
-    const TraceResult r = trace(bench({src, lens, det}), TraceSettings{});
-    const auto& hits = r.hits.at(3);
+    const TraceResult focused = trace(bench({src, lens, det}), TraceSettings{});
+    const auto& hits = focused.hits.at(3);
     ASSERT_EQ(hits.size(), 21u);
-    for (size_t i = 1; i < hits.size(); ++i) {
-        EXPECT_EQ(hits[i].pathKey, hits[0].pathKey) << "hit " << i;
-        EXPECT_NE(hits[i].rayKey, hits[0].rayKey) << "hit " << i;
-    }
+    EXPECT_EQ(distinct(hits, &DetHit::pathKey), 1u);
+    EXPECT_EQ(distinct(hits, &DetHit::rayKey), hits.size());
 
-    // Keys of a ray straight from source 1 (fan index 0, group 0) into its detector.
-    src.rays = 1;
-    const TraceResult direct = trace(bench({src, det}), TraceSettings{});
-    ASSERT_EQ(direct.hits.at(2).size(), 1u);
-    const DetHit& h = direct.hits.at(2)[0];
-    EXPECT_EQ(h.rayKey, (1 ^ (64 + 0 + 0 + 0x9e3779b97f4a7c16ULL)) * 0xbf58476d1ce4e5b9ULL);
-    EXPECT_EQ(h.pathKey, (7919 ^ (7919 * 64 + 7919 / 4 + 0 + 0x9e3779b97f4a7c16ULL)) * 0xbf58476d1ce4e5b9ULL);
+    // Two sources straight into one detector: a beam each, and no ray key shared.
+    src.spreadDeg = 1;
+    Element other = src;
+    other.y = 205;
+    const TraceResult two = trace(bench({src, other, det}), TraceSettings{});
+    const auto& both = two.hits.at(3);
+    ASSERT_EQ(both.size(), 42u);
+    std::vector<DetHit> first, second;
+    for (const DetHit& h : both) (h.source == 1 ? first : second).push_back(h);
+    ASSERT_EQ(first.size(), 21u);
+    EXPECT_EQ(distinct(first, &DetHit::pathKey), 1u);
+    EXPECT_EQ(distinct(second, &DetHit::pathKey), 1u);
+    EXPECT_NE(first[0].pathKey, second[0].pathKey);
+    EXPECT_EQ(distinct(both, &DetHit::rayKey), both.size());
+
+    // The interferometer's two arms reach its output port as two beams.
+    const Scene michelson = makeExample(ExampleId::Michelson);
+    const TraceResult arms = trace(michelson, TraceSettings{});
+    const auto& port = arms.hits.at(michelson.elements.back().id);
+    ASSERT_FALSE(port.empty());
+    EXPECT_EQ(distinct(port, &DetHit::pathKey), 2u);
+    EXPECT_EQ(distinct(port, &DetHit::rayKey), port.size());
 }
 
 TEST(Trace, DetectorHitsCarryPathAndPolarization) {
