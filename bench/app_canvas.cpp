@@ -6,6 +6,7 @@
 #include <random>
 
 #include "core/examples.h"
+#include "core/units.h"
 #include "headless_app.h"
 
 namespace {
@@ -37,7 +38,7 @@ BENCHMARK(BM_CanvasExample)->DenseRange(0, lf::exampleCount() - 1)->Unit(benchma
 void BM_CanvasSegmentLimit(benchmark::State& state) {
     HeadlessCanvas h(0);
     std::mt19937 rng(7);
-    std::uniform_real_distribution<double> x(0, h.app.scene.boardWidth * 25.4), y(0, h.app.scene.boardDepth * 25.4);
+    std::uniform_real_distribution<double> x(0, h.app.scene.boardWidth * lf::kMmPerInch), y(0, h.app.scene.boardDepth * lf::kMmPerInch);
     std::uniform_real_distribution<float> power(0, 1);
     const int limit = h.app.settings.segmentLimit;
     std::vector<lf::Segment>& segs = h.app.traceResult.segments;

@@ -10,6 +10,7 @@
 #include "core/examples.h"
 #include "core/geometry.h"
 #include "core/trace.h"
+#include "core/units.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ void BM_SteepFringesAtTheSampleCap(benchmark::State& state) {
     sensor.size = 500;
     sensor.pixels = 4096;
     std::vector<DetHit> hits;
-    const double slope = std::sin(20 * 3.14159265358979323846 / 180);
+    const double slope = std::sin(lf::radians(20));
     for (int beam = 0; beam < 2; ++beam) {
         for (int i = 0; i < 2001; ++i) {
             DetHit h;

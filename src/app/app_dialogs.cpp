@@ -5,10 +5,11 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "ui/colors.h"
 
 namespace {
 
-const ImVec4 kAccent(246 / 255.0f, 116 / 255.0f, 30 / 255.0f, 1.0f);
+const ImVec4 kAccent = ImGui::ColorConvertU32ToFloat4(colors::kAccent);
 
 struct HelpRow {
     const char* key;

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/native_dialog.h"
 #include "core/layout_file.h"
+#include "core/units.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ void App::duplicateSelected() {
     lf::Element copy = *e;
     copy.name.clear();
     copy.locked = false;
-    copy.x += 25.4;
-    copy.y -= 25.4;
+    copy.x += lf::kMmPerInch;
+    copy.y -= lf::kMmPerInch;
     if (const lf::Element* added = scene.add(copy)) selectedId = added->id;
     status = "Duplicated";
 }

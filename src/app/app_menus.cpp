@@ -9,10 +9,11 @@
 #include "core/catalog.h"
 #include "core/examples.h"
 #include "core/geometry.h"
+#include "ui/colors.h"
 
 namespace {
 
-const ImVec4 kAccent(246 / 255.0f, 116 / 255.0f, 30 / 255.0f, 1.0f);
+const ImVec4 kAccent = ImGui::ColorConvertU32ToFloat4(colors::kAccent);
 const char* const kMaker = "Corvane LLC";
 const char* const kStatusHint =
     "Wheel: zoom   -   Drag empty space or right-drag: pan   -   Drag an element to move it (Shift: X or Y only); "

@@ -1,6 +1,7 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "core/units.h"
 
 namespace {
 
@@ -10,9 +11,9 @@ bool pressedRepeat(ImGuiKey key) { return ImGui::IsKeyPressed(key, true); }
 // One arrow-key nudge, mm: the grid step, or 1/16 in without a grid.
 double nudgeStep(SnapGrid grid) {
     switch (grid) {
-    case SnapGrid::QuarterInch: return 6.35;
-    case SnapGrid::HalfInch: return 12.7;
-    case SnapGrid::Holes: return 25.4;
+    case SnapGrid::QuarterInch: return lf::kMmPerInch / 4;
+    case SnapGrid::HalfInch: return lf::kMmPerInch / 2;
+    case SnapGrid::Holes: return lf::kMmPerInch;
     case SnapGrid::Off: break;
     }
     return 1.5875;

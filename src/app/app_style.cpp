@@ -1,6 +1,7 @@
 #include "app/app_style.h"
 
 #include "app/imgui_compat.h"
+#include "ui/colors.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ ImVec4 rgb(unsigned hex, float alpha = 1.0f) {
                   alpha);
 }
 
-const unsigned kAccent = 0xF6741E;
+const unsigned kAccent = colors::kAccentHex;
 
 struct ColourRule {
     ImGuiCol slot;

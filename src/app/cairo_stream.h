@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "core/units.h"
+
 // cairo writes its files through this callback into a string, so that the
 // bytes can be written atomically afterwards.
 inline cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
@@ -11,5 +13,5 @@ inline cairo_status_t appendToString(void* closure, const unsigned char* data, u
 }
 
 // Units of the bench picture: screen pixels at 100 % zoom, 96 per inch.
-constexpr double kPicturePxPerMm = 96.0 / 25.4;
-constexpr double kPointsPerMm = 72.0 / 25.4;
+constexpr double kPicturePxPerMm = 96.0 / lf::kMmPerInch;
+constexpr double kPointsPerMm = 72.0 / lf::kMmPerInch;

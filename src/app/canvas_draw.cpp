@@ -6,9 +6,10 @@
 
 #include "app/app.h"
 #include "app/bench_picture.h"
-#include "app/canvas_colors.h"
 #include "app/canvas_input.h"
 #include "app/canvas_text.h"
+#include "core/units.h"
+#include "ui/colors.h"
 #include "ui/element_draw.h"
 #include "ui/imgui_surface.h"
 
@@ -16,10 +17,9 @@ using lf::Vec2;
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 constexpr double kMinScale = 0.05, kMaxScale = 200;  // pixels per mm
 constexpr double kZoomStep = 1.25;
-constexpr double kPercentScale = 96.0 / kMmPerInch;  // 100 % = 96 pixels per inch
+constexpr double kPercentScale = 96.0 / lf::kMmPerInch;  // 100 % = 96 pixels per inch
 constexpr float kFitMargin = 90;
 constexpr float kMinCanvas = 50;
 constexpr float kSelectPadPx = 5;
@@ -27,10 +27,10 @@ constexpr float kSelectPadPx = 5;
 // Toolbar button drawn in the accent colour while its mode is on.
 bool modeButton(const char* label, bool active, const char* tip) {
     if (active) {
-        const ImVec4 accent = ImGui::ColorConvertU32ToFloat4(canvas::kAccent);
+        const ImVec4 accent = ImGui::ColorConvertU32ToFloat4(colors::kAccent);
         ImGui::PushStyleColor(ImGuiCol_Button, accent);
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, accent);
-        ImGui::PushStyleColor(ImGuiCol_Text, canvas::kActiveButtonText);
+        ImGui::PushStyleColor(ImGuiCol_Text, colors::kActiveButtonText);
     }
     const bool clicked = ImGui::Button(label);
     if (active) ImGui::PopStyleColor(3);
@@ -47,7 +47,7 @@ void toolbarSeparator() {
 }  // namespace
 
 void App::fitView() {
-    const double W = scene.boardWidth * kMmPerInch, D = scene.boardDepth * kMmPerInch;
+    const double W = scene.boardWidth * lf::kMmPerInch, D = scene.boardDepth * lf::kMmPerInch;
     view.center = {W / 2, D / 2};
     view.scale = std::clamp(std::min((view.size.x - kFitMargin) / W, (view.size.y - kFitMargin) / D), kMinScale,
                             kMaxScale);
@@ -137,7 +137,7 @@ void App::drawCanvas() {
     ImGuiSurface out(dl, ImTextureID(intptr_t(logoSmall.texture)),
                      ImVec2(float(logoSmall.width), float(logoSmall.height)));
     dl->PushClipRect(pos, pos + size, true);
-    dl->AddRectFilled(pos, pos + size, canvas::kBackground);
+    dl->AddRectFilled(pos, pos + size, colors::kBackground);
     drawBoard(out, view, scene, showHoles);
     ImGui::PushFont(fontSmall);
     drawRulers(out, view, scene, inches, uiScale);
@@ -155,17 +155,17 @@ void App::drawCanvas() {
         obbCorners(view, e, kSelectPadPx, c);
         const bool selected = e.id == selectedId;
         if (selected) {
-            dl->AddPolyline(c, 4, canvas::kAccent, ImDrawFlags_Closed, 1.5f);
+            dl->AddPolyline(c, 4, colors::kAccent, ImDrawFlags_Closed, 1.5f);
             if (!e.locked) {
                 for (const ImVec2& k : c) {
-                    dl->AddCircleFilled(k, 5, canvas::kAccent, 14);
-                    dl->AddCircleFilled(k, 2.2f, canvas::kBackground, 10);
+                    dl->AddCircleFilled(k, 5, colors::kAccent, 14);
+                    dl->AddCircleFilled(k, 2.2f, colors::kBackground, 10);
                 }
             }
             if (e.type == lf::ElemType::Lens && e.anchor != lf::LensAnchor::Centre)
-                dl->AddCircle(view.toScreen({e.x, e.y}), 6, canvas::kAccent, 16, 1.3f);
+                dl->AddCircle(view.toScreen({e.x, e.y}), 6, colors::kAccent, 16, 1.3f);
         } else if (e.id == hoveredId) {
-            dl->AddPolyline(c, 4, canvas::kHover, ImDrawFlags_Closed, 1.0f);
+            dl->AddPolyline(c, 4, colors::kHover, ImDrawFlags_Closed, 1.0f);
         }
         if (!showLabels) continue;
         drawLabel(out, c, elementLabel(e, detStats), selected);

@@ -3,30 +3,30 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/canvas_colors.h"
 #include "app/canvas_hint.h"
 #include "app/canvas_input.h"
 #include "app/canvas_measure.h"
+#include "core/units.h"
+#include "ui/colors.h"
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 constexpr float kMarkerHalf = 6, kCrossHalf = 7, kTickHalf = 6, kEndDot = 3;
 const ImVec2 kLabelOffset(10, 8);
 
 // Where the mouse would snap: a diamond and its name, or a faint cross when free.
 void drawSnapMarker(ImDrawList* dl, ImVec2 c, const SnapResult& r) {
     if (!r.snapped) {
-        dl->AddLine(c - ImVec2(kCrossHalf, 0), c + ImVec2(kCrossHalf, 0), canvas::kAccentFaint, 1.2f);
-        dl->AddLine(c - ImVec2(0, kCrossHalf), c + ImVec2(0, kCrossHalf), canvas::kAccentFaint, 1.2f);
+        dl->AddLine(c - ImVec2(kCrossHalf, 0), c + ImVec2(kCrossHalf, 0), colors::kAccentFaint, 1.2f);
+        dl->AddLine(c - ImVec2(0, kCrossHalf), c + ImVec2(0, kCrossHalf), colors::kAccentFaint, 1.2f);
         return;
     }
     const ImVec2 diamond[4] = {c + ImVec2(kMarkerHalf, 0), c + ImVec2(0, kMarkerHalf), c - ImVec2(kMarkerHalf, 0),
                                c - ImVec2(0, kMarkerHalf)};
-    dl->AddPolyline(diamond, 4, canvas::kAccent, ImDrawFlags_Closed, 1.8f);
+    dl->AddPolyline(diamond, 4, colors::kAccent, ImDrawFlags_Closed, 1.8f);
     const ImVec2 at = c + kLabelOffset, ts = ImGui::CalcTextSize(r.label.c_str());
-    dl->AddRectFilled(at - ImVec2(4, 2), at + ts + ImVec2(4, 2), canvas::kBox, 3);
-    dl->AddText(at, canvas::kAccent, r.label.c_str());
+    dl->AddRectFilled(at - ImVec2(4, 2), at + ts + ImVec2(4, 2), colors::kBox, 3);
+    dl->AddText(at, colors::kAccent, r.label.c_str());
 }
 
 }  // namespace
@@ -34,12 +34,12 @@ void drawSnapMarker(ImDrawList* dl, ImVec2 c, const SnapResult& r) {
 std::string measureReadout(const App& app) {
     const lf::Vec2 a = app.measureA, b = app.measureB;
     const double dx = b.x - a.x, dy = b.y - a.y;
-    const double d = std::sqrt(dx * dx + dy * dy), deg = std::atan2(dy, dx) * 180.0 / M_PI;
+    const double d = std::sqrt(dx * dx + dy * dy), deg = lf::degrees(std::atan2(dy, dx));
     char first[96];
     if (app.inches)
-        std::snprintf(first, sizeof first, "%.4f in   (%.3f mm)   %.1f°", d / kMmPerInch, d, deg);
+        std::snprintf(first, sizeof first, "%.4f in   (%.3f mm)   %.1f°", d / lf::kMmPerInch, d, deg);
     else
-        std::snprintf(first, sizeof first, "%.3f mm   (%.4f in)   %.1f°", d, d / kMmPerInch, deg);
+        std::snprintf(first, sizeof first, "%.3f mm   (%.4f in)   %.1f°", d, d / lf::kMmPerInch, deg);
     std::string text = first;
     text += "\ndX " + app.fmtLenD(dx, 4, 3) + "   dY " + app.fmtLenD(dy, 4, 3);
     const std::string& la = app.measureLabelA;
@@ -80,22 +80,22 @@ void App::drawMeasure(const CanvasInput& in) {
             canvasHint(dl, view,
                        "Click the start point   -   snaps to corners, edges, vertices, nodal and focal points "
                        "(Alt: free)",
-                       canvas::kMuted, 0);
+                       colors::kMuted, 0);
     }
     if (measureState == 0) return;
 
     // The segment with end ticks across it, and dots at both ends.
     const ImVec2 a = view.toScreen(measureA), b = view.toScreen(measureB);
-    dl->AddLine(a, b, canvas::kAccent, 1.6f);
+    dl->AddLine(a, b, colors::kAccent, 1.6f);
     const ImVec2 ab = b - a;
     const float len = std::sqrt(ab.x * ab.x + ab.y * ab.y);
     if (len > 1) {
         const ImVec2 n = ImVec2(-ab.y, ab.x) * (kTickHalf / len);
-        dl->AddLine(a - n, a + n, canvas::kAccent, 1.6f);
-        dl->AddLine(b - n, b + n, canvas::kAccent, 1.6f);
+        dl->AddLine(a - n, a + n, colors::kAccent, 1.6f);
+        dl->AddLine(b - n, b + n, colors::kAccent, 1.6f);
     }
-    dl->AddCircleFilled(a, kEndDot, canvas::kAccent);
-    dl->AddCircleFilled(b, kEndDot, canvas::kAccent);
+    dl->AddCircleFilled(a, kEndDot, colors::kAccent);
+    dl->AddCircleFilled(b, kEndDot, colors::kAccent);
 
     const std::string text = measureReadout(*this);
 
@@ -104,8 +104,8 @@ void App::drawMeasure(const CanvasInput& in) {
     float y = std::fmin(a.y, b.y) - ts.y - 14;
     if (y < view.pos.y + 4) y = std::fmax(a.y, b.y) + 14;
     const ImVec2 at(0.5f * (a.x + b.x) - 0.5f * ts.x, y);
-    dl->AddRectFilled(at - ImVec2(8, 5), at + ts + ImVec2(8, 5), canvas::kReadoutBox, 4);
-    dl->AddRect(at - ImVec2(8, 5), at + ts + ImVec2(8, 5), measureState == 1 ? canvas::kAccentFaint : canvas::kAccent,
+    dl->AddRectFilled(at - ImVec2(8, 5), at + ts + ImVec2(8, 5), colors::kReadoutBox, 4);
+    dl->AddRect(at - ImVec2(8, 5), at + ts + ImVec2(8, 5), measureState == 1 ? colors::kAccentFaint : colors::kAccent,
                 4, 0, 1.0f);
-    dl->AddText(at, canvas::kBoxText, text.c_str());
+    dl->AddText(at, colors::kBoxText, text.c_str());
 }

@@ -3,10 +3,11 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/canvas_colors.h"
 #include "app/canvas_hint.h"
 #include "app/canvas_input.h"
 #include "core/catalog.h"
+#include "core/units.h"
+#include "ui/colors.h"
 #include "ui/element_draw.h"
 
 using lf::Element;
@@ -24,7 +25,6 @@ constexpr double kFineStepDeg = 1, kCoarseStepDeg = 15;
 constexpr int kGuideDashes = 100;
 const ImVec2 kReadoutOffset(14, 10);
 
-constexpr double kDeg = 180.0 / M_PI;
 
 struct Orientation {
     const char* label;
@@ -68,7 +68,7 @@ void zoomAbout(View& view, ImVec2 mouse, float wheel) {
 void dashedLine(ImDrawList* dl, ImVec2 a, ImVec2 b) {
     for (int i = 0; i < kGuideDashes; i++) {
         const float t = float(i) / kGuideDashes;
-        dl->AddLine(a + (b - a) * t, a + (b - a) * (t + 0.5f / kGuideDashes), canvas::kAccentFaint, 1.2f);
+        dl->AddLine(a + (b - a) * t, a + (b - a) * (t + 0.5f / kGuideDashes), colors::kAccentFaint, 1.2f);
     }
 }
 
@@ -143,7 +143,7 @@ void App::canvasMouse(const CanvasInput& in) {
                 const Element* sel = scene.find(selectedId);
                 dragMode = DragMode::Rotate;
                 rotateStartAngle = sel->angle;
-                rotateStartMouse = std::atan2(in.bench.y - sel->y, in.bench.x - sel->x) * kDeg;
+                rotateStartMouse = lf::degrees(std::atan2(in.bench.y - sel->y, in.bench.x - sel->x));
             } else if (const Element* hit = scene.find(hoveredId)) {
                 selectedId = hit->id;
                 if (!hit->locked) {
@@ -170,7 +170,7 @@ void App::canvasMouse(const CanvasInput& in) {
     // Drags go on outside the window; a selection lost meanwhile (undo) freezes them.
     Element* sel = scene.find(selectedId);
     if (dragMode == DragMode::Rotate && sel) {
-        double a = std::atan2(in.bench.y - sel->y, in.bench.x - sel->x) * kDeg + rotateStartAngle - rotateStartMouse;
+        double a = lf::degrees(std::atan2(in.bench.y - sel->y, in.bench.x - sel->x)) + rotateStartAngle - rotateStartMouse;
         if (!in.alt) {
             const double step = in.shift ? kCoarseStepDeg : kFineStepDeg;
             a = std::round(a / step) * step;
@@ -226,7 +226,7 @@ void App::canvasMouse(const CanvasInput& in) {
             ghost.y = p.y;
             drawElement(dl, view, ghost, DrawGhost);
             canvasHint(dl, view, "Click to place   -   Shift+click to place several   -   Esc to cancel",
-                    canvas::kBoxText, canvas::kAccentFaint);
+                    colors::kBoxText, colors::kAccentFaint);
         }
     }
 
@@ -238,11 +238,11 @@ void App::canvasMouse(const CanvasInput& in) {
             dashedLine(dl, ImVec2(view.pos.x, start.y), ImVec2(view.pos.x + view.size.x, start.y));
         else
             dashedLine(dl, ImVec2(start.x, view.pos.y), ImVec2(start.x, view.pos.y + view.size.y));
-        dl->AddText(in.mouse + kReadoutOffset, canvas::kAccent, xOnly ? "X only" : "Y only");
+        dl->AddText(in.mouse + kReadoutOffset, colors::kAccent, xOnly ? "X only" : "Y only");
     }
     if (dragMode == DragMode::Rotate && sel) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.1f°", sel->angle);
-        dl->AddText(in.mouse + kReadoutOffset, canvas::kAccent, buf);
+        dl->AddText(in.mouse + kReadoutOffset, colors::kAccent, buf);
     }
 }

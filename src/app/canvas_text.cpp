@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "core/units.h"
 #include "ui/length_text.h"
 
 namespace {
-constexpr double kMmPerInch = 25.4;
 }
 
 int rulerStep(float pxPerInch, float minGap) {
@@ -19,7 +19,7 @@ std::string rulerLabel(int inch, bool inches) {
     if (inches)
         std::snprintf(buf, sizeof buf, "%d", inch);
     else
-        std::snprintf(buf, sizeof buf, "%.0f", inch * kMmPerInch);
+        std::snprintf(buf, sizeof buf, "%.0f", inch * lf::kMmPerInch);
     return buf;
 }
 
@@ -36,10 +36,10 @@ std::string elementLabel(const lf::Element& e, const std::map<int, lf::DetStats>
 std::string cursorReadout(lf::Vec2 p, bool inches) {
     char buf[128];
     if (inches)
-        std::snprintf(buf, sizeof buf, "X %.3f in  Y %.3f in     (%.1f mm, %.1f mm)", p.x / kMmPerInch,
-                      p.y / kMmPerInch, p.x, p.y);
+        std::snprintf(buf, sizeof buf, "X %.3f in  Y %.3f in     (%.1f mm, %.1f mm)", p.x / lf::kMmPerInch,
+                      p.y / lf::kMmPerInch, p.x, p.y);
     else
-        std::snprintf(buf, sizeof buf, "X %.1f mm  Y %.1f mm     (%.3f in, %.3f in)", p.x, p.y, p.x / kMmPerInch,
-                      p.y / kMmPerInch);
+        std::snprintf(buf, sizeof buf, "X %.1f mm  Y %.1f mm     (%.3f in, %.3f in)", p.x, p.y, p.x / lf::kMmPerInch,
+                      p.y / lf::kMmPerInch);
     return buf;
 }

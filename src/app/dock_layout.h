@@ -2,6 +2,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "ui/colors.h"
+
 // The main window's fixed layout of panels: "Elements" on the left, "Bench" in
 // the centre, "Properties" above the tabbed "Bench & rays" / "Readouts" on the
 // right, with draggable splitters. Docked panels call begin() in place of
@@ -21,9 +23,9 @@ public:
     struct Style {
         float separatorSize = 2;
         float tabOverlineSize = 2;
-        ImU32 emptyBg = IM_COL32(22, 26, 33, 255);
-        ImU32 tabOverline = IM_COL32(246, 116, 30, 255);
-        ImU32 tabOverlineDimmed = IM_COL32(246, 116, 30, 140);
+        ImU32 emptyBg = colors::kEmptyDock;
+        ImU32 tabOverline = colors::kAccent;
+        ImU32 tabOverlineDimmed = colors::withAlpha(colors::kAccent, 140);
     };
 
     Ratios ratios;

@@ -10,11 +10,11 @@
 
 #include "app/cairo_stream.h"
 #include "core/file_output.h"
+#include "core/units.h"
 #include "ui/cairo_surface.h"
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 constexpr float kLabelFontPx = 12.5f;
 // cairo's own limit on an image side.
 constexpr double kMaxPngSide = 32767;
@@ -30,7 +30,7 @@ void drawPicture(cairo_t* cr, CairoSurface::RayBlend blend, const PictureInput& 
     View view;
     view.pos = ImVec2(0, 0);
     view.size = ImVec2(float(widthMm * kPicturePxPerMm), float(depthMm * kPicturePxPerMm));
-    view.center = {0.5 * in.scene.boardWidth * kMmPerInch, 0.5 * in.scene.boardDepth * kMmPerInch};
+    view.center = {0.5 * in.scene.boardWidth * lf::kMmPerInch, 0.5 * in.scene.boardDepth * lf::kMmPerInch};
     view.scale = kPicturePxPerMm;
     drawBenchPicture(out, view, in.scene, in.trace, in.detStats, in.look);
 }
@@ -51,8 +51,8 @@ PictureFormat pictureFormatOf(const std::string& path) {
 
 bool renderPicture(PictureFormat format, const PictureInput& in, double pixelsPerMm, std::string& bytes,
                    std::string* error) {
-    const double widthMm = in.scene.boardWidth * kMmPerInch + 2 * kPictureMarginMm;
-    const double depthMm = in.scene.boardDepth * kMmPerInch + 2 * kPictureMarginMm;
+    const double widthMm = in.scene.boardWidth * lf::kMmPerInch + 2 * kPictureMarginMm;
+    const double depthMm = in.scene.boardDepth * lf::kMmPerInch + 2 * kPictureMarginMm;
     bytes.clear();
     cairo_surface_t* surface = nullptr;
     CairoSurface::RayBlend blend = CairoSurface::RayBlend::Over;

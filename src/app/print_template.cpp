@@ -9,11 +9,11 @@
 
 #include "app/cairo_stream.h"
 #include "core/file_output.h"
+#include "core/units.h"
 #include "ui/cairo_surface.h"
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 constexpr float kLabelFontPx = 12.5f;
 constexpr double kScaleBarMm = 100;
 constexpr double kMarkMm = 6;  // half length of an alignment cross
@@ -40,7 +40,7 @@ void alignmentMark(cairo_t* cr, double x, double y) {
     mm.moveTo(x, y - kMarkMm);
     mm.lineTo(x, y + kMarkMm);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x * kPointsPerMm, y * kPointsPerMm, 0.5 * kMarkMm * kPointsPerMm, 0, 2 * M_PI);
+    cairo_arc(cr, x * kPointsPerMm, y * kPointsPerMm, 0.5 * kMarkMm * kPointsPerMm, 0, 2 * lf::kPi);
     cairo_stroke(cr);
 }
 
@@ -110,7 +110,7 @@ TemplateLayout templateLayout(Paper paper, double boardWmm, double boardDmm) {
 }
 
 bool renderPrintTemplate(const PictureInput& in, Paper paper, std::string& bytes, std::string* error) {
-    const double boardW = in.scene.boardWidth * kMmPerInch, boardD = in.scene.boardDepth * kMmPerInch;
+    const double boardW = in.scene.boardWidth * lf::kMmPerInch, boardD = in.scene.boardDepth * lf::kMmPerInch;
     const TemplateLayout t = templateLayout(paper, boardW, boardD);
     const double pw = t.pageW - 2 * kTemplateMarginMm, ph = t.pageH - 2 * kTemplateMarginMm;
     const double stepX = pw - kTemplateOverlapMm, stepY = ph - kTemplateOverlapMm;

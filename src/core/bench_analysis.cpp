@@ -1,4 +1,5 @@
 #include "core/bench_analysis.h"
+#include "core/units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,6 @@ double spectrumPeak(const DetStats& st) {
 
 HolePosition nearestHole(const Scene& scene, double xMm, double yMm) {
     // Holes sit at the centres of the whole-inch squares.
-    constexpr double kMmPerInch = 25.4;
     auto index = [](double mm, int count) {
         const double i = std::floor(mm / kMmPerInch);
         return int(std::clamp(i, 0.0, double(std::max(count, 1) - 1))) + 1;

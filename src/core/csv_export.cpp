@@ -6,12 +6,12 @@
 #include "core/csv_text.h"
 #include "core/geometry.h"
 #include "core/polarization.h"
+#include "core/units.h"
 
 namespace lf {
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 
 void figure(std::string& out, const char* quantity, const std::string& value, const char* unit) {
     out += std::string(quantity) + ',' + value + ',' + unit + '\n';

@@ -10,6 +10,7 @@
 #include "core/detector_booking.h"
 #include "core/interference.h"
 #include "core/polarization.h"
+#include "core/units.h"
 
 namespace lf {
 namespace {
@@ -105,7 +106,6 @@ void setPeakAndFwhm(DetStats& s, const SensorGrid& g) {
 
 // Stokes parameters from the summed coherency A = <|Ex|^2>, B = <|Ey|^2>, X + iY = <Ex Ey*>.
 void setPolarization(DetStats& s, double A, double B, double X, double Y) {
-    constexpr double kDeg = 57.29577951308232;
     double s0 = A + B;
     if (!(s0 > 0)) return;
     s.polValid = true;
@@ -113,13 +113,13 @@ void setPolarization(DetStats& s, double A, double B, double X, double Y) {
     s.s2 = 2 * X / s0;
     s.s3 = -2 * Y / s0;
     double p = std::sqrt(s.s1 * s.s1 + s.s2 * s.s2 + s.s3 * s.s3);
-    s.ellipseAngle = 0.5 * std::atan2(s.s2, s.s1) * kDeg;
+    s.ellipseAngle = degrees(0.5 * std::atan2(s.s2, s.s1));
     if (p < 1) {
         s.dop = p;
-        s.ellipticity = p > 1e-9 ? 0.5 * std::asin(std::clamp(s.s3 / p, -1.0, 1.0)) * kDeg : 0;
+        s.ellipticity = p > 1e-9 ? degrees(0.5 * std::asin(std::clamp(s.s3 / p, -1.0, 1.0))) : 0;
     } else {
         s.dop = 1;
-        s.ellipticity = 0.5 * std::asin(std::clamp(s.s3, -1.0, 1.0)) * kDeg;
+        s.ellipticity = degrees(0.5 * std::asin(std::clamp(s.s3, -1.0, 1.0)));
     }
 }
 

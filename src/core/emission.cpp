@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/spectrum.h"
+#include "core/units.h"
 
 namespace lf {
 
@@ -14,11 +15,11 @@ Vec2 dirAt(double angleRad) { return {std::cos(angleRad), std::sin(angleRad)}; }
 
 void pointProtos(const Element& e, int n, std::vector<Proto>& out) {
     if (e.spreadDeg >= 359.999) {
-        for (int i = 0; i < n; ++i) out.push_back({{}, dirAt(2 * M_PI * i / n)});
+        for (int i = 0; i < n; ++i) out.push_back({{}, dirAt(2 * kPi * i / n)});
     } else if (n == 1) {
         out.push_back({{}, {1, 0}});
     } else {
-        const double spread = e.spreadDeg * M_PI / 180.0;
+        const double spread = radians(e.spreadDeg);
         for (int i = 0; i < n; ++i) out.push_back({{}, dirAt((double(i) / (n - 1) - 0.5) * spread)});
     }
 }
@@ -27,7 +28,7 @@ void diffuseProtos(const Element& e, int n, std::vector<Proto>& out) {
     const int emitters = std::max(2, int(std::lround(std::sqrt(double(n)))));
     const int perEmitter = n / emitters;
     // Beyond 179 degrees the fan would graze the emitting surface.
-    const double fan = e.spreadDeg > 179 ? 3.12413936106985 : e.spreadDeg * M_PI / 180.0;
+    const double fan = e.spreadDeg > 179 ? 3.12413936106985 : radians(e.spreadDeg);
     for (int j = 0; j < emitters; ++j) {
         const Vec2 at{0, ((j + 0.5) / emitters - 0.5) * e.size};
         if (perEmitter <= 1) {

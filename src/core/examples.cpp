@@ -5,6 +5,7 @@
 #include "core/catalog.h"
 #include "core/geometry.h"
 #include "core/optics_laws.h"
+#include "core/units.h"
 #include "core/vec2.h"
 
 namespace lf {
@@ -71,7 +72,7 @@ Scene transmissionSpectrometer() {
     s.add(lamp);
 
     // The source sits in the collimator's front focal point.
-    Element collimator = solvedLens("Collimator f=100", 100, 25.4, 4, LensAnchor::FrontNodal);
+    Element collimator = solvedLens("Collimator f=100", 100, kMmPerInch, 4, LensAnchor::FrontNodal);
     collimator.x = src.x + 100;
     collimator.y = src.y;
     s.add(collimator);
@@ -82,7 +83,7 @@ Scene transmissionSpectrometer() {
     s.add(g);
 
     // First order at 550 nm leaves the grating at phi.
-    const double phiDeg = std::asin(550 * 1e-6 * 600) * 180.0 / M_PI;
+    const double phiDeg = degrees(std::asin(550 * 1e-6 * 600));
     const Vec2 axis = dirFromDeg(phiDeg);
     Element focus = solvedLens("Focusing lens f=150", 150, 40, 6, LensAnchor::FrontNodal);
     const Vec2 front = grating + 75 * axis;
@@ -160,13 +161,13 @@ Scene beamExpander() {
 
     // The two focal points coincide between the lenses.
     const double l1 = laser.x + 75;
-    Element first = solvedLens("L1 f=25", 25, 12.7, 3, LensAnchor::RearNodal);
+    Element first = solvedLens("L1 f=25", 25, kMmPerInch / 2, 3, LensAnchor::RearNodal);
     first.x = l1;
     first.y = laser.y;
     s.add(first);
 
     const double l2 = l1 + 25 + 100;
-    Element second = solvedLens("L2 f=100", 100, 25.4, 4, LensAnchor::FrontNodal);
+    Element second = solvedLens("L2 f=100", 100, kMmPerInch, 4, LensAnchor::FrontNodal);
     second.x = l2;
     second.y = laser.y;
     s.add(second);
@@ -186,10 +187,10 @@ Scene dichroicSplitter() {
 
     const double dichroicX = beam.x + 175, splitterX = dichroicX + 150;
     s.add(preset(PresetId::Dichroic, "Dichroic (reflects 400-520 nm)", dichroicX, beam.y, 135));
-    s.add(detector("Blue channel", dichroicX, beam.y + 150, -90, 25.4));
+    s.add(detector("Blue channel", dichroicX, beam.y + 150, -90, kMmPerInch));
     s.add(preset(PresetId::BeamSplitter, "50/50 splitter", splitterX, beam.y, 135));
-    s.add(detector("Reflected arm", splitterX, beam.y + 150, -90, 25.4));
-    s.add(detector("Transmitted arm", splitterX + 130, beam.y, 180, 25.4));
+    s.add(detector("Reflected arm", splitterX, beam.y + 150, -90, kMmPerInch));
+    s.add(detector("Transmitted arm", splitterX + 130, beam.y, 180, kMmPerInch));
     return s;
 }
 
@@ -200,11 +201,11 @@ Scene michelson() {
     s.add(laser);
 
     const double l1 = laser.x + 70, l2 = l1 + 20 + 100;
-    Element first = solvedLens("Expander L1 f=20", 20, 12.7, 3, LensAnchor::RearNodal);
+    Element first = solvedLens("Expander L1 f=20", 20, kMmPerInch / 2, 3, LensAnchor::RearNodal);
     first.x = l1;
     first.y = laser.y;
     s.add(first);
-    Element second = solvedLens("Expander L2 f=100", 100, 25.4, 4, LensAnchor::FrontNodal);
+    Element second = solvedLens("Expander L2 f=100", 100, kMmPerInch, 4, LensAnchor::FrontNodal);
     second.x = l2;
     second.y = laser.y;
     s.add(second);
@@ -236,7 +237,7 @@ Scene simplePolarization() {
     s.add(lamp);
 
     Element pbs = preset(PresetId::PbsCube, "PBS cube", 313.3, 231, 135);
-    pbs.size = 25.4;
+    pbs.size = kMmPerInch;
     s.add(pbs);
     Element analyzer = preset(PresetId::Polarizer, "Analyzer at 45°", 313.3, 289.4, 90);
     analyzer.axisDeg = 45;
@@ -255,7 +256,7 @@ Scene polarizationOptics() {
     const double cubeX = laser.x + 230, quarterX = cubeX + 110, analyzerX = quarterX + 90;
     s.add(preset(PresetId::HalfWave, "λ/2 plate at 22.5°", laser.x + 110, laser.y, 0));
     Element pbs = preset(PresetId::PbsCube, "PBS cube", cubeX, laser.y, 135);
-    pbs.size = 25.4;
+    pbs.size = kMmPerInch;
     s.add(pbs);
     s.add(detector("s arm (reflected)", cubeX, laser.y + 130, -90, 15));
     s.add(preset(PresetId::QuarterWave, "λ/4 plate at 45°", quarterX, laser.y, 0));

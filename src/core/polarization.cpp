@@ -1,4 +1,5 @@
 #include "core/polarization.h"
+#include "core/units.h"
 
 #include <cmath>
 
@@ -21,7 +22,7 @@ cplx traceJCJ(const Jones& J, const Coherency& C, const Jones& K) {
 }
 
 Jones axisMatrix(double thetaDeg, cplx a, cplx b) {
-    const double th = thetaDeg * M_PI / 180.0;
+    const double th = radians(thetaDeg);
     const double c = std::cos(th), s = std::sin(th);
     Jones J;
     J.m[0] = a * (c * c) + b * (s * s);
@@ -35,7 +36,7 @@ Coherency sourceCoherency(const Element& source) {
     Coherency C;  // unpolarized
     switch (source.polKind) {
         case PolKind::Linear: {
-            const double th = source.polAngle * M_PI / 180.0;
+            const double th = radians(source.polAngle);
             const double c = std::cos(th), s = std::sin(th);
             C.xx = c * c;
             C.yy = s * s;

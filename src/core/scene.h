@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/units.h"
+
 namespace lf {
 
 enum class ElemType : int32_t {
@@ -34,7 +36,7 @@ struct Element {
     std::string name;
     double x = 0, y = 0;
     double angle = 0;
-    double size = 25.4;
+    double size = kMmPerInch;
     bool locked = false;
     double piston_um = 0;
 

@@ -6,6 +6,7 @@
 #include "core/catalog.h"
 #include "core/geometry.h"
 #include "core/optics_laws.h"
+#include "core/units.h"
 
 namespace lf {
 
@@ -263,7 +264,7 @@ void interactPolarizer(const Element& e, const Hit& hit, Interaction& io) {
 
 void interactWavePlate(const Element& e, const Hit& hit, Interaction& io) {
     // A zero-order plate: the retardance scales with 1/wavelength.
-    const double delta = 2 * M_PI * e.retardWaves * e.designWl / io.parent().wavelength;
+    const double delta = 2 * kPi * e.retardWaves * e.designWl / io.parent().wavelength;
     const Jones J = axisMatrix(axisSeen(e, hit), 1, cplx(std::cos(delta), std::sin(delta)));
     io.spawn(io.hitPoint(), hit.d, io.parent().power, 0, J, 0, 0, e.id);
 }

@@ -8,6 +8,7 @@
 #include <tbb/parallel_for.h>
 
 #include "core/trace_workspace.h"
+#include "core/units.h"
 
 namespace lf {
 
@@ -26,7 +27,7 @@ struct Bench {
 
 WorldBox worldBox(const Scene& scene, const TraceSettings& settings, const std::vector<Surface>& surfaces) {
     const double m = settings.beyondBoard;
-    WorldBox box{-m, -m, scene.boardWidth * 25.4 + m, scene.boardDepth * 25.4 + m};
+    WorldBox box{-m, -m, scene.boardWidth * kMmPerInch + m, scene.boardDepth * kMmPerInch + m};
     for (const Surface& s : surfaces) {
         box.x0 = std::min(box.x0, s.origin.x - 60);
         box.y0 = std::min(box.y0, s.origin.y - 60);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cmath>
 
+#include "core/units.h"
+
 namespace lf {
 
 // A bench point or direction in millimetres: x to the right, y up.
@@ -19,7 +21,7 @@ inline double length(Vec2 a) { return std::sqrt(dot(a, a)); }
 
 // Unit vector at an angle in degrees, counter-clockwise from +X.
 inline Vec2 dirFromDeg(double deg) {
-    const double r = deg * M_PI / 180.0;
+    const double r = radians(deg);
     return {std::cos(r), std::sin(r)};
 }
 

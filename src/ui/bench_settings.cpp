@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "core/units.h"
 #include "ui/length_field.h"
 #include "ui/prop_rows.h"
 
@@ -23,7 +24,7 @@ void App::drawSimulation() {
         section("Breadboard");
         if (propI("Width", &scene.boardWidth, 2, 120, "Breadboard width in inches.")) fitPending = true;
         if (propI("Depth", &scene.boardDepth, 2, 120, "Breadboard depth in inches.")) fitPending = true;
-        infoRow("Size", "%.1f x %.1f mm", scene.boardWidth * 25.4, scene.boardDepth * 25.4);
+        infoRow("Size", "%.1f x %.1f mm", scene.boardWidth * lf::kMmPerInch, scene.boardDepth * lf::kMmPerInch);
         infoRow("Holes", "%d  (1/4 in, 1 in pitch)", scene.boardWidth * scene.boardDepth);
         propB("Show holes", &showHoles);
 

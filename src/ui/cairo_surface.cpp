@@ -1,4 +1,5 @@
 #include "ui/cairo_surface.h"
+#include "core/units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,10 +62,10 @@ void CairoSurface::roundedRect(ImVec2 a, ImVec2 b, float rounding) {
         cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
         return;
     }
-    cairo_arc(cr_, x1 - r, y0 + r, r, -M_PI / 2, 0);
-    cairo_arc(cr_, x1 - r, y1 - r, r, 0, M_PI / 2);
-    cairo_arc(cr_, x0 + r, y1 - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr_, x0 + r, y0 + r, r, M_PI, 3 * M_PI / 2);
+    cairo_arc(cr_, x1 - r, y0 + r, r, -lf::kPi / 2, 0);
+    cairo_arc(cr_, x1 - r, y1 - r, r, 0, lf::kPi / 2);
+    cairo_arc(cr_, x0 + r, y1 - r, r, lf::kPi / 2, lf::kPi);
+    cairo_arc(cr_, x0 + r, y0 + r, r, lf::kPi, 3 * lf::kPi / 2);
     cairo_close_path(cr_);
 }
 
@@ -100,7 +101,7 @@ void CairoSurface::circle(ImVec2 c, float r, ImU32 col, int, float width) {
     colour(col);
     cairo_set_line_width(cr_, width);
     cairo_new_path(cr_);
-    cairo_arc(cr_, c.x, c.y, r, 0, 2 * M_PI);
+    cairo_arc(cr_, c.x, c.y, r, 0, 2 * lf::kPi);
     cairo_stroke(cr_);
 }
 
@@ -108,7 +109,7 @@ void CairoSurface::fillCircle(ImVec2 c, float r, ImU32 col, int) {
     if (!visible(col)) return;
     colour(col);
     cairo_new_path(cr_);
-    cairo_arc(cr_, c.x, c.y, r, 0, 2 * M_PI);
+    cairo_arc(cr_, c.x, c.y, r, 0, 2 * lf::kPi);
     cairo_fill(cr_);
 }
 

@@ -1,3 +1,4 @@
+#include "ui/colors.h"
 #include "ui/detector_plots.h"
 
 #include <algorithm>
@@ -7,19 +8,10 @@
 #include <vector>
 
 #include "core/spectrum.h"
+#include "core/units.h"
 
 namespace {
 
-const ImU32 kPictureBg = IM_COL32(4, 5, 7, 255);
-const ImU32 kPlotFrame = IM_COL32(70, 80, 96, 255);
-const ImU32 kPlotBg = IM_COL32(26, 31, 39, 255);
-const ImU32 kGrid = IM_COL32(255, 255, 255, 12);
-const ImU32 kTick = IM_COL32(150, 160, 176, 255);
-const ImU32 kScaleLabel = IM_COL32(140, 150, 166, 255);
-const ImU32 kCurve = IM_COL32(246, 116, 30, 255);
-const ImU32 kCurveFill = IM_COL32(246, 116, 30, 60);
-const ImU32 kSpectrumOutline = IM_COL32(236, 240, 246, 210);
-const ImU32 kEllipseCross = IM_COL32(255, 255, 255, 25);
 
 const float kPictureHeight = 44;
 const float kProfileHeight = 60;
@@ -34,10 +26,10 @@ float spanMax(const std::vector<float>& v, CellSpan span) {
 
 // A plot's background with grid lines at the quarters.
 void plotBackground(ImDrawList* dl, ImVec2 p0, ImVec2 p1) {
-    dl->AddRectFilled(p0, p1, kPlotBg, 3);
+    dl->AddRectFilled(p0, p1, colors::kPlotArea, 3);
     const float w = p1.x - p0.x;
     for (float f : {0.25f, 0.5f, 0.75f})
-        dl->AddLine(ImVec2(p0.x + f * w, p0.y), ImVec2(p0.x + f * w, p1.y), kGrid, 1);
+        dl->AddLine(ImVec2(p0.x + f * w, p0.y), ImVec2(p0.x + f * w, p1.y), colors::kGrid, 1);
 }
 
 }  // namespace
@@ -59,7 +51,7 @@ void sensorPicture(const lf::DetStats& st, float w, float colMax, float s) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 p0 = ImGui::GetCursorScreenPos();
     const ImVec2 p1 = p0 + ImVec2(w, kPictureHeight * s);
-    dl->AddRectFilled(p0, p1, kPictureBg, 3);
+    dl->AddRectFilled(p0, p1, colors::kPictureBackground, 3);
     const int n = int(st.profileR.size());
     const int columns = int(w);
     if (colMax > 0 && n > 0) {
@@ -76,7 +68,7 @@ void sensorPicture(const lf::DetStats& st, float w, float colMax, float s) {
             dl->AddRectFilled(ImVec2(p0.x + c, p0.y + 2), ImVec2(p0.x + c + 1, p1.y - 2), col);
         }
     }
-    dl->AddRect(p0, p1, kPlotFrame, 3, 0, 1);
+    dl->AddRect(p0, p1, colors::kFrame, 3, 0, 1);
     ImGui::Dummy(ImVec2(w, kPictureHeight * s));
 }
 
@@ -93,16 +85,16 @@ void profilePlot(const lf::DetStats& st, float w, float profMax, float s) {
         for (int c = 0; c < columns; ++c) {
             const float j = spanMax(st.profile, columnCells(st.dispMirrored ? columns - 1 - c : c, w, n));
             const ImVec2 pt(p0.x + c + 0.5f, p1.y - 3 - (h - 8) * j / profMax);
-            if (j > 0) dl->AddRectFilled(ImVec2(p0.x + c, pt.y), ImVec2(p0.x + c + 1, p1.y - 2), kCurveFill);
-            if (c > 0) dl->AddLine(prev, pt, kCurve, 1.4f);
+            if (j > 0) dl->AddRectFilled(ImVec2(p0.x + c, pt.y), ImVec2(p0.x + c + 1, p1.y - 2), colors::kCurveFill);
+            if (c > 0) dl->AddLine(prev, pt, colors::kAccent, 1.4f);
             prev = pt;
         }
     } else {
         const char* text = "No light reaches this detector";
         const ImVec2 ts = ImGui::CalcTextSize(text);
-        dl->AddText(p0 + ImVec2(0.5f * (w - ts.x), 0.5f * (h - ts.y)), kScaleLabel, text);
+        dl->AddText(p0 + ImVec2(0.5f * (w - ts.x), 0.5f * (h - ts.y)), colors::kScaleLabel, text);
     }
-    dl->AddRect(p0, p1, kPlotFrame, 3, 0, 1);
+    dl->AddRect(p0, p1, colors::kFrame, 3, 0, 1);
     ImGui::Dummy(ImVec2(w, h + 1));
 }
 
@@ -126,11 +118,11 @@ void spectrumPlot(const lf::DetStats& st, float w, double scale, bool logAxis, f
             if (height > 0)
                 dl->AddRectFilled(ImVec2(p0.x + i, top.y), ImVec2(p0.x + i + 1, p1.y - 2),
                                   ImGui::ColorConvertFloat4ToU32(ImVec4(rgb[0], rgb[1], rgb[2], 0.55f)));
-            if (i > 0) dl->AddLine(prev, top, kSpectrumOutline, 1.2f);
+            if (i > 0) dl->AddLine(prev, top, colors::kSpectrumOutline, 1.2f);
             prev = top;
         }
     }
-    dl->AddRect(p0, p1, kPlotFrame, 3, 0, 1);
+    dl->AddRect(p0, p1, colors::kFrame, 3, 0, 1);
     ImGui::Dummy(ImVec2(w, h));
 }
 
@@ -162,7 +154,7 @@ void wavelengthScale(double a, double b, float w, ImFont* font) {
         char label[48];
         if (span > 0) std::snprintf(label, sizeof label, "%.1f - %.1f nm", a, b);
         else std::snprintf(label, sizeof label, "%.1f nm", a);
-        dl->AddText(ImVec2(p0.x + 0.5f * (w - ImGui::CalcTextSize(label).x), p0.y + 4), kScaleLabel, label);
+        dl->AddText(ImVec2(p0.x + 0.5f * (w - ImGui::CalcTextSize(label).x), p0.y + 4), colors::kScaleLabel, label);
     } else {
         // The last label carries the unit, so it is always drawn; the others
         // give way to it and to each other.
@@ -171,12 +163,12 @@ void wavelengthScale(double a, double b, float w, ImFont* font) {
         bool first = true;
         for (size_t i = 0; i < ticks.size(); ++i) {
             const Tick& t = ticks[i];
-            dl->AddLine(ImVec2(t.x, p0.y), ImVec2(t.x, p0.y + 4), kTick, 1);
+            dl->AddLine(ImVec2(t.x, p0.y), ImVec2(t.x, p0.y + 4), colors::kTick, 1);
             const bool last = i + 1 == ticks.size();
             const float left = leftOf(t);
             const float right = left + ImGui::CalcTextSize(t.label.c_str()).x;
             if (!last && (right + 6 >= lastLeft || (!first && left <= prevRight + 6))) continue;
-            dl->AddText(ImVec2(left, p0.y + 4), kScaleLabel, t.label.c_str());
+            dl->AddText(ImVec2(left, p0.y + 4), colors::kScaleLabel, t.label.c_str());
             prevRight = right;
             first = false;
         }
@@ -189,21 +181,21 @@ void polarizationEllipse(const lf::DetStats& st, float s) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float r = 22 * s;
     const ImVec2 c = ImGui::GetCursorScreenPos() + ImVec2(r + 2, r + 2);
-    dl->AddCircleFilled(c, r, kPlotBg, 32);
-    dl->AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x + r, c.y), kEllipseCross, 1);
-    dl->AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y + r), kEllipseCross, 1);
+    dl->AddCircleFilled(c, r, colors::kPlotArea, 32);
+    dl->AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x + r, c.y), colors::kEllipseCross, 1);
+    dl->AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y + r), colors::kEllipseCross, 1);
     // The unpolarized share shows as a faint ring.
-    if (st.dop < 0.999) dl->AddCircle(c, 0.9f * r, IM_COL32(150, 160, 176, int((1 - st.dop) * 150)), 32, 1);
+    if (st.dop < 0.999) dl->AddCircle(c, 0.9f * r, colors::withAlpha(colors::kTick, unsigned((1 - st.dop) * 150)), 32, 1);
     if (st.dop > 0.02) {
-        const double psi = st.ellipseAngle * M_PI / 180, chi = st.ellipticity * M_PI / 180;
+        const double psi = lf::radians(st.ellipseAngle), chi = lf::radians(st.ellipticity);
         ImVec2 pts[48];
         for (int k = 0; k < 48; ++k) {
-            const double t = 2 * M_PI * k / 48;
+            const double t = 2 * lf::kPi * k / 48;
             const double u = std::cos(chi) * std::cos(t), v = std::sin(chi) * std::sin(t);
             const double x = std::cos(psi) * u - std::sin(psi) * v, y = std::sin(psi) * u + std::cos(psi) * v;
             pts[k] = c + ImVec2(float(0.9 * r * x), float(-0.9 * r * y));
         }
-        dl->AddPolyline(pts, 48, IM_COL32(246, 116, 30, int(st.dop * 175 + 80)), ImDrawFlags_Closed, 1.8f);
+        dl->AddPolyline(pts, 48, colors::withAlpha(colors::kAccent, unsigned(st.dop * 175 + 80)), ImDrawFlags_Closed, 1.8f);
     }
     ImGui::Dummy(ImVec2(2 * r + 4, 2 * r + 4));
 }

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "core/polarization.h"
+#include "core/units.h"
 #include "ui/detector_plots.h"
 #include "ui/length_field.h"
 #include "ui/length_text.h"
@@ -93,7 +94,7 @@ void perWavelengthTable(const App& app, const lf::DetStats& st) {
     const lf::DetStats::PerWl& hi = st.perWl.back();
     const double slope = std::fabs((hi.centroid - lo.centroid) / (hi.wavelength - lo.wavelength));  // mm per nm
     if (slope > 1e-6) {
-        if (app.inches) infoRow("Dispersion", "%.5f in/nm  (%.0f nm/in)", slope / 25.4, 25.4 / slope);
+        if (app.inches) infoRow("Dispersion", "%.5f in/nm  (%.0f nm/in)", slope / lf::kMmPerInch, lf::kMmPerInch / slope);
         else infoRow("Dispersion", "%.4f mm/nm  (%.1f nm/mm)", slope, 1 / slope);
     }
     if (!ImGui::TreeNodeEx("Per wavelength", kUnindented)) return;
@@ -128,7 +129,7 @@ void moreSection(App& app, const lf::Element& e, const lf::DetStats& st) {
         if (microamps >= 1000) infoRow("Photocurrent", "%.3f mA", microamps / 1000);
         else infoRow("Photocurrent", "%.3f µA", microamps);
     }
-    infoRow("Peak irradiance", "%s / %s", fmtPower(st.peakIrradiance * (app.inches ? 25.4 : 1)).c_str(),
+    infoRow("Peak irradiance", "%s / %s", fmtPower(st.peakIrradiance * (app.inches ? lf::kMmPerInch : 1)).c_str(),
             app.inches ? "in" : "mm");
     infoRow("RMS width", "%s", app.fmtLenD(st.rmsWidth, 4, 3).c_str());
     infoRow("Rays received", "%d", st.rays);

@@ -1,3 +1,4 @@
+#include "ui/colors.h"
 #include "ui/element_draw.h"
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 
 #include "core/geometry.h"
 #include "core/spectrum.h"
+#include "core/units.h"
 #include "ui/imgui_surface.h"
 
 // The renderer's function loader; its table is filled by the OpenGL 3 backend.
@@ -16,36 +18,6 @@ using lf::Vec2;
 namespace {
 
 // Symbol colours and sizes.
-constexpr ImU32 kBodyFill = IM_COL32(52, 60, 75, 255);
-constexpr ImU32 kBodyOutline = IM_COL32(150, 162, 182, 255);
-constexpr ImU32 kFace = IM_COL32(226, 233, 244, 255);
-constexpr ImU32 kMarker = IM_COL32(246, 116, 30, 255);
-constexpr ImU32 kNodalPlane = IM_COL32(246, 116, 30, 110);
-constexpr ImU32 kFocalLine = IM_COL32(246, 116, 30, 60);
-constexpr ImU32 kSubstrateFill = IM_COL32(64, 74, 92, 255);
-constexpr ImU32 kSubstrateOutline = IM_COL32(104, 116, 138, 255);
-constexpr ImU32 kGlassFill = IM_COL32(110, 185, 255, 58);
-constexpr ImU32 kGlassOutline = IM_COL32(158, 212, 255, 235);
-constexpr ImU32 kRuling = IM_COL32(196, 178, 255, 255);
-constexpr ImU32 kGratingLine = IM_COL32(222, 212, 255, 255);
-constexpr ImU32 kSplitter = IM_COL32(150, 215, 255, 255);
-constexpr ImU32 kSplitterPolarizing = IM_COL32(196, 160, 255, 255);
-constexpr ImU32 kCubeFill = IM_COL32(110, 185, 255, 40);
-constexpr ImU32 kCubeOutline = IM_COL32(158, 212, 255, 220);
-constexpr ImU32 kCubeOutlinePolarizing = IM_COL32(196, 160, 255, 220);
-constexpr ImU32 kDichroicSubstrate = IM_COL32(170, 180, 198, 255);
-constexpr ImU32 kSensorFace = IM_COL32(72, 214, 176, 255);
-constexpr ImU32 kApertureBlade = IM_COL32(204, 210, 222, 255);
-constexpr ImU32 kPolarizerFill = IM_COL32(170, 178, 200, 60);
-constexpr ImU32 kPolarizerOutline = IM_COL32(206, 212, 228, 235);
-constexpr ImU32 kWavePlateFill = IM_COL32(110, 224, 196, 50);
-constexpr ImU32 kWavePlateOutline = IM_COL32(110, 224, 196, 235);
-constexpr ImU32 kKnob = IM_COL32(24, 28, 35, 255);
-constexpr ImU32 kBlockFill = IM_COL32(12, 13, 16, 255);
-constexpr ImU32 kWhiteLight = IM_COL32(255, 246, 224, 255);
-constexpr ImU32 kTungsten = IM_COL32(255, 206, 150, 255);
-constexpr ImU32 kDeuterium = IM_COL32(196, 170, 255, 255);
-constexpr ImU32 kCfl = IM_COL32(226, 244, 255, 255);
 constexpr float kGhostAlpha = 0.55f;
 constexpr float kLineWidth = 2.0f;
 constexpr float kIconLineWidth = 1.6f;
@@ -70,13 +42,13 @@ ImU32 sourceColour(const Element& e) {
         case lf::SpectrumKind::Single: return spectralColour(e.wavelength);
         case lf::SpectrumKind::Lines:
             return spectralColour(e.lines.empty() ? e.wavelength : e.lines[e.lines.size() / 2]);
-        case lf::SpectrumKind::Tungsten: return kTungsten;
-        case lf::SpectrumKind::Deuterium: return kDeuterium;
-        case lf::SpectrumKind::Cfl: return kCfl;
+        case lf::SpectrumKind::Tungsten: return colors::kTungsten;
+        case lf::SpectrumKind::Deuterium: return colors::kDeuterium;
+        case lf::SpectrumKind::Cfl: return colors::kCfl;
         case lf::SpectrumKind::Flat:
         case lf::SpectrumKind::Sunlight: break;
     }
-    return kWhiteLight;
+    return colors::kWhiteLight;
 }
 
 // What every symbol shares: the painter, ghost factor, base width and colours.
@@ -116,7 +88,7 @@ void drawSource(const Painter& p, const Element& e, const Style& s) {
         case lf::SourceKind::Laser: {
             const double h = std::max(half + 2, 8.0);
             p.quad(-40, 0, -h, h, s.bodyFill, s.bodyOutline, 1.2f);
-            p.quad(-9, -6, -h, h, s.dim(kMarker), 0, 0);
+            p.quad(-9, -6, -h, h, s.dim(colors::kAccent), 0, 0);
             p.line(0, half, 0, -half, col, s.lw + 1.5f);
             break;
         }
@@ -132,18 +104,18 @@ void drawMirror(const Painter& p, const Element& e, const Style& s) {
     const double c = lf::mirrorCurvature(e, k);
     const double half = 0.5 * e.size;
     const double back = std::min(lf::conicSag(c, k, half), 0.0) - 4;
-    constexpr int kFace = 25;
-    ImVec2 pts[kFace + 2];
-    for (int i = 0; i < kFace; i++) {
-        const double t = i * e.size / (kFace - 1) - half;
+    constexpr int kFacePoints = 25;
+    ImVec2 pts[kFacePoints + 2];
+    for (int i = 0; i < kFacePoints; i++) {
+        const double t = i * e.size / (kFacePoints - 1) - half;
         pts[i] = p.P(lf::conicSag(c, k, t), t);
     }
-    pts[kFace] = p.P(back, half);
-    pts[kFace + 1] = p.P(back, -half);
-    p.out->fillConcave(pts, kFace + 2, s.dim(kSubstrateFill));
-    p.out->polyline(pts, kFace + 2, s.dim(kSubstrateOutline), true, 1.0f);
-    p.out->polyline(pts, kFace, s.face, false, s.lw + 0.6f);
-    if (s.selected && c != 0) cross(*p.out, p.P(0.5 / c, 0), 5, kMarker);
+    pts[kFacePoints] = p.P(back, half);
+    pts[kFacePoints + 1] = p.P(back, -half);
+    p.out->fillConcave(pts, kFacePoints + 2, s.dim(colors::kSubstrateFill));
+    p.out->polyline(pts, kFacePoints + 2, s.dim(colors::kSubstrateOutline), true, 1.0f);
+    p.out->polyline(pts, kFacePoints, s.face, false, s.lw + 0.6f);
+    if (s.selected && c != 0) cross(*p.out, p.P(0.5 / c, 0), 5, colors::kAccent);
 }
 
 void drawNodalPlanes(const Painter& p, double half, const lf::LensInfo& li) {
@@ -155,12 +127,12 @@ void drawNodalPlanes(const Painter& p, double half, const lf::LensInfo& li) {
         const double z = planes[i];
         // Coinciding nodal points show as one plane.
         if (i == 1 && z == planes[0]) break;
-        p.line(z, -half, z, half, kNodalPlane, 1.2f);
+        p.line(z, -half, z, half, colors::kNodalPlane, 1.2f);
         if (i == 1) continue;
         for (double r : {-1.0, 1.0}) {
             const double b = r * (half - sgn * a);
-            p.line(z - a, b, z, r * half, kNodalPlane, 1.2f);
-            p.line(z + a, b, z, r * half, kNodalPlane, 1.2f);
+            p.line(z - a, b, z, r * half, colors::kNodalPlane, 1.2f);
+            p.line(z + a, b, z, r * half, colors::kNodalPlane, 1.2f);
         }
     }
 }
@@ -170,14 +142,14 @@ void drawLensMarkers(const Painter& p, const lf::LensInfo& li) {
         const ImVec2 c = p.P(z, 0);
         const ImVec2 diamond[4] = {ImVec2(c.x - 4, c.y), ImVec2(c.x, c.y - 4), ImVec2(c.x + 4, c.y),
                                    ImVec2(c.x, c.y + 4)};
-        p.out->fillConvex(diamond, 4, kMarker);
+        p.out->fillConvex(diamond, 4, colors::kAccent);
     }
     const double f = li.efl;
     if (!std::isfinite(f) || std::fabs(f) >= 5000) return;
     const ImVec2 front = p.P(li.frontNodal - f, 0), rear = p.P(li.rearNodal + f, 0);
-    cross(*p.out, front, 5, kMarker);
-    cross(*p.out, rear, 5, kMarker);
-    p.out->line(front, rear, kFocalLine, 1.0f);
+    cross(*p.out, front, 5, colors::kAccent);
+    cross(*p.out, rear, 5, colors::kAccent);
+    p.out->line(front, rear, colors::kFocalLine, 1.0f);
 }
 
 void drawLens(const Painter& p, const Element& e, const Style& s) {
@@ -191,12 +163,12 @@ void drawLens(const Painter& p, const Element& e, const Style& s) {
         pts[i] = p.P(lf::conicSag(c1, 0, y) - t / 2, y);
         pts[2 * kSide - 1 - i] = p.P(lf::conicSag(c2, 0, y) + t / 2, y);
     }
-    p.out->fillConcave(pts, 2 * kSide, s.dim(kGlassFill));
+    p.out->fillConcave(pts, 2 * kSide, s.dim(colors::kGlassFill));
     if (s.icon) {
-        p.out->polyline(pts, 2 * kSide, s.dim(kGlassOutline), true, 1.4f);
+        p.out->polyline(pts, 2 * kSide, s.dim(colors::kGlassOutline), true, 1.4f);
         return;
     }
-    p.out->polyline(pts, 2 * kSide, s.dim(kGlassOutline), true, 1.6f);
+    p.out->polyline(pts, 2 * kSide, s.dim(colors::kGlassOutline), true, 1.6f);
     const lf::LensInfo li = lf::lensInfo(e, lf::kDLineNm);
     if (e.lModel == lf::LensModel::Ideal) drawNodalPlanes(p, half, li);
     if (s.selected) drawLensMarkers(p, li);
@@ -204,24 +176,24 @@ void drawLens(const Painter& p, const Element& e, const Style& s) {
 
 void drawGrating(const Painter& p, const Element& e, const Style& s) {
     const double half = 0.5 * e.size;
-    if (e.gratingReflective) p.quad(-4, 0, -half, half, s.dim(kSubstrateFill), s.dim(kSubstrateOutline), 1.0f);
+    if (e.gratingReflective) p.quad(-4, 0, -half, half, s.dim(colors::kSubstrateFill), s.dim(colors::kSubstrateOutline), 1.0f);
     const int n = std::clamp(int(float(e.size * p.view.scale) * 0.25f), 5, 80);
     const double tick = (s.icon ? 3.0 : 4.0) / p.view.scale;
-    const ImU32 ruling = s.dim(kRuling);
+    const ImU32 ruling = s.dim(colors::kRuling);
     for (int i = 0; i <= n; i++) {
         const double y = e.size * i / n - half;
         p.line(0, y, tick, y, ruling, 1.0f);
     }
-    p.line(0, half, 0, -half, s.dim(kGratingLine), s.lw);
+    p.line(0, half, 0, -half, s.dim(colors::kGratingLine), s.lw);
 }
 
 void drawBeamSplitter(const Painter& p, const Element& e, const Style& s) {
     const double half = 0.5 * e.size;
-    const ImU32 col = s.dim(e.polarizing ? kSplitterPolarizing : kSplitter);
+    const ImU32 col = s.dim(e.polarizing ? colors::kSplitterPolarizing : colors::kSplitter);
     if (e.cube) {
         const ImVec2 pts[4] = {p.P(0, -half), p.P(half, 0), p.P(0, half), p.P(-half, 0)};
-        p.out->fillConvex(pts, 4, s.dim(kCubeFill));
-        p.out->polyline(pts, 4, s.dim(e.polarizing ? kCubeOutlinePolarizing : kCubeOutline), true, 1.4f);
+        p.out->fillConvex(pts, 4, s.dim(colors::kCubeFill));
+        p.out->polyline(pts, 4, s.dim(e.polarizing ? colors::kCubeOutlinePolarizing : colors::kCubeOutline), true, 1.4f);
     }
     p.line(0, half, 0, -half, col, std::max(float(p.view.scale), s.lw));
 }
@@ -230,19 +202,19 @@ void drawDichroic(const Painter& p, const Element& e, const Style& s) {
     const double half = 0.5 * e.size;
     const double wl = e.bands.empty() ? 550.0 : 0.5 * (e.bands[0].lo + e.bands[0].hi);
     const double behind = -2.2 / p.view.scale;
-    p.line(behind, half, behind, -half, s.dim(kDichroicSubstrate), s.lw);
+    p.line(behind, half, behind, -half, s.dim(colors::kDichroicSubstrate), s.lw);
     p.line(0, half, 0, -half, s.dim(spectralColour(std::clamp(wl, 400.0, 690.0))), s.lw + 0.6f);
 }
 
 void drawDetector(const Painter& p, const Element& e, const Style& s) {
     const double half = 0.5 * e.size;
     p.quad(-7, 0, -(half + 2), half + 2, s.bodyFill, s.bodyOutline, 1.2f);
-    p.line(0, half, 0, -half, s.dim(kSensorFace), s.lw + 1);
+    p.line(0, half, 0, -half, s.dim(colors::kSensorFace), s.lw + 1);
 }
 
 void drawAperture(const Painter& p, const Element& e, const Style& s) {
     const double half = 0.5 * e.size, o = 0.5 * e.opening, d = 4.0 / p.view.scale;
-    const ImU32 col = s.dim(kApertureBlade);
+    const ImU32 col = s.dim(colors::kApertureBlade);
     const float blade = std::max(float(1.2 * p.view.scale), s.lw + 1);
     p.line(0, o, 0, half, col, blade);
     p.line(0, -o, 0, -half, col, blade);
@@ -253,17 +225,17 @@ void drawAperture(const Painter& p, const Element& e, const Style& s) {
 void drawPlate(const Painter& p, const Element& e, const Style& s) {
     const bool polarizer = e.type == lf::ElemType::Polarizer;
     const double half = 0.5 * e.size;
-    const ImU32 outline = s.dim(polarizer ? kPolarizerOutline : kWavePlateOutline);
-    p.quad(-1.5, 1.5, -half, half, s.dim(polarizer ? kPolarizerFill : kWavePlateFill), outline, 1.2f);
+    const ImU32 outline = s.dim(polarizer ? colors::kPolarizerOutline : colors::kWavePlateOutline);
+    p.quad(-1.5, 1.5, -half, half, s.dim(polarizer ? colors::kPolarizerFill : colors::kWavePlateFill), outline, 1.2f);
     const ImVec2 c = p.P(0, 0);
     const float r = s.icon ? 6.5f : std::clamp(float(0.45 * p.view.scale * half), 5.0f, 11.0f);
-    p.out->fillCircle(c, r, s.dim(kKnob), 20);
+    p.out->fillCircle(c, r, s.dim(colors::kKnob), 20);
     p.out->circle(c, r, outline, 20, 1.2f);
     // The dial shows the axis as seen along the beam, not turned with the element.
-    const float th = float(e.axisDeg * M_PI / 180.0);
+    const float th = float(lf::radians(e.axisDeg));
     const ImVec2 d(0.8f * r * std::cos(th), -0.8f * r * std::sin(th));
     if (polarizer) {
-        p.out->line(c - d, c + d, s.dim(kMarker), 1.6f);
+        p.out->line(c - d, c + d, s.dim(colors::kAccent), 1.6f);
         return;
     }
     p.out->line(c - d, c + d, outline, 1.6f);
@@ -305,9 +277,9 @@ void drawElement(DrawSurface& out, const View& view, const Element& e, int flags
     s.icon = (flags & DrawIcon) != 0;
     s.lw = s.icon ? kIconLineWidth : kLineWidth;
     s.selected = (flags & DrawSelected) != 0;
-    s.bodyFill = s.dim(kBodyFill);
-    s.bodyOutline = s.dim(kBodyOutline);
-    s.face = s.dim(kFace);
+    s.bodyFill = s.dim(colors::kBodyFill);
+    s.bodyOutline = s.dim(colors::kBodyOutline);
+    s.face = s.dim(colors::kFace);
     switch (e.type) {
         case lf::ElemType::Source: drawSource(p, e, s); break;
         case lf::ElemType::Mirror: drawMirror(p, e, s); break;
@@ -321,7 +293,7 @@ void drawElement(DrawSurface& out, const View& view, const Element& e, int flags
         case lf::ElemType::WavePlate: drawPlate(p, e, s); break;
         case lf::ElemType::BeamBlock: {
             const double half = 0.5 * e.size;
-            p.quad(-2, 2, -half, half, s.dim(kBlockFill), s.bodyOutline, 1.2f);
+            p.quad(-2, 2, -half, half, s.dim(colors::kBlockFill), s.bodyOutline, 1.2f);
             break;
         }
     }

@@ -6,6 +6,7 @@
 #include "core/detector.h"
 #include "core/optics_laws.h"
 #include "core/spectrum.h"
+#include "core/units.h"
 #include "ui/length_field.h"
 #include "ui/length_text.h"
 #include "ui/prop_rows.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr double kRadToDeg = 180.0 / M_PI;
 constexpr const char* kAxisTooltip = "0° = in the plane of the bench, 90° = vertical.";
 
 struct DichroicPreset {
@@ -90,7 +90,7 @@ void gratingRows(App& app, lf::Element& e) {
         char label[32];
         std::snprintf(label, sizeof label, "Order ±%d", m);
         const double s = lf::gratingSineStep(m, app.gratingWavelength, e.linesPerMm);  // at normal incidence
-        if (s < 1) infoRow(label, "%.2f°", std::asin(s) * kRadToDeg);
+        if (s < 1) infoRow(label, "%.2f°", lf::degrees(std::asin(s)));
         else infoRow(label, "%s", "does not propagate");
     }
 }

@@ -1,3 +1,4 @@
+#include "ui/colors.h"
 #include "ui/length_field.h"
 
 #include <imgui_internal.h>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/units.h"
 #include "ui/length_text.h"
 #include "ui/prop_rows.h"
 
@@ -32,7 +34,6 @@ constexpr int kTypedEntryGraceFrames = 3;
 
 // How long a field says that its typed text was not a length, seconds.
 constexpr double kErrorSeconds = 3;
-const ImU32 kErrorFrame = IM_COL32(235, 64, 52, 255);
 
 bool blank(const char* text) {
     for (; *text; ++text)
@@ -42,7 +43,7 @@ bool blank(const char* text) {
 
 // A red frame around the last item and the reason beside the mouse.
 void showError() {
-    ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), kErrorFrame,
+    ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), colors::kError,
                                         ImGui::GetStyle().FrameRounding, 0, 1.5f);
     ImGui::SetTooltip("%s", lenEdit::errorText);
 }
@@ -53,7 +54,7 @@ bool lenField(const char* id, double* value, double min, double max, int decimal
               double minStep) {
     using namespace lenEdit;
     const ImGuiID gid = ImGui::GetID(id);
-    const double k = gInches ? 25.4 : 1;
+    const double k = gInches ? lf::kMmPerInch : 1;
     char format[32];
     std::snprintf(format, sizeof format, "%%.%df %s", gInches ? decimalsIn : decimalsMm, gInches ? "in" : "mm");
 

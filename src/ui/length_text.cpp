@@ -1,4 +1,5 @@
 #include "ui/length_text.h"
+#include "core/units.h"
 
 #include <cctype>
 #include <cmath>
@@ -16,9 +17,10 @@ struct Unit {
 // Tried in order: longer names before their prefixes ("inches" before "in",
 // "mm" before "m").
 constexpr Unit kUnits[] = {
-    {"inches", 25.4}, {"inch", 25.4},  {"in", 25.4},      {"\"", 25.4},  {"feet", 304.8},
-    {"foot", 304.8},  {"ft", 304.8},   {"'", 304.8},      {"mm", 1},     {"cm", 10},
-    {"um", 0.001},    {"\xC2\xB5m", 0.001}, {"micron", 0.001}, {"m", 1000},
+    {"inches", lf::kMmPerInch}, {"inch", lf::kMmPerInch}, {"in", lf::kMmPerInch}, {"\"", lf::kMmPerInch},
+    {"feet", lf::kMmPerFoot},   {"foot", lf::kMmPerFoot}, {"ft", lf::kMmPerFoot}, {"'", lf::kMmPerFoot},
+    {"mm", 1},              {"cm", 10},           {"um", 0.001},      {"\xC2\xB5m", 0.001},
+    {"micron", 0.001},      {"m", 1000},
 };
 
 // Deeper nesting than any hand-typed length; stops pathological input from

@@ -4,19 +4,13 @@
 #include "app/app.h"
 #include "core/catalog.h"
 #include "core/geometry.h"
+#include "core/units.h"
+#include "ui/colors.h"
 #include "ui/element_draw.h"
 
 namespace {
 
 // Tile fills and borders by state.
-const ImU32 kArmedFill = IM_COL32(64, 50, 36, 255);
-const ImU32 kArmedBorder = IM_COL32(246, 116, 30, 255);
-const ImU32 kHoverFill = IM_COL32(52, 61, 76, 255);
-const ImU32 kHoverBorder = IM_COL32(110, 122, 142, 255);
-const ImU32 kTileFill = IM_COL32(38, 45, 56, 255);
-const ImU32 kTileBorder = IM_COL32(56, 65, 80, 255);
-const ImU32 kArmedLabel = IM_COL32(246, 116, 30, 255);
-const ImU32 kLabel = IM_COL32(226, 231, 238, 255);
 
 // The preset as its tile shows it: strong curvatures and short radii, so that
 // the shape reads at thumbnail size. Placed elements never get these.
@@ -27,7 +21,7 @@ lf::Element thumbnailElement(int index) {
         if (e.mShape != lf::MirrorShape::Flat) e.roc = e.mShape == lf::MirrorShape::Spherical ? 20 : 15;
         break;
     case lf::ElemType::Lens:
-        e.size = 25.4;
+        e.size = lf::kMmPerInch;
         switch (e.lShape) {
         case lf::LensShape::Biconvex: e.r1 = e.r2 = 24; e.thickness = 8; break;
         case lf::LensShape::Biconcave: e.r1 = e.r2 = 22; e.thickness = 2.5; break;
@@ -107,8 +101,8 @@ void App::drawPalette() {
             const ImVec2 t1 = ImGui::GetItemRectMax();
             const bool armed = placingPreset == i;
 
-            const ImU32 fill = armed ? kArmedFill : hovered ? kHoverFill : kTileFill;
-            const ImU32 border = armed ? kArmedBorder : hovered ? kHoverBorder : kTileBorder;
+            const ImU32 fill = armed ? colors::kArmedFill : hovered ? colors::kTileHoverFill : colors::kTileFill;
+            const ImU32 border = armed ? colors::kAccent : hovered ? colors::kTileHoverBorder : colors::kTileBorder;
             dl->AddRectFilled(t0, t1, fill, 5 * s);
             dl->AddRect(t0, t1, border, 5 * s, 0, armed ? 1.6f : 1.0f);
 
@@ -120,7 +114,7 @@ void App::drawPalette() {
             drawElement(dl, v, thumb, DrawIcon);
             const char* label = list[i].label.c_str();
             const float lw = ImGui::CalcTextSize(label).x;
-            dl->AddText(ImVec2(t0.x + 0.5f * (tw - lw), t1.y - fs - 4 * s), armed ? kArmedLabel : kLabel, label);
+            dl->AddText(ImVec2(t0.x + 0.5f * (tw - lw), t1.y - fs - 4 * s), armed ? colors::kAccent : colors::kTileLabel, label);
             dl->PopClipRect();
             ImGui::PopFont();
 

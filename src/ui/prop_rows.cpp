@@ -1,3 +1,4 @@
+#include "ui/colors.h"
 #include "ui/prop_rows.h"
 
 #include <cfloat>
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr ImU32 kSectionColour = IM_COL32(246, 116, 30, 255);
 
 }  // namespace
 
@@ -69,7 +69,7 @@ void infoRow(const char* label, const char* fmt, ...) {
 
 void section(const char* title) {
     ImGui::Dummy(ImVec2(0, 4));
-    ImGui::PushStyleColor(ImGuiCol_Text, kSectionColour);
+    ImGui::PushStyleColor(ImGuiCol_Text, colors::kAccent);
     ImGui::SeparatorText(title);
     ImGui::PopStyleColor();
 }

@@ -5,15 +5,14 @@
 
 #include "app/app.h"
 #include "core/geometry.h"
+#include "core/units.h"
+#include "ui/colors.h"
 #include "ui/length_field.h"
 #include "ui/prop_rows.h"
 #include "ui/property_blocks.h"
 
 namespace {
 
-constexpr double kRadToDeg = 180.0 / M_PI;
-constexpr ImVec4 kDeleteButton{0.42f, 0.17f, 0.15f, 1.0f};
-constexpr ImVec4 kDeleteButtonHovered{0.62f, 0.22f, 0.18f, 1.0f};
 
 constexpr const char* kPistonTooltip =
     "Moves the element along its own axis by tiny amounts, like a micrometer screw.\n"
@@ -87,7 +86,7 @@ void placeByMeasurement(App& app, lf::Element& e) {
 
     const lf::Vec2 offset{e.x - ref->x, e.y - ref->y};
     infoRow("Currently", "%s at %.1f°", app.fmtLen(lf::length(offset)).c_str(),
-            std::atan2(offset.y, offset.x) * kRadToDeg);
+            lf::degrees(std::atan2(offset.y, offset.x)));
     propL("Distance", &app.placeDistance, 0, 100000, nullptr, 3, 2, 0.25);
     propB("Along its axis", &app.placeAlongAxis, "Measure along the optical axis of the reference element.");
     if (!app.placeAlongAxis)
@@ -101,7 +100,7 @@ void placeByMeasurement(App& app, lf::Element& e) {
         e.y = p.y;
     }
     ImGui::SameLine(0, 6);
-    if (ImGui::Button("Aim at it", ImVec2(-FLT_MIN, 0))) e.angle = std::atan2(ref->y - e.y, ref->x - e.x) * kRadToDeg;
+    if (ImGui::Button("Aim at it", ImVec2(-FLT_MIN, 0))) e.angle = lf::degrees(std::atan2(ref->y - e.y, ref->x - e.x));
     ImGui::EndDisabled();
 }
 
@@ -155,8 +154,8 @@ void App::drawProperties() {
     ImGui::SameLine(0, 6);
     const bool flip = ImGui::Button("Flip 180°", button);
     ImGui::SameLine(0, 6);
-    ImGui::PushStyleColor(ImGuiCol_Button, kDeleteButton);
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, kDeleteButtonHovered);
+    ImGui::PushStyleColor(ImGuiCol_Button, colors::kDeleteButton);
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, colors::kDeleteButtonHovered);
     const bool remove = ImGui::Button("Delete", button);
     ImGui::PopStyleColor(2);
     // The element may move in memory or go away: act once the buttons are drawn.

@@ -2,6 +2,8 @@
 
 #include "app/app.h"
 #include "core/geometry.h"
+#include "core/units.h"
+#include "ui/colors.h"
 #include "ui/length_field.h"
 #include "ui/length_text.h"
 #include "ui/prop_rows.h"
@@ -9,9 +11,6 @@
 namespace {
 
 // Stacked power bar: what left the bench shows as the background.
-const ImU32 kBarLeftBench = IM_COL32(70, 80, 96, 255);
-const ImU32 kBarAbsorbed = IM_COL32(120, 70, 60, 255);
-const ImU32 kBarOnDetectors = IM_COL32(246, 116, 30, 255);
 
 double share(double amount, double emitted) { return emitted > 0 ? 100 * amount / emitted : 0; }
 
@@ -25,9 +24,9 @@ void powerBar(const lf::TraceResult& r, float s) {
     const float h = 10 * s;
     auto widthOf = [&](double amount) { return float(std::clamp(amount / r.emitted, 0.0, 1.0)) * w; };
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->AddRectFilled(o, o + ImVec2(w, h), kBarLeftBench, 3);
-    dl->AddRectFilled(o, o + ImVec2(widthOf(r.onDetectors + r.absorbed), h), kBarAbsorbed, 3);
-    dl->AddRectFilled(o, o + ImVec2(widthOf(r.onDetectors), h), kBarOnDetectors, 3);
+    dl->AddRectFilled(o, o + ImVec2(w, h), colors::kFrame, 3);
+    dl->AddRectFilled(o, o + ImVec2(widthOf(r.onDetectors + r.absorbed), h), colors::kBarAbsorbed, 3);
+    dl->AddRectFilled(o, o + ImVec2(widthOf(r.onDetectors), h), colors::kAccent, 3);
     ImGui::Dummy(ImVec2(w, h + 8));
 }
 
@@ -100,10 +99,10 @@ void App::drawReadouts() {
                         if (ImGui::IsItemHovered(ImGuiHoveredFlags_DelayNormal))
                             ImGui::SetTooltip("%s", lf::describe(e).c_str());
                         ImGui::TableNextColumn();
-                        if (inches) ImGui::Text("%.3f", e.x / 25.4);
+                        if (inches) ImGui::Text("%.3f", e.x / lf::kMmPerInch);
                         else ImGui::Text("%.1f", e.x);
                         ImGui::TableNextColumn();
-                        if (inches) ImGui::Text("%.3f", e.y / 25.4);
+                        if (inches) ImGui::Text("%.3f", e.y / lf::kMmPerInch);
                         else ImGui::Text("%.1f", e.y);
                         ImGui::TableNextColumn();
                         ImGui::Text("%.1f°", e.angle);

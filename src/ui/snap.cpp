@@ -4,15 +4,15 @@
 
 #include "app/app.h"
 #include "core/geometry.h"
+#include "core/units.h"
 
 using lf::Element;
 using lf::Vec2;
 
 namespace {
 
-constexpr double kQuarterInch = 6.35;
-constexpr double kHalfInch = 12.7;
-constexpr double kInch = 25.4;
+constexpr double kQuarterInch = lf::kMmPerInch / 4;
+constexpr double kHalfInch = lf::kMmPerInch / 2;
 constexpr float kPointRadius2 = 121;    // 11 px
 constexpr float kSegmentRadius2 = 64;   // 8 px
 constexpr double kAxisReach = 1000;     // mm beyond each lens vertex
@@ -117,7 +117,7 @@ Vec2 App::snapPoint(Vec2 p, bool free) const {
         case SnapGrid::QuarterInch: return {snapTo(p.x, kQuarterInch, 0), snapTo(p.y, kQuarterInch, 0)};
         case SnapGrid::HalfInch: return {snapTo(p.x, kHalfInch, 0), snapTo(p.y, kHalfInch, 0)};
         // Hole centres: a 1 in pitch, half an inch in from the board's edges.
-        case SnapGrid::Holes: return {snapTo(p.x, kInch, kHalfInch), snapTo(p.y, kInch, kHalfInch)};
+        case SnapGrid::Holes: return {snapTo(p.x, lf::kMmPerInch, kHalfInch), snapTo(p.y, lf::kMmPerInch, kHalfInch)};
     }
     return p;
 }

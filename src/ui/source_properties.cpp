@@ -6,6 +6,7 @@
 
 #include "core/scene.h"
 #include "core/spectrum.h"
+#include "ui/colors.h"
 #include "ui/length_field.h"
 #include "ui/prop_rows.h"
 #include "ui/property_blocks.h"
@@ -39,8 +40,6 @@ constexpr LampPreset kLamps[] = {
 
 constexpr size_t kMaxLines = 40;
 constexpr int kMinContinuousSamples = 9;
-constexpr ImU32 kPlotBackground = IM_COL32(8, 10, 13, 255);
-constexpr ImU32 kPlotOutline = IM_COL32(70, 80, 96, 255);
 
 void typeRows(lf::Element& e) {
     section("Light source");
@@ -159,7 +158,7 @@ void spectrumPlot(const lf::Element& e, float uiScale, ImFont* fontSmall) {
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const float w = ImGui::GetContentRegionAvail().x;
     const float h = 38 * uiScale;
-    dl->AddRectFilled(p, ImVec2(p.x + w, p.y + h), kPlotBackground, 3);
+    dl->AddRectFilled(p, ImVec2(p.x + w, p.y + h), colors::kPlotBackground, 3);
 
     // Each column shows the highest density of six samples across it, so
     // narrow lines are not lost between columns.
@@ -182,7 +181,7 @@ void spectrumPlot(const lf::Element& e, float uiScale, ImFont* fontSmall) {
         dl->AddRectFilled(ImVec2(p.x + k, static_cast<float>(p.y + h - 2 - a * (h - 4))), ImVec2(p.x + k + 1, p.y + h - 1),
                           col);
     }
-    dl->AddRect(p, ImVec2(p.x + w, p.y + h), kPlotOutline, 3, 0, 1);
+    dl->AddRect(p, ImVec2(p.x + w, p.y + h), colors::kFrame, 3, 0, 1);
     ImGui::Dummy(ImVec2(w, h));
 
     char lo[32], hi[32];

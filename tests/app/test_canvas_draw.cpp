@@ -1,10 +1,10 @@
 #include <cmath>
 #include <functional>
 
-#include "app/canvas_colors.h"
 #include "app/canvas_text.h"
 #include "canvas_fixture.h"
 #include "core/spectrum.h"
+#include "ui/colors.h"
 
 namespace {
 
@@ -49,14 +49,14 @@ TEST_F(CanvasDraw, HolesAndCentreLinesFollowTheZoom) {
         h.app.showHoles = c.showHoles;
         const ImDrawList* dl = drawAt(c.scale);
         ASSERT_NE(dl, nullptr);
-        const int holes = countCol(dl, canvas::kHole);
+        const int holes = countCol(dl, colors::kHole);
         EXPECT_EQ(holes > 0, c.holes) << c.scale << " px/mm";
         if (c.squares) {
             EXPECT_EQ(holes, 4 * 24 * 18) << "one 4-vertex square per hole at " << c.scale;
         }
-        EXPECT_EQ(countRgb(dl, canvas::kHoleRim) > 0, c.rims) << c.scale << " px/mm";
-        EXPECT_EQ(countRgb(dl, canvas::kHoleLine) > 0, c.lines) << c.scale << " px/mm";
-        EXPECT_GT(countRgb(dl, canvas::kOutline), 0) << "outline and rulers always, " << c.scale;
+        EXPECT_EQ(countRgb(dl, colors::kHoleRim) > 0, c.rims) << c.scale << " px/mm";
+        EXPECT_EQ(countRgb(dl, colors::kHoleLine) > 0, c.lines) << c.scale << " px/mm";
+        EXPECT_GT(countRgb(dl, colors::kOutline), 0) << "outline and rulers always, " << c.scale;
     }
 }
 
@@ -106,12 +106,12 @@ TEST_F(CanvasDraw, LockedSelectionShowsItsOutlineButNoCornerDots) {
     lf::Element lens = benchElement(lf::ElemType::Lens, 300, 200);
     load({lens});
     select(1);
-    const int dots = countCol(h.drawList("Bench"), canvas::kBackground);
+    const int dots = countCol(h.drawList("Bench"), colors::kBackground);
     h.app.scene.find(1)->locked = true;
     h.frame();
-    const int lockedDots = countCol(h.drawList("Bench"), canvas::kBackground);
+    const int lockedDots = countCol(h.drawList("Bench"), colors::kBackground);
     EXPECT_LT(lockedDots, dots);
-    EXPECT_GT(countRgb(h.drawList("Bench"), canvas::kAccent), 0) << "the outline stays";
+    EXPECT_GT(countRgb(h.drawList("Bench"), colors::kAccent), 0) << "the outline stays";
 }
 
 TEST_F(CanvasDraw, CursorTextFollowsTheHoveredMouse) {
