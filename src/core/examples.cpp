@@ -83,7 +83,7 @@ Scene transmissionSpectrometer() {
     s.add(g);
 
     // First order at 550 nm leaves the grating at phi.
-    const double phiDeg = degrees(std::asin(550 * 1e-6 * 600));
+    const double phiDeg = degrees(std::asin(gratingSineStep(1, 550, g.linesPerMm)));
     const Vec2 axis = dirFromDeg(phiDeg);
     Element focus = solvedLens("Focusing lens f=150", 150, 40, 6, LensAnchor::FrontNodal);
     const Vec2 front = grating + 75 * axis;
