@@ -1,5 +1,5 @@
 #pragma once
-// The legal range of every numeric element field with one: sanitize clamps
+// The legal range of each numeric element field that has one: sanitize clamps
 // into it, and the property widgets offer it.
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +38,7 @@ constexpr KindSet kEveryKind = KindSet((1u << (int(ElemType::WavePlate) + 1)) - 
 struct FieldRange {
     Field field;
     const char* key;  // the field's name, which is also its layout-file key
-    KindSet kinds;    // the kinds whose fields sanitize clamps it as
+    KindSet kinds;    // the kinds for which sanitize clamps it
     double min, max;
     Repair repair;
 };
