@@ -8,28 +8,12 @@
 
 #include "core/catalog.h"
 #include "random_element.h"
+#include "support/builders.h"
 
 namespace lf {
 namespace {
 
-Element lens(LensShape shape, double r1, double r2, double t) {
-    Element e;
-    e.type = ElemType::Lens;
-    e.lShape = shape;
-    e.r1 = r1;
-    e.r2 = r2;
-    e.thickness = t;
-    return e;
-}
-
-Element mirror(MirrorShape shape, bool concave, double roc, double conic = -2) {
-    Element e;
-    e.mShape = shape;
-    e.concave = concave;
-    e.roc = roc;
-    e.conic = conic;
-    return e;
-}
+using namespace testing;
 
 TEST(Geometry, CurvatureSigns) {
     const struct {
@@ -193,15 +177,13 @@ TEST(Geometry, OriginsAndOffsets) {
 
 TEST(Geometry, LocalBounds) {
     auto src = [](SourceKind kind, double size) {
-        Element e;
-        e.type = ElemType::Source;
+        Element e = ofType(ElemType::Source);
         e.srcKind = kind;
         e.size = size;
         return e;
     };
     auto of = [](ElemType type, std::function<void(Element&)> set = nullptr) {
-        Element e;
-        e.type = type;
+        Element e = ofType(type);
         e.size = 20;
         if (set) set(e);
         return e;
@@ -287,8 +269,7 @@ TEST(Geometry, SanitizedElementsHaveFiniteGeometry) {
 
 TEST(Geometry, Describe) {
     auto with = [](ElemType type, std::function<void(Element&)> set) {
-        Element e;
-        e.type = type;
+        Element e = ofType(type);
         set(e);
         return e;
     };

@@ -13,20 +13,17 @@
 #include "core/geometry.h"
 #include "core/layout_file.h"
 #include "random_element.h"
+#include "support/builders.h"
 
 namespace lf {
 namespace {
+
+using namespace testing;
 
 std::vector<std::string> names(const Scene& s) {
     std::vector<std::string> out;
     for (const Element& e : s.elements) out.push_back(e.name);
     return out;
-}
-
-Element ofType(ElemType type) {
-    Element e;
-    e.type = type;
-    return e;
 }
 
 TEST(Scene, TypeNames) {

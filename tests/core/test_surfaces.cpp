@@ -9,8 +9,10 @@
 #include "core/catalog.h"
 #include "core/geometry.h"
 #include "core/surfaces.h"
+#include "support/builders.h"
 
 using namespace lf;
+using namespace lf::testing;
 
 namespace {
 
@@ -36,8 +38,7 @@ Ray rayAt(Vec2 pos, Vec2 dir, double wavelength = 550, double power = 1) {
 
 // What a source polarized so hands its rays.
 RayOrigin polarized(PolKind kind, double angle = 0) {
-    Element src;
-    src.type = ElemType::Source;
+    Element src = ofType(ElemType::Source);
     src.polKind = kind;
     src.polAngle = angle;
     RayOrigin origin;
@@ -59,15 +60,11 @@ Outcome meetOnce(const Element& e, const Ray& ray, const RayOrigin& origin = Ray
     return o;
 }
 
+// The element under test at (100, 100), with an id as a scene gives it.
 Element element(ElemType type, double angle = 0) {
-    Element e;
-    e.type = type;
+    Element e = elementAt(type, 100, 100, angle);
     e.id = 9;
-    e.x = 100;
-    e.y = 100;
-    e.angle = angle;
-    sanitize(e);
-    return e;
+    return sanitized(e);
 }
 
 // |a - b| for local directions.
