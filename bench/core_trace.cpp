@@ -83,6 +83,25 @@ Scene whiteGrating() {
     return s;
 }
 
+// Twenty thousand small mirrors in ten rows across a 900 mm collimated beam of
+// 2001 rays: the hit search on a bench of thousands of elements.
+Scene mirrorField() {
+    Scene s;
+    s.boardWidth = 400;
+    s.boardDepth = 40;
+    Element beam = placed(PresetId::Collimated, 5, 500, 0);
+    beam.rays = 2001;
+    beam.size = 900;
+    s.add(beam);
+    SceneIndex index(s.elements);
+    for (int i = 0; i < 20000; ++i) {
+        Element m = placed(PresetId::FlatMirror, 50 + (i % 2000) * 5, 50 + (i / 2000) * 90, 45 + 90 * (i % 2));
+        m.size = 3;
+        s.add(m, index);
+    }
+    return s;
+}
+
 void run(benchmark::State& state, const Scene& scene) {
     TraceSettings settings;
     settings.threads = int32_t(state.range(0));
@@ -106,6 +125,9 @@ BENCHMARK(traceWhiteGrating)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Use
 
 void traceSegmentLimit(benchmark::State& state) { run(state, cavity()); }
 BENCHMARK(traceSegmentLimit)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+void traceMirrorField(benchmark::State& state) { run(state, mirrorField()); }
+BENCHMARK(traceMirrorField)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Each example, traced as the program does on a change.
 void traceExample(benchmark::State& state) {

@@ -21,6 +21,7 @@ struct WorldBox {
 // What every ray tree of one trace shares.
 struct Bench {
     const std::vector<Surface>& surfaces;
+    const SurfaceGrid& grid;
     WorldBox box;
     const TraceSettings& settings;
 };
@@ -52,7 +53,7 @@ RayStep traceRun(const Bench& bench, const Ray& ray, const RayOrigin& origin, Hi
     if (ray.interactions > settings.maxInteractions || ray.power < origin.startPower * settings.dropThreshold) {
         return {ray.power, Account::Absorbed};
     }
-    if (!nearestHit(bench.surfaces, ray, hit)) {
+    if (!bench.grid.nearest(bench.surfaces, ray, hit)) {
         const double o = distanceToBox(bench.box, ray.pos, ray.dir);
         if (0 < o && o < 1e29) appendSegment(log, ray.pos, ray.pos + o * ray.dir, ray.wavelength, ray.power, origin.brightness);
         return {ray.power, Account::LeftBench};
@@ -93,15 +94,12 @@ TreeSpan traceTree(const Bench& bench, const SourceRay& root, int64_t budget, ui
     return span;
 }
 
-// Books one tree into the result ray by ray, in tracing order, stopping where
-// a single trace would have stopped; false once the segment limit is reached.
-bool join(const TraceLog& log, const TreeSpan& tree, int64_t limit, TraceResult& out) {
-    int64_t count = int64_t(out.segments.size());
-    size_t hit = tree.hits;
-    size_t i = tree.steps;
-    for (; i < tree.stepEnd && count < limit; ++i) {
+// Books a tree's rays into the budget and its hits into their detectors, in
+// tracing order.
+void book(const TraceLog& log, size_t firstStep, size_t stepEnd, size_t firstHit, TraceResult& out) {
+    size_t hit = firstHit;
+    for (size_t i = firstStep; i < stepEnd; ++i) {
         const RayStep& step = log.steps[i];
-        count += step.segments;
         for (int h = 0; h < step.hits; ++h, ++hit) out.hits[log.hitDetectors[hit]].push_back(log.hits[hit]);
         switch (step.account) {
             case Account::Absorbed: out.absorbed += step.power; break;
@@ -109,6 +107,15 @@ bool join(const TraceLog& log, const TreeSpan& tree, int64_t limit, TraceResult&
             case Account::OnDetectors: out.onDetectors += step.power; break;
         }
     }
+}
+
+// Books one tree into the result ray by ray, in tracing order, stopping where
+// a single trace would have stopped; false once the segment limit is reached.
+bool join(const TraceLog& log, const TreeSpan& tree, int64_t limit, TraceResult& out) {
+    int64_t count = int64_t(out.segments.size());
+    size_t i = tree.steps;
+    for (; i < tree.stepEnd && count < limit; ++i) count += log.steps[i].segments;
+    book(log, tree.steps, i, tree.hits, out);
     const auto first = log.segments.begin() + ptrdiff_t(tree.segments);
     out.segments.insert(out.segments.end(), first, first + ptrdiff_t(count - int64_t(out.segments.size())));
     // Rays left in the tree, or in its log, meet a full list.
@@ -140,20 +147,32 @@ void resetResult(const Scene& scene, std::vector<int32_t>& detectorIds, TraceRes
     out.limitReached = false;
 }
 
+// One thread traces straight into the result's segment list: a tree stops
+// before any ray once the limit is reached, so there is nothing to cut back.
 void traceSingle(const Bench& bench, TraceWorkspace::Impl& w, TraceResult& out) {
     const int64_t limit = bench.settings.segmentLimit;
     TraceLane& lane = w.lanes[0];
+    TraceLog& log = lane.log;
+    log.clear();
+    std::swap(log.segments, out.segments);
     SourceRay root;
     while (!w.emission.done()) {
-        if (int64_t(out.segments.size()) >= limit) {
+        if (int64_t(log.segments.size()) >= limit) {
             out.limitReached = true;
-            return;
+            break;
         }
         w.emission.next(root);
-        lane.log.clear();
-        const TreeSpan tree = traceTree(bench, root, limit - int64_t(out.segments.size()), 0, lane);
-        if (!join(lane.log, tree, limit, out)) return;
+        log.hits.clear();
+        log.hitDetectors.clear();
+        log.steps.clear();
+        const TreeSpan tree = traceTree(bench, root, limit - int64_t(log.segments.size()), 0, lane);
+        book(log, 0, tree.stepEnd, 0, out);
+        if (tree.cut) {
+            out.limitReached = true;
+            break;
+        }
     }
+    std::swap(log.segments, out.segments);
 }
 
 // Batches of source rays traced side by side, each tree into the log of the
@@ -224,7 +243,8 @@ void trace(const Scene& scene, const TraceSettings& settings, TraceWorkspace& wo
     w.surfaces.clear();
     w.surfaces.reserve(scene.elements.size());
     for (const Element& e : scene.elements) w.surfaces.push_back(makeSurface(e));
-    const Bench bench{w.surfaces, worldBox(scene, settings, w.surfaces), settings};
+    w.grid.build(w.surfaces);
+    const Bench bench{w.surfaces, w.grid, worldBox(scene, settings, w.surfaces), settings};
     w.emission.start(scene, w.surfaces, out);
 
     // Room for a dozen or so runs per emitted ray, so that large benches do

@@ -8,6 +8,7 @@
 
 #include "core/emission.h"
 #include "core/ray.h"
+#include "core/surface_grid.h"
 #include "core/surfaces.h"
 #include "core/trace.h"
 
@@ -30,6 +31,7 @@ struct TreeSpan {
 
 struct TraceWorkspace::Impl {
     std::vector<Surface> surfaces;
+    SurfaceGrid grid;
     Emission emission;
     std::vector<TraceLane> lanes;
     std::vector<SourceRay> roots;
