@@ -24,6 +24,11 @@ if(LF_BUILD_APP)
     gtest_discover_tests(app_tests DISCOVERY_MODE PRE_TEST)
   endif()
 
+  # The examples as layout files, for the runs that open them (found beside the program).
+  add_executable(write_example_layouts ${CMAKE_SOURCE_DIR}/tests/e2e/write_example_layouts.cpp)
+  target_compile_options(write_example_layouts PRIVATE ${LF_WARNINGS})
+  target_link_libraries(write_example_layouts PRIVATE lumenfold_core)
+
   # Each script gets the program, the source tree and a scratch folder.
   file(GLOB LF_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.sh)
   foreach(script ${LF_E2E_TESTS})

@@ -13,6 +13,7 @@
 #include "app/document_state.h"
 #include "app/recovery.h"
 #include "app/export_state.h"
+#include "app/ray_renderer.h"
 #include "ui/snap_result.h"
 #include "ui/view.h"
 
@@ -100,6 +101,7 @@ public:
     DocumentState doc;
     RecoveryFile recovery;
     ExportState exporting;
+    RayRenderer rayRenderer;
 
     // Start-up (main.cpp, app_init.cpp)
     void init(const std::string& fontsDir, float uiScale);

@@ -142,7 +142,10 @@ void App::drawCanvas() {
     ImGui::PushFont(fontSmall);
     drawRulers(out, view, scene, inches, uiScale);
     ImGui::PopFont();
-    if (showRays) drawRays(out, view, traceResult, brightness, lineWidth * uiScale);
+    if (showRays && rayRenderer.active())
+        rayRenderer.addToDrawList(dl, view, traceResult, traceKey, brightness, lineWidth * uiScale);
+    else if (showRays)
+        drawRays(out, view, traceResult, brightness, lineWidth * uiScale);
     for (const lf::Element& e : scene.elements) {
         const int flags = (e.id == selectedId ? DrawSelected : 0) | (e.id == hoveredId ? DrawHovered : 0);
         drawElement(out, view, e, flags);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/app.h"
@@ -51,6 +52,17 @@ void watchWindowEvents(GLFWwindow* window) {
     glfwSetWindowMaximizeCallback(window, [](GLFWwindow*, int) { countEvent(); });
     glfwSetWindowContentScaleCallback(window, [](GLFWwindow*, float, float) { countEvent(); });
     glfwSetWindowCloseCallback(window, [](GLFWwindow*) { countEvent(); });
+}
+
+// Rays go to the graphics card unless LUMENFOLD_RAYS=drawlist asks for the
+// draw list; shaders that fail to build fall back to it, said once.
+void startRayRenderer(App& app) {
+    const char* choice = std::getenv("LUMENFOLD_RAYS");
+    if (choice && std::string(choice) == "drawlist") return;
+    std::string error;
+    if (app.rayRenderer.init(error)) return;
+    std::fprintf(stderr, "Ray shaders failed, %s\n", error.c_str());
+    app.status = "Ray shaders failed to build; rays are drawn without them (slower)";
 }
 
 // Frames that must follow one another without waiting for input.
@@ -118,6 +130,7 @@ int main(int argc, char** argv) {
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     ImGui_ImplOpenGL3_Init("#version 330");
     app.loadBrand(paths.assetsDir);
+    startRayRenderer(app);
 
     // Main loop
     std::string shownTitle = title;
