@@ -13,10 +13,10 @@ using namespace lf;
 namespace {
 
 // Presets scattered at random, some of them stretched far beyond a cell.
-std::vector<Surface> scattered(std::mt19937& rng, int count, double spread) {
+std::vector<Element> scattered(std::mt19937& rng, int count, double spread) {
     std::uniform_int_distribution<int> row(4, int(presets().size()) - 1);
     std::uniform_real_distribution<double> at(0, spread), angle(-180, 180);
-    std::vector<Surface> surfaces;
+    std::vector<Element> elements;
     for (int i = 0; i < count; ++i) {
         Element e = makePreset(row(rng));
         e.id = i + 1;
@@ -25,8 +25,14 @@ std::vector<Surface> scattered(std::mt19937& rng, int count, double spread) {
         e.angle = angle(rng);
         if (i % 37 == 0) e.size = spread / 2;
         sanitize(e);
-        surfaces.push_back(makeSurface(e));
+        elements.push_back(e);
     }
+    return elements;
+}
+
+std::vector<Surface> surfacesOf(const std::vector<Element>& elements) {
+    std::vector<Surface> surfaces;
+    for (const Element& e : elements) surfaces.push_back(makeSurface(e));
     return surfaces;
 }
 
@@ -39,10 +45,11 @@ TEST(SurfaceGrid, AgreesWithThePlainSearch) {
     std::mt19937 rng(5);
     int hits = 0, mismatches = 0;
     for (int bench = 0; bench < 12; ++bench) {
-        std::vector<Surface> surfaces = scattered(rng, 80 + 60 * bench, 2000);
+        std::vector<Element> elements = scattered(rng, 80 + 60 * bench, 2000);
         if (bench % 4 == 3) {  // a stack of identical elements: equal distances everywhere
-            for (size_t i = 0; i < surfaces.size(); i += 3) surfaces[i] = surfaces[0];
+            for (size_t i = 3; i < elements.size(); i += 3) elements[i] = elements[0];
         }
+        const std::vector<Surface> surfaces = surfacesOf(elements);
         SurfaceGrid grid;
         grid.build(surfaces);
         ASSERT_TRUE(grid.active());
@@ -67,7 +74,8 @@ TEST(SurfaceGrid, AgreesWithThePlainSearch) {
 TEST(SurfaceGrid, SmallBenchesKeepThePlainSearch) {
     std::mt19937 rng(6);
     SurfaceGrid grid;
-    grid.build(scattered(rng, int(SurfaceGrid::kMinElements) - 1, 500));
+    const std::vector<Element> elements = scattered(rng, int(SurfaceGrid::kMinElements) - 1, 500);
+    grid.build(surfacesOf(elements));
     EXPECT_FALSE(grid.active());
 }
 
