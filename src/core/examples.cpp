@@ -4,22 +4,13 @@
 
 #include "core/catalog.h"
 #include "core/geometry.h"
+#include "core/optics_laws.h"
 #include "core/units.h"
 #include "core/vec2.h"
 
 namespace lf {
 
 namespace {
-
-const char* const kTitles[] = {
-    "Transmission-grating spectrometer",
-    "Czerny-Turner spectrometer",
-    "Keplerian beam expander",
-    "Dichroic + beam splitter",
-    "Michelson interferometer",
-    "Simple polarization (PBS + analyzer)",
-    "Polarization optics",
-};
 
 Scene emptyBench() {
     Scene s;
@@ -92,7 +83,7 @@ Scene transmissionSpectrometer() {
     s.add(g);
 
     // First order at 550 nm leaves the grating at phi.
-    const double phiDeg = degrees(std::asin(550 * 1e-6 * 600));
+    const double phiDeg = degrees(std::asin(gratingSineStep(1, 550, g.linesPerMm)));
     const Vec2 axis = dirFromDeg(phiDeg);
     Element focus = solvedLens("Focusing lens f=150", 150, 40, 6, LensAnchor::FrontNodal);
     const Vec2 front = grating + 75 * axis;
@@ -278,20 +269,38 @@ Scene polarizationOptics() {
 
 }  // namespace
 
-int exampleCount() { return int(sizeof(kTitles) / sizeof(kTitles[0])); }
-
-const char* exampleName(int i) { return kTitles[i]; }
-
-Scene makeExample(int i) {
-    switch (i) {
-        case 0: return transmissionSpectrometer();
-        case 1: return czernyTurner();
-        case 2: return beamExpander();
-        case 3: return dichroicSplitter();
-        case 4: return michelson();
-        case 5: return simplePolarization();
-        default: return polarizationOptics();
-    }
+const std::vector<Example>& examples() {
+    static const std::vector<Example> table = {
+        {ExampleId::TransmissionSpectrometer, "Transmission-grating spectrometer", transmissionSpectrometer},
+        {ExampleId::CzernyTurner, "Czerny-Turner spectrometer", czernyTurner},
+        {ExampleId::BeamExpander, "Keplerian beam expander", beamExpander},
+        {ExampleId::DichroicSplitter, "Dichroic + beam splitter", dichroicSplitter},
+        {ExampleId::Michelson, "Michelson interferometer", michelson},
+        {ExampleId::SimplePolarization, "Simple polarization (PBS + analyzer)", simplePolarization},
+        {ExampleId::PolarizationOptics, "Polarization optics", polarizationOptics},
+    };
+    return table;
 }
+
+Scene makeExample(ExampleId id) {
+    for (const Example& example : examples())
+        if (example.id == id) return example.make();
+    return examples().back().make();  // an id cast from a number no entry has
+}
+
+namespace {
+
+const Example& atPosition(int index) {
+    const std::vector<Example>& table = examples();
+    return index >= 0 && size_t(index) < table.size() ? table[size_t(index)] : table.back();
+}
+
+}  // namespace
+
+int exampleCount() { return int(examples().size()); }
+
+const char* exampleName(int index) { return atPosition(index).title; }
+
+Scene makeExample(int index) { return atPosition(index).make(); }
 
 }  // namespace lf

@@ -186,17 +186,6 @@ void localBounds(const Element& e, double& uMin, double& uMax, double& halfWidth
     }
 }
 
-bool gratingOrder(Vec2 d, int order, double linesPerMm, double wavelengthNm, bool reflective, Vec2& out) {
-    const double s = d.y + order * wavelengthNm * 1e-6 * linesPerMm;
-    if (std::fabs(s) >= 1) return false;
-    const double along = std::sqrt(1 - s * s);
-    double sign;
-    if (reflective) sign = d.x > 0 ? -1 : (d.x < 0 ? 1 : -1);
-    else sign = d.x < 0 ? -1 : 1;
-    out = {sign * along, s};
-    return true;
-}
-
 std::string describe(const Element& e) {
     switch (e.type) {
         case ElemType::Source:

@@ -30,8 +30,6 @@ void solveLensForFocal(Element& e, double targetEfl);
 Vec2 pistonOffset(const Element& e);
 Vec2 elementOrigin(const Element& e);
 void localBounds(const Element& e, double& uMin, double& uMax, double& halfWidth);
-bool gratingOrder(Vec2 dirLocal, int order, double linesPerMm, double wavelengthNm, bool reflective,
-                  Vec2& out);
 std::string describe(const Element& e);
 
 }  // namespace lf

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/catalog.h"
+#include "core/field_ranges.h"
 #include "core/geometry.h"
 
 namespace lf {
@@ -123,6 +124,9 @@ double clampBelowDerived(double v, double lo, double hi) {
 
 int32_t clampI(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+double clampTo(double v, Field field) { return clampD(v, rangeOf(field).min, rangeOf(field).max); }
+int32_t clampTo(int32_t v, Field field) { return clampI(v, int32_t(rangeOf(field).min), int32_t(rangeOf(field).max)); }
+
 double finiteOr0(double v) { return std::isfinite(v) ? v : 0.0; }
 
 // An enumerated field outside its values takes the one its readers already
@@ -142,45 +146,45 @@ void sanitizeKinds(Element& e) {
 }
 
 void sanitizeSource(Element& e) {
-    e.wavelength = clampD(e.wavelength, 200, 2000);
-    e.bbMin = clampD(e.bbMin, 180, 2000);
-    e.bbMax = clampD(e.bbMax, e.bbMin + 1, 2001);
-    e.colorTemp = clampD(e.colorTemp, 1000, 12000);
-    e.bbSamples = clampI(e.bbSamples, 2, 41);
-    e.power_mW = clampD(e.power_mW, 0, 1e9);
-    e.rays = clampI(e.rays, 1, 2001);
-    e.spreadDeg = clampD(e.spreadDeg, 0, 360);
-    e.divergence_mrad = clampD(e.divergence_mrad, 0, 500);
-    e.coherenceLen = clampD(e.coherenceLen, 1e-4, 1e7);
-    e.polAngle = clampD(e.polAngle, -360, 360);
-    for (double& l : e.lines) l = clampD(l, 200, 2000);
+    e.wavelength = clampTo(e.wavelength, Field::Wavelength);
+    e.bbMin = clampTo(e.bbMin, Field::BbMin);
+    e.bbMax = clampD(e.bbMax, e.bbMin + 1, rangeOf(Field::BbMax).max);
+    e.colorTemp = clampTo(e.colorTemp, Field::ColorTemp);
+    e.bbSamples = clampTo(e.bbSamples, Field::BbSamples);
+    e.power_mW = clampTo(e.power_mW, Field::PowerMw);
+    e.rays = clampTo(e.rays, Field::Rays);
+    e.spreadDeg = clampTo(e.spreadDeg, Field::SpreadDeg);
+    e.divergence_mrad = clampTo(e.divergence_mrad, Field::DivergenceMrad);
+    e.coherenceLen = clampTo(e.coherenceLen, Field::CoherenceLen);
+    e.polAngle = clampTo(e.polAngle, Field::PolAngle);
+    for (double& l : e.lines) l = clampTo(l, Field::Lines);
 }
 
 void sanitizeMirror(Element& e, double h) {
-    e.reflectivity = clampD(e.reflectivity, 0, 1);
-    e.conic = clampD(e.conic, -50, 50);
-    if (e.mShape == MirrorShape::Hyperbolic && e.conic > -1.001) e.conic = -1.001;
-    double lower = std::max(1.0, 1.02 * h);  // flat and spherical
+    e.reflectivity = clampTo(e.reflectivity, Field::Reflectivity);
+    e.conic = clampTo(e.conic, Field::Conic);
+    if (e.mShape == MirrorShape::Hyperbolic && e.conic > kHyperbolicConicMax) e.conic = kHyperbolicConicMax;
+    const FieldRange& roc = rangeOf(Field::Roc);
+    double lower = std::max(roc.min, kRimMargin * h);  // flat and spherical
     switch (e.mShape) {
         case MirrorShape::Parabolic:
-        case MirrorShape::Hyperbolic: lower = 1; break;
+        case MirrorShape::Hyperbolic: lower = roc.min; break;
         case MirrorShape::CustomConic:
-            // A conic of vertex radius R reaches out to R/sqrt(1+k); 2 % margin keeps the rim on it.
-            lower = 1 + e.conic > 0 ? std::max(1.0, std::sqrt(1 + e.conic) * 1.02 * h) : 1.0;
+            lower = 1 + e.conic > 0 ? std::max(roc.min, std::sqrt(1 + e.conic) * kRimMargin * h) : roc.min;
             break;
         case MirrorShape::Flat:
         case MirrorShape::Spherical: break;
     }
-    e.roc = clampAboveDerived(e.roc, lower, 1e7);
+    e.roc = clampAboveDerived(e.roc, lower, roc.max);
 }
 
 void sanitizeLens(Element& e, double h) {
-    e.r1 = clampAboveDerived(e.r1, 1.02 * h, 1e7);
-    e.r2 = clampAboveDerived(e.r2, 1.02 * h, 1e7);
-    e.thickness = clampD(e.thickness, 0.1, 200);
-    e.nd = clampD(e.nd, 1.01, 4);
-    e.vd = clampD(e.vd, 5, 200);
-    e.surfT = clampD(e.surfT, 0, 1);
+    e.r1 = clampAboveDerived(e.r1, kRimMargin * h, rangeOf(Field::R1).max);
+    e.r2 = clampAboveDerived(e.r2, kRimMargin * h, rangeOf(Field::R2).max);
+    e.thickness = clampTo(e.thickness, Field::Thickness);
+    e.nd = clampTo(e.nd, Field::Nd);
+    e.vd = clampTo(e.vd, Field::Vd);
+    e.surfT = clampTo(e.surfT, Field::SurfT);
     // Hand-entered nodal points can anchor the lens; a non-finite one would place it nowhere.
     e.nodal1 = finiteOr0(e.nodal1);
     e.nodal2 = finiteOr0(e.nodal2);
@@ -193,13 +197,14 @@ void sanitizeLens(Element& e, double h) {
     // Keep at least half a millimetre of glass at the rim (checked once, not iterated).
     const LensInfo info = lensInfo(e, kDLineNm);
     // The 10 nm allowance absorbs how far a saved file's rounding moves the edge.
-    if (info.edgeThickness < 0.5 - 1e-5) e.thickness = std::min(200.0, e.thickness + (0.5 - info.edgeThickness));
+    if (info.edgeThickness < 0.5 - 1e-5)
+        e.thickness = std::min(rangeOf(Field::Thickness).max, e.thickness + (0.5 - info.edgeThickness));
 }
 
 void sanitizeGrating(Element& e) {
-    e.linesPerMm = clampD(e.linesPerMm, 1, 5000);
-    e.maxOrder = clampI(e.maxOrder, 1, 3);
-    for (double& f : e.eff) f = clampD(f, 0, 1);
+    e.linesPerMm = clampTo(e.linesPerMm, Field::LinesPerMm);
+    e.maxOrder = clampTo(e.maxOrder, Field::MaxOrder);
+    for (double& f : e.eff) f = clampTo(f, Field::Eff);
     // Every order but zero exists on both sides.
     // The margin covers the ten-digit rounding of a saved file, which must not
     // trigger a second rescale on reload.
@@ -217,9 +222,9 @@ void sanitize(Element& e) {
     e.angle = std::fmod(e.angle, 360.0);
     if (e.angle > 180) e.angle -= 360;
     if (e.angle <= -180) e.angle += 360;
-    e.size = clampD(e.size, 0.1, 500);
+    e.size = clampTo(e.size, Field::Size);
     const double h = e.size / 2;
-    e.piston_um = clampD(finiteOr0(e.piston_um), -10000, 10000);
+    e.piston_um = clampTo(finiteOr0(e.piston_um), Field::PistonUm);
     sanitizeKinds(e);
 
     switch (e.type) {
@@ -228,32 +233,32 @@ void sanitize(Element& e) {
         case ElemType::Lens: sanitizeLens(e, h); break;
         case ElemType::Grating: sanitizeGrating(e); break;
         case ElemType::BeamSplitter:
-            e.splitR = clampD(e.splitR, 0, 1);
-            e.splitLoss = clampBelowDerived(e.splitLoss, 0, 1 - e.splitR);
+            e.splitR = clampTo(e.splitR, Field::SplitR);
+            e.splitLoss = clampBelowDerived(e.splitLoss, rangeOf(Field::SplitLoss).min, 1 - e.splitR);
             break;
         case ElemType::Dichroic:
-            e.bandR = clampD(e.bandR, 0, 1);
-            e.passT = clampD(e.passT, 0, 1);
+            e.bandR = clampTo(e.bandR, Field::BandR);
+            e.passT = clampTo(e.passT, Field::PassT);
             for (Band& b : e.bands) {
-                b.lo = clampD(b.lo, 200, 2000);
-                b.hi = clampD(b.hi, 200, 2000);
+                b.lo = clampTo(b.lo, Field::Bands);
+                b.hi = clampTo(b.hi, Field::Bands);
                 if (b.lo > b.hi) std::swap(b.lo, b.hi);
             }
             break;
         case ElemType::Detector:
-            e.pixels = clampI(e.pixels, 8, 4096);
-            e.responsivity = clampD(e.responsivity, 0, 100);
+            e.pixels = clampTo(e.pixels, Field::Pixels);
+            e.responsivity = clampTo(e.responsivity, Field::Responsivity);
             break;
-        case ElemType::Aperture: e.opening = clampD(e.opening, 0, e.size); break;
+        case ElemType::Aperture: e.opening = clampD(e.opening, rangeOf(Field::Opening).min, e.size); break;
         case ElemType::Polarizer:
-            e.polT = clampD(e.polT, 0, 1);
-            e.extinction = clampD(e.extinction, 0, 1);
-            e.axisDeg = clampD(e.axisDeg, -360, 360);
+            e.polT = clampTo(e.polT, Field::PolT);
+            e.extinction = clampTo(e.extinction, Field::Extinction);
+            e.axisDeg = clampTo(e.axisDeg, Field::AxisDeg);
             break;
         case ElemType::WavePlate:
-            e.retardWaves = clampD(e.retardWaves, 0, 100);
-            e.designWl = clampD(e.designWl, 200, 2000);
-            e.axisDeg = clampD(e.axisDeg, -360, 360);
+            e.retardWaves = clampTo(e.retardWaves, Field::RetardWaves);
+            e.designWl = clampTo(e.designWl, Field::DesignWl);
+            e.axisDeg = clampTo(e.axisDeg, Field::AxisDeg);
             break;
         case ElemType::BeamBlock: break;
     }

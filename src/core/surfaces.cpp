@@ -5,6 +5,7 @@
 
 #include "core/catalog.h"
 #include "core/geometry.h"
+#include "core/optics_laws.h"
 #include "core/units.h"
 
 namespace lf {
@@ -152,36 +153,25 @@ bool meetFlat(double hMin, double hMax, Vec2 p, Vec2 d, Hit& hit) {
 }
 
 void interactMirror(const Element& e, const Hit& hit, Interaction& io) {
-    const Vec2 N = hit.normal;
-    const double dn = dot(hit.d, N);
-    if (dn <= 0) return;  // the back of the substrate
-    io.spawn(io.hitPoint(), hit.d - 2 * dn * N, io.parent().power * e.reflectivity, 0, kMirrorJones);
+    if (dot(hit.d, hit.normal) <= 0) return;  // the back of the substrate
+    io.spawn(io.hitPoint(), reflect(hit.d, hit.normal), io.parent().power * e.reflectivity, 0, kMirrorJones);
 }
 
 void interactRealLens(const Element& e, const Hit& hit, Interaction& io) {
     const Ray& ray = io.parent();
     const double ng = glassIndex(e, ray.wavelength);
-    // N points out of the glass on both surfaces.
+    // N points out of the glass on both surfaces, and the outside is always air.
     Vec2 N = hit.kind == kLensRear ? -hit.normal : hit.normal;
-    double cosTheta = dot(hit.d, N);
-    double eta, newIndex;
-    if (cosTheta < 0) {
-        eta = 1 / ng;
-        newIndex = ng;
-    } else {
-        N = -N;
-        cosTheta = -cosTheta;
-        eta = ng;
-        newIndex = 1;
-    }
-    const double q = 1 - eta * eta * (1 - cosTheta * cosTheta);
-    if (q < 0) {
+    const bool entering = dot(hit.d, N) < 0;
+    const double n1 = entering ? 1 : ng, n2 = entering ? ng : 1;
+    if (!entering) N = -N;
+    Vec2 dir;
+    if (!refract(hit.d, N, n1, n2, dir)) {
         // Total internal reflection
-        io.spawn(io.hitPoint(), hit.d - 2 * cosTheta * N, ray.power, 1, kMirrorJones);
+        io.spawn(io.hitPoint(), reflect(hit.d, N), ray.power, 1, kMirrorJones);
         return;
     }
-    const Vec2 dir = eta * hit.d + (-eta * cosTheta - std::sqrt(q)) * N;
-    io.spawn(io.hitPoint(), dir, ray.power * e.surfT, 0, kIdentity, 0, newIndex);
+    io.spawn(io.hitPoint(), dir, ray.power * e.surfT, 0, kIdentity, 0, n2);
 }
 
 void interactIdealLens(const Surface& s, const Hit& hit, Interaction& io) {
@@ -203,19 +193,14 @@ void interactIdealLens(const Surface& s, const Hit& hit, Interaction& io) {
 void interactGrating(const Element& e, const Hit& hit, Interaction& io) {
     const Ray& ray = io.parent();
     if (e.gratingReflective && hit.d.x > 0) return;  // met from behind
-    const double s = hit.d.x >= 0 ? 1 : -1;
     const double y = hit.local.y;
     for (int m = -e.maxOrder; m <= e.maxOrder; ++m) {
         const double eps = e.eff[std::abs(m)];
         if (eps <= 0) continue;
-        // Grating equation: m wavelengths per groove crossed.
-        const double sigma = m * ray.wavelength * 1e-6 * e.linesPerMm;
-        const double tau = hit.d.y + sigma;
-        if (std::fabs(tau) >= 1) continue;
-        const double c = std::sqrt(1 - tau * tau);
-        const Vec2 dir = e.gratingReflective ? Vec2{-s * c, tau} : Vec2{s * c, tau};
+        Vec2 dir;
+        if (!gratingOrder(hit.d, m, e.linesPerMm, ray.wavelength, e.gratingReflective, dir)) continue;
         io.spawn(io.hitPoint(), dir, ray.power * eps, m, e.gratingReflective ? kMirrorJones : kIdentity,
-                 sigma * y);
+                 gratingSineStep(m, ray.wavelength, e.linesPerMm) * y);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/detector.h"
+#include "core/optics_laws.h"
 #include "core/spectrum.h"
 #include "core/units.h"
 #include "ui/length_field.h"
@@ -89,7 +90,7 @@ void gratingRows(const PropertyContext& ctx, lf::Element& e) {
     for (int m = 1; m <= e.maxOrder; ++m) {
         char label[32];
         std::snprintf(label, sizeof label, "Order ±%d", m);
-        const double s = m * ctx.tools.gratingWavelength * 1e-6 * e.linesPerMm;
+        const double s = lf::gratingSineStep(m, ctx.tools.gratingWavelength, e.linesPerMm);  // at normal incidence
         if (s < 1) infoRow(rows, label, "%.2f°", lf::degrees(std::asin(s)));
         else infoRow(rows, label, "%s", "does not propagate");
     }

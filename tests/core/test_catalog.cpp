@@ -7,17 +7,12 @@
 
 #include "core/geometry.h"
 #include "core/layout_file.h"
+#include "support/builders.h"
 
 namespace lf {
 namespace {
 
-Element glass(double nd, double vd) {
-    Element e;
-    e.type = ElemType::Lens;
-    e.nd = nd;
-    e.vd = vd;
-    return e;
-}
+using namespace testing;
 
 TEST(Catalog, GlassRows) {
     const auto& rows = glassCatalog();
@@ -33,17 +28,17 @@ TEST(Catalog, GlassRows) {
 TEST(Catalog, GlassIndexFitsTheDLineAndTheAbbeNumber) {
     for (const Glass& g : glassCatalog()) {
         SCOPED_TRACE(g.name);
-        const Element e = glass(g.nd, g.vd);
+        const Element e = lensOfGlass(g.nd, g.vd);
         EXPECT_NEAR(glassIndex(e, 587.56), g.nd, 1e-12);
         EXPECT_NEAR(glassIndex(e, 486.13) - glassIndex(e, 656.27), (g.nd - 1) / g.vd, 1e-12);
         EXPECT_GT(glassIndex(e, 400), glassIndex(e, 800));
     }
-    const Element bk7 = glass(1.5168, 64.17);
+    const Element bk7 = lensOfGlass(1.5168, 64.17);
     EXPECT_EQ(glassIndex(bk7, 100), glassIndex(bk7, 150));
     EXPECT_EQ(glassIndex(bk7, -5), glassIndex(bk7, 150));
     // An Abbe number below 1 counts as 1.
-    EXPECT_EQ(glassIndex(glass(1.5, 0), 450), glassIndex(glass(1.5, 1), 450));
-    EXPECT_EQ(glassIndex(glass(1.5, -3), 450), glassIndex(glass(1.5, 1), 450));
+    EXPECT_EQ(glassIndex(lensOfGlass(1.5, 0), 450), glassIndex(lensOfGlass(1.5, 1), 450));
+    EXPECT_EQ(glassIndex(lensOfGlass(1.5, -3), 450), glassIndex(lensOfGlass(1.5, 1), 450));
 }
 
 TEST(Catalog, PresetTableGroupsAreContiguous) {

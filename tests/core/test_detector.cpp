@@ -13,9 +13,12 @@
 #include "core/polarization.h"
 #include "core/spectrum.h"
 #include "core/trace.h"
+#include "support/builders.h"
 
 namespace lf {
 namespace {
+
+using namespace testing;
 
 double sum(const std::vector<float>& v) { return std::accumulate(v.begin(), v.end(), 0.0); }
 
@@ -26,10 +29,9 @@ struct Bench {
     int sourceId = 0;
 
     explicit Bench(int pixels = 8, double size = 8) {
-        Element src;
-        src.type = ElemType::Source;
+        Element src = ofType(ElemType::Source);
         sourceId = scene.add(src)->id;
-        detector.type = ElemType::Detector;
+        detector = ofType(ElemType::Detector);
         detector.size = size;
         detector.pixels = pixels;
     }
@@ -277,8 +279,7 @@ TEST(Detector, PolarizationState) {
 TEST(Detector, MixedLightIsPartlyPolarized) {
     Bench b;
     b.source().polKind = PolKind::Linear;
-    Element other;
-    other.type = ElemType::Source;
+    Element other = ofType(ElemType::Source);
     int unpolarized = b.scene.add(other)->id;
     DetStats s = b.analyze({hit(0, 1.0), hit(1, 1.0, 0, 550, unpolarized)});
     EXPECT_NEAR(s.dop, 0.5, 1e-12);
@@ -409,8 +410,7 @@ TEST(Detector, DispersedContinuumIsAContinuousBand) {
 TEST(Detector, DichroicEdgeStepsTheTransmission) {
     Bench b(256, 32);
     b.source().specKind = SpectrumKind::Flat;
-    Element dichroic;
-    dichroic.type = ElemType::Dichroic;  // default band 400..520 puts an edge at 520
+    Element dichroic = ofType(ElemType::Dichroic);  // default band 400..520 puts an edge at 520
     b.scene.add(dichroic);
     std::vector<DetHit> hits = spectralRay(b.scene, b.source(), 1.0, 0, 0.01);
     SpectralCells cells = spectralCells(&b.scene, b.source());
@@ -513,7 +513,7 @@ TEST(Detector, HostileHitsStayDefined) {
 }
 
 TEST(Detector, ExampleSpectrometerShowsAColourBand) {
-    Scene scene = makeExample(0);
+    Scene scene = makeExample(ExampleId::TransmissionSpectrometer);
     TraceResult traced = trace(scene, TraceSettings{});
     const Element* sensor = scene.find(5);
     ASSERT_NE(sensor, nullptr);

@@ -6,6 +6,7 @@
 
 #include "core/examples.h"
 #include "core/geometry.h"
+#include "core/layout_file.h"
 #include "core/trace.h"
 
 using namespace lf;
@@ -90,6 +91,17 @@ TEST(Examples, TitlesAndFallback) {
     }
 }
 
+// Guards a new example left out of the menu or listed out of place.
+TEST(Examples, EveryIdHasItsMenuPosition) {
+    const std::vector<Example>& table = examples();
+    ASSERT_EQ(table.size(), size_t(ExampleId::PolarizationOptics) + 1);
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].id, ExampleId(i)) << table[i].title;
+        EXPECT_STREQ(exampleName(int(i)), table[i].title);
+        EXPECT_EQ(serialize(makeExample(table[i].id)), serialize(makeExample(int(i)))) << table[i].title;
+    }
+}
+
 TEST(Examples, IdsBoardAndCounts) {
     const size_t counts[] = {6, 5, 4, 6, 7, 5, 7};
     for (int i = 0; i < 7; ++i) {
@@ -118,11 +130,11 @@ TEST(Examples, StoredPlacementsToSixDecimals) {
 
 TEST(Examples, GratingAngleIsTheSearchedStep) {
     // The sum of repeated 0.01 steps from -180, not the rounded decimal.
-    EXPECT_EQ(elementOf(makeExample(1), 3).angle, -9.850000000018548);
+    EXPECT_EQ(elementOf(makeExample(ExampleId::CzernyTurner), 3).angle, -9.850000000018548);
 }
 
 TEST(Examples, SettingsBeyondPresets) {
-    const Scene e0 = makeExample(0);
+    const Scene e0 = makeExample(ExampleId::TransmissionSpectrometer);
     const Element& lamp = elementOf(e0, 1);
     EXPECT_EQ(lamp.specKind, SpectrumKind::Sunlight);
     EXPECT_EQ(lamp.bbSamples, 9);
@@ -132,17 +144,17 @@ TEST(Examples, SettingsBeyondPresets) {
     EXPECT_EQ(elementOf(e0, 5).pixels, 512);
     EXPECT_EQ(elementOf(e0, 4).anchor, LensAnchor::FrontNodal);
 
-    const Scene e1 = makeExample(1);
+    const Scene e1 = makeExample(ExampleId::CzernyTurner);
     EXPECT_NEAR(elementOf(e1, 2).roc, 730.745745, 5e-7);
     EXPECT_NEAR(elementOf(e1, 4).roc, 728.252538, 5e-7);
     EXPECT_TRUE(elementOf(e1, 3).gratingReflective);
 
-    const Scene e4 = makeExample(4);
+    const Scene e4 = makeExample(ExampleId::Michelson);
     EXPECT_TRUE(elementOf(e4, 4).cube);
     EXPECT_FALSE(elementOf(e4, 4).polarizing);
     EXPECT_EQ(elementOf(e4, 1).rays, 11);
 
-    const Scene e6 = makeExample(6);
+    const Scene e6 = makeExample(ExampleId::PolarizationOptics);
     EXPECT_EQ(elementOf(e6, 2).retardWaves, 0.5);
     EXPECT_EQ(elementOf(e6, 2).axisDeg, 22.5);
     EXPECT_EQ(elementOf(e6, 5).axisDeg, 45);
@@ -174,11 +186,11 @@ TEST(Examples, SolvedLenses) {
 }
 
 TEST(Examples, SpectrometerEmitsOneRayPerCellAndDirection) {
-    EXPECT_EQ(trace(makeExample(0), TraceSettings{}).sourceRays, 15 * 9);
+    EXPECT_EQ(trace(makeExample(ExampleId::TransmissionSpectrometer), TraceSettings{}).sourceRays, 15 * 9);
 }
 
 TEST(Examples, BeamExpanderWidensFourTimesAndStaysParallel) {
-    const TraceResult r = trace(makeExample(2), TraceSettings{});
+    const TraceResult r = trace(makeExample(ExampleId::BeamExpander), TraceSettings{});
     const auto& hits = r.hits.at(4);
     ASSERT_EQ(hits.size(), 7u);
     double lo = INFINITY, hi = -INFINITY;

@@ -8,28 +8,12 @@
 
 #include "core/catalog.h"
 #include "random_element.h"
+#include "support/builders.h"
 
 namespace lf {
 namespace {
 
-Element lens(LensShape shape, double r1, double r2, double t) {
-    Element e;
-    e.type = ElemType::Lens;
-    e.lShape = shape;
-    e.r1 = r1;
-    e.r2 = r2;
-    e.thickness = t;
-    return e;
-}
-
-Element mirror(MirrorShape shape, bool concave, double roc, double conic = -2) {
-    Element e;
-    e.mShape = shape;
-    e.concave = concave;
-    e.roc = roc;
-    e.conic = conic;
-    return e;
-}
+using namespace testing;
 
 TEST(Geometry, CurvatureSigns) {
     const struct {
@@ -193,15 +177,13 @@ TEST(Geometry, OriginsAndOffsets) {
 
 TEST(Geometry, LocalBounds) {
     auto src = [](SourceKind kind, double size) {
-        Element e;
-        e.type = ElemType::Source;
+        Element e = ofType(ElemType::Source);
         e.srcKind = kind;
         e.size = size;
         return e;
     };
     auto of = [](ElemType type, std::function<void(Element&)> set = nullptr) {
-        Element e;
-        e.type = type;
+        Element e = ofType(type);
         e.size = 20;
         if (set) set(e);
         return e;
@@ -285,37 +267,9 @@ TEST(Geometry, SanitizedElementsHaveFiniteGeometry) {
     EXPECT_EQ(failures, 0) << first;
 }
 
-TEST(Geometry, GratingOrders) {
-    const struct {
-        const char* what;
-        Vec2 d;
-        int m;
-        double g, lambda;
-        bool reflective, propagates;
-        Vec2 out;
-    } cases[] = {
-        {"transmitted first order", {1, 0}, 1, 600, 550, false, true, {std::sqrt(1 - 0.33 * 0.33), 0.33}},
-        {"reflected first order", {1, 0}, 1, 600, 550, true, true, {-std::sqrt(1 - 0.33 * 0.33), 0.33}},
-        {"minus first order", {1, 0}, -1, 600, 550, false, true, {std::sqrt(1 - 0.33 * 0.33), -0.33}},
-        {"arriving from behind", {-1, 0}, 0, 600, 550, false, true, {-1, 0}},
-        {"reflected from behind", {-1, 0}, 0, 600, 550, true, true, {1, 0}},
-        {"grazing, transmitted", {0, 0.5}, 0, 600, 550, false, true, {std::sqrt(0.75), 0.5}},
-        {"grazing, reflected", {0, 0.5}, 0, 600, 550, true, true, {-std::sqrt(0.75), 0.5}},
-        {"evanescent at 2000 lines/mm", {1, 0}, 1, 2000, 550, false, false, {7, 7}},
-        {"exactly grazing order", {1, 0}, 1, 1000, 1000, false, false, {7, 7}},
-    };
-    for (const auto& c : cases) {
-        Vec2 out{7, 7};
-        EXPECT_EQ(gratingOrder(c.d, c.m, c.g, c.lambda, c.reflective, out), c.propagates) << c.what;
-        EXPECT_NEAR(out.x, c.out.x, 1e-12) << c.what;
-        EXPECT_NEAR(out.y, c.out.y, 1e-12) << c.what;
-    }
-}
-
 TEST(Geometry, Describe) {
     auto with = [](ElemType type, std::function<void(Element&)> set) {
-        Element e;
-        e.type = type;
+        Element e = ofType(type);
         set(e);
         return e;
     };

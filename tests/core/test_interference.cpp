@@ -12,9 +12,12 @@
 #include "core/geometry.h"
 #include "core/polarization.h"
 #include "core/trace.h"
+#include "support/builders.h"
 
 namespace lf {
 namespace {
+
+using namespace testing;
 
 constexpr double kHeNe = 632.8;
 
@@ -35,15 +38,14 @@ struct Bench {
     Element detector;
 
     Bench() {
-        Element laser;
-        laser.type = ElemType::Source;
+        Element laser = ofType(ElemType::Source);
         laser.srcKind = SourceKind::Laser;
         laser.coherent = true;
         laser.polKind = PolKind::Linear;
         laser.polAngle = 45;
         laser.coherenceLen = 300;
         scene.add(laser);
-        detector.type = ElemType::Detector;
+        detector = ofType(ElemType::Detector);
         detector.size = 8;
         detector.pixels = 256;
     }
@@ -225,8 +227,7 @@ TEST(Interference, RaysOnOnePointStayFinite) {
 
 TEST(Interference, CoherentAndIncoherentLightOnOneSensor) {
     Bench bench;
-    Element lamp;
-    lamp.type = ElemType::Source;
+    Element lamp = ofType(ElemType::Source);
     int lampId = bench.scene.add(lamp)->id;
     Beam beam;
     Beam lampBeam;
@@ -453,7 +454,7 @@ TEST(Interference, MachZehnderOutputsShareTheLight) {
 
 // The example interferometer, its output port analysed with interference on.
 struct Michelson {
-    Scene scene = makeExample(4);
+    Scene scene = makeExample(ExampleId::Michelson);
     std::vector<DetHit> hits() const { return trace(scene, TraceSettings{}).hits.at(7); }
     DetStats analyze() const { return analyzeDetector(scene, *scene.find(7), hits(), true); }
 };
@@ -500,8 +501,7 @@ TEST(Interference, ExampleInterferometerFringes) {
 TEST(Interference, ExampleInterferometerWithCrossedArms) {
     Michelson m;
     m.scene.find(1)->polAngle = 45;
-    Element pol;
-    pol.type = ElemType::Polarizer;
+    Element pol = ofType(ElemType::Polarizer);
     pol.x = 460;  // in the arm to the fixed mirror
     pol.y = 250;
     pol.axisDeg = 0;

@@ -4,16 +4,17 @@
 #include <string>
 
 #include "core/polarization.h"
+#include "support/builders.h"
 
 using namespace lf;
+using namespace lf::testing;
 
 namespace {
 
 const cplx kI(0, 1);
 
 Coherency coherencyOf(PolKind kind, double angle = 0) {
-    Element e;
-    e.type = ElemType::Source;
+    Element e = ofType(ElemType::Source);
     e.polKind = kind;
     e.polAngle = angle;
     return sourceCoherency(e);

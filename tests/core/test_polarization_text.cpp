@@ -71,7 +71,7 @@ TEST(PolarizationText, SplitterAndAnalyzerFollowMalus) {
     const double polT = 0.9, extinction = 1e-4;
     for (double axis : {90.0, 60.0, 45.0, 30.0}) {
         SCOPED_TRACE("analyzer at " + std::to_string(axis));
-        Scene scene = makeExample(5);
+        Scene scene = makeExample(ExampleId::SimplePolarization);
         scene.find(3)->axisDeg = axis;
         DetStats sArm = read(scene, 4), pArm = read(scene, 5);
 
@@ -87,7 +87,7 @@ TEST(PolarizationText, SplitterAndAnalyzerFollowMalus) {
 }
 
 TEST(PolarizationText, WavePlatesAndSplitter) {
-    Scene scene = makeExample(6);
+    Scene scene = makeExample(ExampleId::PolarizationOptics);
     // The half-wave plate turns the laser's 0 degrees to 45: half the power each way.
     DetStats sArm = read(scene, 4), pArm = read(scene, 7);
     double laser = scene.find(1)->power_mW;

@@ -2,29 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <random>
 
 #include "core/catalog.h"
+#include "core/field_ranges.h"
 #include "core/geometry.h"
 #include "core/layout_file.h"
 #include "random_element.h"
+#include "support/builders.h"
 
 namespace lf {
 namespace {
+
+using namespace testing;
 
 std::vector<std::string> names(const Scene& s) {
     std::vector<std::string> out;
     for (const Element& e : s.elements) out.push_back(e.name);
     return out;
-}
-
-Element ofType(ElemType type) {
-    Element e;
-    e.type = type;
-    return e;
 }
 
 TEST(Scene, TypeNames) {
@@ -357,18 +356,140 @@ TEST(Scene, SanitizeGivesUnknownKindsTheMeaningTheyHad) {
     }
 }
 
-// Every field a kind uses within its range; empty when all is well.
+// Where a ranged field lives in an element: one value, or one per entry of a
+// list (each band end).
+struct FieldSlots {
+    std::vector<double*> reals;
+    int32_t* whole = nullptr;
+};
+
+FieldSlots slotsOf(Element& e, Field field) {
+    auto one = [](double& v) { return FieldSlots{{&v}, nullptr}; };
+    auto integer = [](int32_t& v) { return FieldSlots{{}, &v}; };
+    FieldSlots slots;
+    switch (field) {
+        case Field::Size: return one(e.size);
+        case Field::PistonUm: return one(e.piston_um);
+        case Field::Wavelength: return one(e.wavelength);
+        case Field::Lines:
+            for (double& l : e.lines) slots.reals.push_back(&l);
+            return slots;
+        case Field::BbMin: return one(e.bbMin);
+        case Field::BbMax: return one(e.bbMax);
+        case Field::BbSamples: return integer(e.bbSamples);
+        case Field::ColorTemp: return one(e.colorTemp);
+        case Field::PowerMw: return one(e.power_mW);
+        case Field::Rays: return integer(e.rays);
+        case Field::SpreadDeg: return one(e.spreadDeg);
+        case Field::DivergenceMrad: return one(e.divergence_mrad);
+        case Field::PolAngle: return one(e.polAngle);
+        case Field::CoherenceLen: return one(e.coherenceLen);
+        case Field::Roc: return one(e.roc);
+        case Field::Conic: return one(e.conic);
+        case Field::Reflectivity: return one(e.reflectivity);
+        case Field::R1: return one(e.r1);
+        case Field::R2: return one(e.r2);
+        case Field::Thickness: return one(e.thickness);
+        case Field::Nd: return one(e.nd);
+        case Field::Vd: return one(e.vd);
+        case Field::SurfT: return one(e.surfT);
+        case Field::LinesPerMm: return one(e.linesPerMm);
+        case Field::MaxOrder: return integer(e.maxOrder);
+        case Field::Eff:
+            for (double& f : e.eff) slots.reals.push_back(&f);
+            return slots;
+        case Field::SplitR: return one(e.splitR);
+        case Field::SplitLoss: return one(e.splitLoss);
+        case Field::Bands:
+            for (Band& b : e.bands) slots.reals.insert(slots.reals.end(), {&b.lo, &b.hi});
+            return slots;
+        case Field::BandR: return one(e.bandR);
+        case Field::PassT: return one(e.passT);
+        case Field::Pixels: return integer(e.pixels);
+        case Field::Responsivity: return one(e.responsivity);
+        case Field::Opening: return one(e.opening);
+        case Field::AxisDeg: return one(e.axisDeg);
+        case Field::PolT: return one(e.polT);
+        case Field::Extinction: return one(e.extinction);
+        case Field::RetardWaves: return one(e.retardWaves);
+        case Field::DesignWl: return one(e.designWl);
+    }
+    return slots;
+}
+
+std::vector<double> valuesOf(Element e, Field field) {
+    const FieldSlots slots = slotsOf(e, field);
+    std::vector<double> out;
+    for (const double* v : slots.reals) out.push_back(*v);
+    if (slots.whole) out.push_back(*slots.whole);
+    return out;
+}
+
+std::vector<ElemType> kindsOf(const FieldRange& r) {
+    std::vector<ElemType> out;
+    for (int t = int(ElemType::Source); t <= int(ElemType::WavePlate); ++t)
+        if (r.kinds & kindBit(ElemType(t))) out.push_back(ElemType(t));
+    return out;
+}
+
+TEST(Scene, SanitizeBringsEveryRangedFieldIntoItsRange) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const FieldRange& r : kFieldRanges) {
+        const double mid = std::round((r.min + r.max) / 2);
+        // Each input and what it becomes; where other fields tighten a limit,
+        // only the range is promised.
+        const bool exact = r.repair != Repair::ClampTightened;
+        const bool zeroed = r.repair == Repair::ZeroOrClamp;
+        const struct {
+            double in, out;
+        } cases[] = {
+            {r.min - 1, r.min},
+            {r.max + 1, r.max},
+            {-1e300, r.min},
+            {1e300, r.max},
+            {nan, zeroed ? 0 : r.min},
+            {-inf, zeroed ? 0 : r.min},
+            {inf, zeroed ? 0 : r.max},
+            {mid, mid},
+        };
+        for (ElemType kind : kindsOf(r)) {
+            for (const auto& c : cases) {
+                Element e = ofType(kind);
+                // A custom glass keeps its own nd and vd; list fields get one entry to hold the value.
+                e.material = int32_t(glassCatalog().size()) - 1;
+                e.lines = {550};
+                e.bands = {Band{}};
+                FieldSlots slots = slotsOf(e, r.field);
+                if (slots.whole && !std::isfinite(c.in)) continue;
+                for (double* v : slots.reals) *v = c.in;
+                if (slots.whole) *slots.whole = int32_t(std::clamp(c.in, -2e9, 2e9));
+                sanitize(e);
+                for (double v : valuesOf(e, r.field)) {
+                    SCOPED_TRACE(std::string(typeName(kind)) + " " + r.key + " = " + ::testing::PrintToString(c.in));
+                    EXPECT_GE(v, r.min);
+                    EXPECT_LE(v, r.max);
+                    if (exact) {
+                        EXPECT_EQ(v, c.out);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// What a sanitized element promises, from the range table and the documented
+// limits between fields; empty when all is well.
 std::string rangeProblems(const Element& e) {
     std::string out;
     auto in = [&](const char* key, double v, double lo, double hi) {
         if (!(v >= lo && v <= hi)) out += std::string(key) + "=" + std::to_string(v) + " ";
     };
-    const double h = e.size / 2;
-    const double slack = 1 - 1e-9;
     if (!std::isfinite(e.x) || !std::isfinite(e.y)) out += "position ";
     if (!(e.angle > -180 && e.angle <= 180)) out += "angle ";
-    in("size", e.size, 0.1, 500);
-    in("piston_um", e.piston_um, -10000, 10000);
+    for (const FieldRange& r : kFieldRanges)
+        if (r.kinds & kindBit(e.type))
+            for (double v : valuesOf(e, r.field)) in(r.key, v, r.min, r.max);
     // Enumerated fields hold one of their values whatever the kind: a file can set any of them.
     in("srcKind", int(e.srcKind), 0, 3);
     in("specKind", int(e.specKind), 0, 6);
@@ -378,78 +499,26 @@ std::string rangeProblems(const Element& e) {
     in("lModel", int(e.lModel), 0, 1);
     in("anchor", int(e.anchor), 0, 2);
     switch (e.type) {
-        case ElemType::Source:
-            in("wavelength", e.wavelength, 200, 2000);
-            in("bbMin", e.bbMin, 180, 2000);
-            in("bbMax", e.bbMax, e.bbMin + 1, 2001);
-            in("colorTemp", e.colorTemp, 1000, 12000);
-            in("bbSamples", e.bbSamples, 2, 41);
-            in("power_mW", e.power_mW, 0, 1e9);
-            in("rays", e.rays, 1, 2001);
-            in("spreadDeg", e.spreadDeg, 0, 360);
-            in("divergence_mrad", e.divergence_mrad, 0, 500);
-            in("coherenceLen", e.coherenceLen, 1e-4, 1e7);
-            in("polAngle", e.polAngle, -360, 360);
-            for (double l : e.lines) in("lines", l, 200, 2000);
-            break;
-        case ElemType::Mirror: {
-            in("reflectivity", e.reflectivity, 0, 1);
-            in("conic", e.conic, -50, e.mShape == MirrorShape::Hyperbolic ? -1.001 : 50);
-            double lower = std::max(1.0, 1.02 * h);
-            if (e.mShape == MirrorShape::Parabolic || e.mShape == MirrorShape::Hyperbolic) lower = 1;
-            if (e.mShape == MirrorShape::CustomConic)
-                lower = 1 + e.conic > 0 ? std::max(1.0, std::sqrt(1 + e.conic) * 1.02 * h) : 1;
-            in("roc", e.roc, lower * slack, 1e7);
-            break;
-        }
-        case ElemType::Lens: {
-            in("r1", e.r1, 1.02 * h * slack, 1e7);
-            in("r2", e.r2, 1.02 * h * slack, 1e7);
-            in("thickness", e.thickness, 0.1, 200);
-            in("nd", e.nd, 1.01, 4);
-            in("vd", e.vd, 5, 200);
-            in("surfT", e.surfT, 0, 1);
+        case ElemType::Lens:
             if (!std::isfinite(e.nodal1) || !std::isfinite(e.nodal2)) out += "nodal ";
             in("material", e.material, 0, double(glassCatalog().size() - 1));
-            if (e.material < int32_t(glassCatalog().size()) - 1 && e.nd != glassCatalog()[size_t(e.material)].nd)
-                out += "nd of the glass row ";
             if (e.thickness < 200) in("edge", lensInfo(e, kDLineNm).edgeThickness, 0.5 - 1e-5, 1e9);
             break;
-        }
+        // No share of the light is created.
         case ElemType::Grating:
-            in("linesPerMm", e.linesPerMm, 1, 5000);
-            in("maxOrder", e.maxOrder, 1, 3);
-            for (double f : e.eff) in("eff", f, 0, 1);
             in("eff sum", e.eff[0] + 2 * (e.eff[1] + e.eff[2] + e.eff[3]), 0, 1 + 1e-9);
             break;
-        case ElemType::BeamSplitter:
-            in("splitR", e.splitR, 0, 1);
-            in("splitLoss", e.splitLoss, 0, 1 - e.splitR + 1e-9);
-            break;
+        case ElemType::BeamSplitter: in("splitR + splitLoss", e.splitR + e.splitLoss, 0, 1 + 1e-9); break;
         case ElemType::Dichroic:
-            in("bandR", e.bandR, 0, 1);
-            in("passT", e.passT, 0, 1);
-            for (const Band& b : e.bands) {
-                in("band lo", b.lo, 200, b.hi);
-                in("band hi", b.hi, b.lo, 2000);
-            }
-            break;
-        case ElemType::Detector:
-            in("pixels", e.pixels, 8, 4096);
-            in("responsivity", e.responsivity, 0, 100);
+            for (const Band& b : e.bands) in("band", b.hi - b.lo, 0, 2000);
             break;
         case ElemType::Aperture: in("opening", e.opening, 0, e.size); break;
+        case ElemType::Source:
+        case ElemType::Mirror:
+        case ElemType::Detector:
+        case ElemType::BeamBlock:
         case ElemType::Polarizer:
-            in("polT", e.polT, 0, 1);
-            in("extinction", e.extinction, 0, 1);
-            in("axisDeg", e.axisDeg, -360, 360);
-            break;
-        case ElemType::WavePlate:
-            in("retardWaves", e.retardWaves, 0, 100);
-            in("designWl", e.designWl, 200, 2000);
-            in("axisDeg", e.axisDeg, -360, 360);
-            break;
-        default: break;
+        case ElemType::WavePlate: break;
     }
     return out;
 }

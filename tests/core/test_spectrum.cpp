@@ -8,26 +8,12 @@
 #include <random>
 
 #include "random_element.h"
+#include "support/builders.h"
 
 namespace lf {
 namespace {
 
-Element source(SpectrumKind specKind, double bbMin = 420, double bbMax = 680, int32_t samples = 7) {
-    Element e;
-    e.type = ElemType::Source;
-    e.specKind = specKind;
-    e.bbMin = bbMin;
-    e.bbMax = bbMax;
-    e.bbSamples = samples;
-    return e;
-}
-
-Element dichroic(std::vector<Band> bands) {
-    Element e;
-    e.type = ElemType::Dichroic;
-    e.bands = std::move(bands);
-    return e;
-}
+using namespace testing;
 
 // Black-body radiance written out independently of the code under test.
 double planck(double nm, double kelvin) { return std::pow(1000 / nm, 5) / std::expm1(1.4388e7 / (nm * kelvin)); }

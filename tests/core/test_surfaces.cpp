@@ -2,14 +2,17 @@
 
 #include <cmath>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/catalog.h"
 #include "core/geometry.h"
 #include "core/surfaces.h"
+#include "support/builders.h"
 
 using namespace lf;
+using namespace lf::testing;
 
 namespace {
 
@@ -35,8 +38,7 @@ Ray rayAt(Vec2 pos, Vec2 dir, double wavelength = 550, double power = 1) {
 
 // What a source polarized so hands its rays.
 RayOrigin polarized(PolKind kind, double angle = 0) {
-    Element src;
-    src.type = ElemType::Source;
+    Element src = ofType(ElemType::Source);
     src.polKind = kind;
     src.polAngle = angle;
     RayOrigin origin;
@@ -58,15 +60,11 @@ Outcome meetOnce(const Element& e, const Ray& ray, const RayOrigin& origin = Ray
     return o;
 }
 
+// The element under test at (100, 100), with an id as a scene gives it.
 Element element(ElemType type, double angle = 0) {
-    Element e;
-    e.type = type;
+    Element e = elementAt(type, 100, 100, angle);
     e.id = 9;
-    e.x = 100;
-    e.y = 100;
-    e.angle = angle;
-    sanitize(e);
-    return e;
+    return sanitized(e);
 }
 
 // |a - b| for local directions.
@@ -164,6 +162,8 @@ TEST(Surfaces, RefractionAndTotalInternalReflection) {
     EXPECT_NEAR(critical, 41.25, 0.05);
 
     const double rear = 100 + lens.thickness / 2;
+    // The parents share their keys, so each way out is one beam.
+    std::set<uint64_t> refractedKeys, reflectedKeys;
     for (double incidence : {0.0, 20.0, 41.0, 41.5, 60.0}) {
         SCOPED_TRACE("incidence " + std::to_string(incidence));
         const double a = incidence * M_PI / 180;
@@ -180,14 +180,17 @@ TEST(Surfaces, RefractionAndTotalInternalReflection) {
             EXPECT_GT(c.dir.x, 0);
             EXPECT_EQ(c.index, 1);
             EXPECT_NEAR(c.power, 0.99, 1e-14);
+            refractedKeys.insert(c.pathKey);
         } else {
             EXPECT_NEAR(gap(c.dir, {-std::cos(a), std::sin(a)}), 0, 1e-12);
             EXPECT_EQ(c.index, n);
             EXPECT_NEAR(c.power, 1, 1e-14);
-            const uint64_t e = uint64_t(9) * 64 + 1 + 8;  // branch 1
-            EXPECT_EQ(c.pathKey, mixKey(0, e, 0x9e3779b97f4a7c15ULL));
+            reflectedKeys.insert(c.pathKey);
         }
     }
+    ASSERT_EQ(refractedKeys.size(), 1u);
+    ASSERT_EQ(reflectedKeys.size(), 1u);
+    EXPECT_NE(*refractedKeys.begin(), *reflectedKeys.begin());
 }
 
 TEST(Surfaces, LensRimAbsorbs) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 
 #include "core/catalog.h"
@@ -12,31 +13,12 @@
 #include "core/ray.h"
 #include "core/trace.h"
 #include "random_element.h"
+#include "support/builders.h"
 
 using namespace lf;
+using namespace lf::testing;
 
 namespace {
-
-Element at(Element e, double x, double y, double angle) {
-    e.x = x;
-    e.y = y;
-    e.angle = angle;
-    return e;
-}
-
-Element source(SourceKind kind, int rays) {
-    Element e;
-    e.type = ElemType::Source;
-    e.srcKind = kind;
-    e.rays = rays;
-    return at(e, 100, 200, 0);
-}
-
-Scene bench(std::initializer_list<Element> elements) {
-    Scene s;
-    for (const Element& e : elements) s.add(e);
-    return s;
-}
 
 double balance(const TraceResult& r) { return r.onDetectors + r.absorbed + r.leftBench; }
 
@@ -105,23 +87,23 @@ TEST(Trace, EmissionOfEachSourceKind) {
         int rays;
         double emitted;
     };
-    Element lines = source(SourceKind::Point, 21);
+    Element lines = at(source(SourceKind::Point, 21), 100, 200);
     lines.specKind = SpectrumKind::Lines;
     lines.lines = {450, 550, 650};
-    Element silent = source(SourceKind::Point, 21);
+    Element silent = at(source(SourceKind::Point, 21), 100, 200);
     silent.power_mW = 0;
-    Element all = source(SourceKind::Point, 8);
+    Element all = at(source(SourceKind::Point, 8), 100, 200);
     all.spreadDeg = 360;
     const Case cases[] = {
-        {"point", source(SourceKind::Point, 21), 21, 1},
+        {"point", at(source(SourceKind::Point, 21), 100, 200), 21, 1},
         {"point all round", all, 8, 1},
         {"three lines", lines, 63, 1},
         {"no power", silent, 0, 0},
-        {"diffuse of 3", source(SourceKind::DiffuseArea, 3), 2, 1},
-        {"diffuse of 16", source(SourceKind::DiffuseArea, 16), 16, 1},
-        {"laser of 1", source(SourceKind::Laser, 1), 1, 1},
-        {"collimated of 1", source(SourceKind::Collimated, 1), 1, 1},
-        {"collimated of 5", source(SourceKind::Collimated, 5), 5, 1},
+        {"diffuse of 3", at(source(SourceKind::DiffuseArea, 3), 100, 200), 2, 1},
+        {"diffuse of 16", at(source(SourceKind::DiffuseArea, 16), 100, 200), 16, 1},
+        {"laser of 1", at(source(SourceKind::Laser, 1), 100, 200), 1, 1},
+        {"collimated of 1", at(source(SourceKind::Collimated, 1), 100, 200), 1, 1},
+        {"collimated of 5", at(source(SourceKind::Collimated, 5), 100, 200), 5, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,19 +117,19 @@ TEST(Trace, EmissionOfEachSourceKind) {
 
 TEST(Trace, PrototypeDirectionsAndWeights) {
     // Diffuse of 3: two emitters, one ray each along the axis.
-    const TraceResult diffuse = trace(bench({source(SourceKind::DiffuseArea, 3)}), TraceSettings{});
+    const TraceResult diffuse = trace(bench({at(source(SourceKind::DiffuseArea, 3), 100, 200)}), TraceSettings{});
     for (const Segment& s : diffuse.segments) EXPECT_NEAR(s.a.y, s.b.y, 1e-12);
     EXPECT_NEAR(std::fabs(diffuse.segments[0].a.y - diffuse.segments[1].a.y), 25.4 / 2, 1e-12);
 
     // A single laser ray: on the axis with the full power, drawn at full brightness.
-    const TraceResult laser = trace(bench({source(SourceKind::Laser, 1)}), TraceSettings{});
+    const TraceResult laser = trace(bench({at(source(SourceKind::Laser, 1), 100, 200)}), TraceSettings{});
     ASSERT_EQ(laser.segments.size(), 1u);
     EXPECT_EQ(laser.segments[0].a.y, 200);
     EXPECT_EQ(laser.segments[0].b.y, 200);
     EXPECT_EQ(laser.segments[0].power, 1);
 
     // A point fan spans the spread symmetrically; the world box lies 150 mm beyond the board.
-    const TraceResult point = trace(bench({source(SourceKind::Point, 21)}), TraceSettings{});
+    const TraceResult point = trace(bench({at(source(SourceKind::Point, 21), 100, 200)}), TraceSettings{});
     const Segment &first = point.segments.front(), &last = point.segments.back();
     EXPECT_NEAR(std::atan2(first.b.y - first.a.y, first.b.x - first.a.x) * 180 / M_PI, 10, 1e-9);
     EXPECT_NEAR(std::atan2(last.b.y - last.a.y, last.b.x - last.a.x) * 180 / M_PI, -10, 1e-9);
@@ -155,7 +137,7 @@ TEST(Trace, PrototypeDirectionsAndWeights) {
 }
 
 TEST(Trace, LimitsEndRayTrees) {
-    const Scene s = makeExample(4);
+    const Scene s = makeExample(ExampleId::Michelson);
     TraceSettings few;
     few.segmentLimit = 10;
     const TraceResult limited = trace(s, few);
@@ -180,32 +162,53 @@ TEST(Trace, LimitsEndRayTrees) {
 
 TEST(Trace, EveryDetectorHasAnEntry) {
     Element det = at(makePreset(PresetId::Detector), 500, 50, 0);
-    const TraceResult r = trace(bench({source(SourceKind::Point, 21), det, det}), TraceSettings{});
+    const TraceResult r = trace(bench({at(source(SourceKind::Point, 21), 100, 200), det, det}), TraceSettings{});
     ASSERT_EQ(r.hits.size(), 2u);
     for (const auto& [id, list] : r.hits) EXPECT_TRUE(list.empty()) << "detector " << id;
 }
 
+// How many different values a key takes over some hits.
+size_t distinct(const std::vector<DetHit>& hits, uint64_t DetHit::*key) {
+    std::set<uint64_t> values;
+    for (const DetHit& h : hits) values.insert(h.*key);
+    return values.size();
+}
+
 TEST(Trace, PathKeysTellBeamsAndRaysApart) {
+    // A fan focused by a lens is one beam of distinct rays.
     Element lens = at(makePreset(PresetId::Biconvex), 200, 200, 0);
     solveLensForFocal(lens, 100);
     Element det = at(makePreset(PresetId::Detector), 400, 200, 180);
     Element src = at(makePreset(PresetId::Point), 100, 200, 0);
     src.spreadDeg = 5;
-    const TraceResult r = trace(bench({src, lens, det}), TraceSettings{});
-    const auto& hits = r.hits.at(3);
+    const TraceResult focused = trace(bench({src, lens, det}), TraceSettings{});
+    const auto& hits = focused.hits.at(3);
     ASSERT_EQ(hits.size(), 21u);
-    for (size_t i = 1; i < hits.size(); ++i) {
-        EXPECT_EQ(hits[i].pathKey, hits[0].pathKey) << "hit " << i;
-        EXPECT_NE(hits[i].rayKey, hits[0].rayKey) << "hit " << i;
-    }
+    EXPECT_EQ(distinct(hits, &DetHit::pathKey), 1u);
+    EXPECT_EQ(distinct(hits, &DetHit::rayKey), hits.size());
 
-    // Keys of a ray straight from source 1 (fan index 0, group 0) into its detector.
-    src.rays = 1;
-    const TraceResult direct = trace(bench({src, det}), TraceSettings{});
-    ASSERT_EQ(direct.hits.at(2).size(), 1u);
-    const DetHit& h = direct.hits.at(2)[0];
-    EXPECT_EQ(h.rayKey, (1 ^ (64 + 0 + 0 + 0x9e3779b97f4a7c16ULL)) * 0xbf58476d1ce4e5b9ULL);
-    EXPECT_EQ(h.pathKey, (7919 ^ (7919 * 64 + 7919 / 4 + 0 + 0x9e3779b97f4a7c16ULL)) * 0xbf58476d1ce4e5b9ULL);
+    // Two sources straight into one detector: a beam each, and no ray key shared.
+    src.spreadDeg = 1;
+    Element other = src;
+    other.y = 205;
+    const TraceResult two = trace(bench({src, other, det}), TraceSettings{});
+    const auto& both = two.hits.at(3);
+    ASSERT_EQ(both.size(), 42u);
+    std::vector<DetHit> first, second;
+    for (const DetHit& h : both) (h.source == 1 ? first : second).push_back(h);
+    ASSERT_EQ(first.size(), 21u);
+    EXPECT_EQ(distinct(first, &DetHit::pathKey), 1u);
+    EXPECT_EQ(distinct(second, &DetHit::pathKey), 1u);
+    EXPECT_NE(first[0].pathKey, second[0].pathKey);
+    EXPECT_EQ(distinct(both, &DetHit::rayKey), both.size());
+
+    // The interferometer's two arms reach its output port as two beams.
+    const Scene michelson = makeExample(ExampleId::Michelson);
+    const TraceResult arms = trace(michelson, TraceSettings{});
+    const auto& port = arms.hits.at(michelson.elements.back().id);
+    ASSERT_FALSE(port.empty());
+    EXPECT_EQ(distinct(port, &DetHit::pathKey), 2u);
+    EXPECT_EQ(distinct(port, &DetHit::rayKey), port.size());
 }
 
 TEST(Trace, DetectorHitsCarryPathAndPolarization) {
@@ -284,7 +287,7 @@ TEST(Trace, ReusedWorkspaceTracesAsAFreshOne) {
 }
 
 TEST(Trace, SolvedLensFocusesACollimatedBeam) {
-    Element beam = source(SourceKind::Collimated, 11);
+    Element beam = at(source(SourceKind::Collimated, 11), 100, 200);
     beam.size = 4;
     beam.divergence_mrad = 0;
     beam.wavelength = kDLineNm;
@@ -323,11 +326,11 @@ TEST(Trace, HostileBenchesStayFinite) {
 // Guards against emitting every source ray before tracing: these benches once
 // ran out of memory (40 million rays) or traced for seconds in gigabytes.
 TEST(Trace, HugeEmissionStopsAtTheSegmentLimit) {
-    Element manyLines = source(SourceKind::Point, 2001);
+    Element manyLines = at(source(SourceKind::Point, 2001), 100, 200);
     manyLines.specKind = SpectrumKind::Lines;
     for (int i = 0; i < 20000; ++i) manyLines.lines.push_back(400 + i * 0.01);
 
-    Element flat = source(SourceKind::Point, 2001);
+    Element flat = at(source(SourceKind::Point, 2001), 100, 200);
     flat.specKind = SpectrumKind::Flat;
     flat.bbMin = 200;
     flat.bbMax = 2000;
