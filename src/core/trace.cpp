@@ -183,6 +183,7 @@ void traceSingle(const Bench& bench, TraceWorkspace::Impl& w, TraceResult& out) 
 // untraced open the next batch.
 void traceParallel(const Bench& bench, TraceWorkspace::Impl& w, int threads, TraceResult& out) {
     constexpr int64_t kBatchSegments = 32768;
+    constexpr int64_t kSharedCountStep = 1024;
     const int64_t limit = bench.settings.segmentLimit;
     size_t batch = size_t(8 * threads);
     w.roots.clear();
@@ -203,12 +204,20 @@ void traceParallel(const Bench& bench, TraceWorkspace::Impl& w, int threads, Tra
             tbb::parallel_for(tbb::blocked_range<size_t>(0, w.roots.size()), [&](const tbb::blocked_range<size_t>& r) {
                 const uint32_t laneIndex = uint32_t(tbb::this_task_arena::current_thread_index());
                 TraceLane& lane = w.lanes[laneIndex];
+                // Small trees add to the shared count in bunches, so that the
+                // threads do not pass its cache line to and fro at every tree.
+                int64_t unshared = 0;
                 for (size_t i = r.begin(); i != r.end(); ++i) {
-                    if (i > 0 && traced.load(std::memory_order_relaxed) >= 2 * kBatchSegments) continue;
+                    if (i > 0 && traced.load(std::memory_order_relaxed) + unshared >= 2 * kBatchSegments) continue;
                     w.trees[i] = traceTree(bench, w.roots[i], room, laneIndex, lane);
                     w.trees[i].traced = true;
-                    traced += int64_t(lane.log.segments.size() - w.trees[i].segments);
+                    unshared += int64_t(lane.log.segments.size() - w.trees[i].segments);
+                    if (unshared >= kSharedCountStep) {
+                        traced += unshared;
+                        unshared = 0;
+                    }
                 }
+                traced += unshared;
             });
         });
         const size_t before = out.segments.size();

@@ -14,8 +14,10 @@
 
 namespace lf {
 
-// One thread's pending rays and what it traced.
-struct TraceLane {
+// One thread's pending rays and what it traced. Lanes sit on cache lines of
+// their own: each push moves a vector's end, and two threads writing one line
+// would take it from each other at every ray.
+struct alignas(64) TraceLane {
     std::vector<Ray> stack;
     TraceLog log;
 };
