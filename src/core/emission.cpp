@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "core/field_ranges.h"
 #include "core/spectrum.h"
 #include "core/units.h"
 
@@ -27,8 +28,7 @@ void pointProtos(const Element& e, int n, std::vector<Proto>& out) {
 void diffuseProtos(const Element& e, int n, std::vector<Proto>& out) {
     const int emitters = std::max(2, int(std::lround(std::sqrt(double(n)))));
     const int perEmitter = n / emitters;
-    // Beyond 179 degrees the fan would graze the emitting surface.
-    const double fan = e.spreadDeg > 179 ? 3.12413936106985 : radians(e.spreadDeg);
+    const double fan = radians(std::min(e.spreadDeg, kDiffuseSpreadMax));
     for (int j = 0; j < emitters; ++j) {
         const Vec2 at{0, ((j + 0.5) / emitters - 0.5) * e.size};
         if (perEmitter <= 1) {

@@ -48,6 +48,10 @@ struct FieldRange {
 constexpr double kRimMargin = 1.02;
 // A hyperbola needs k < -1; this keeps it clear of the parabola.
 constexpr double kHyperbolicConicMax = -1.001;
+// The breadboard's sides, in whole inches.
+constexpr int32_t kBoardMinInches = 2, kBoardMaxInches = 120;
+// A diffuse emitter's fan stops short of grazing its own surface.
+constexpr double kDiffuseSpreadMax = 179;
 
 // Lines, Eff and Bands range over each entry (each band end). Tightened limits:
 // bbMax at least bbMin + 1; roc at least kRimMargin·size/2 for flat and

@@ -6,6 +6,7 @@
 
 #include "core/archive.h"
 #include "core/atomic_write.h"
+#include "core/field_ranges.h"
 
 namespace lf {
 
@@ -181,8 +182,8 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error) {
                 loaded.boardWidth = v;
                 if (scanInt(p, v)) loaded.boardDepth = v;
             }
-            loaded.boardWidth = std::clamp<int32_t>(loaded.boardWidth, 2, 120);
-            loaded.boardDepth = std::clamp<int32_t>(loaded.boardDepth, 2, 120);
+            loaded.boardWidth = std::clamp(loaded.boardWidth, kBoardMinInches, kBoardMaxInches);
+            loaded.boardDepth = std::clamp(loaded.boardDepth, kBoardMinInches, kBoardMaxInches);
         } else if (line == "[element]") {
             inBlock = true;
             keys.clear();

@@ -1,5 +1,6 @@
 #include "ui/bench_settings.h"
 
+#include "core/field_ranges.h"
 #include "core/units.h"
 #include "ui/length_field.h"
 #include "ui/prop_rows.h"
@@ -21,8 +22,8 @@ const char* const kUnitsTip =
 bool benchSettingsPanel(lf::Scene& scene, lf::TraceSettings& settings, DisplayPrefs& display, const RowStyle& rows) {
     bool resized = false;
     section("Breadboard");
-    if (propI(rows, "Width", &scene.boardWidth, 2, 120, "Breadboard width in inches.")) resized = true;
-    if (propI(rows, "Depth", &scene.boardDepth, 2, 120, "Breadboard depth in inches.")) resized = true;
+    if (propI(rows, "Width", &scene.boardWidth, lf::kBoardMinInches, lf::kBoardMaxInches, "Breadboard width in inches.")) resized = true;
+    if (propI(rows, "Depth", &scene.boardDepth, lf::kBoardMinInches, lf::kBoardMaxInches, "Breadboard depth in inches.")) resized = true;
     infoRow(rows, "Size", "%.1f x %.1f mm", scene.boardWidth * lf::kMmPerInch, scene.boardDepth * lf::kMmPerInch);
     infoRow(rows, "Holes", "%d  (1/4 in, 1 in pitch)", scene.boardWidth * scene.boardDepth);
     propB(rows, "Show holes", &display.showHoles);

@@ -90,7 +90,7 @@ void spectrumSection(const WindowContext& ctx, const lf::DetStats& st, const Pea
     ImGui::SameLine();
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, 0));
     ImGui::SetCursorPosX(x0 + w - ImGui::CalcTextSize("Log").x - ImGui::GetFrameHeight() - 4 * s);
-    ImGui::Checkbox("Log##spec", &ctx.display.logSpectrum);
+    ImGui::Checkbox("Log##spectrum", &ctx.display.logSpectrum);
     ImGui::PopStyleVar();
     ImGui::PopFont();
 

@@ -58,16 +58,16 @@ void mirrorRows(const RowStyle& rows, lf::Element& e) {
         rowLabel(rows, "Curvature");
         int item = e.concave ? 0 : 1;
         if (ImGui::Combo("##curvature", &item, "Concave\0Convex\0")) e.concave = item == 0;
-        propL(rows, "Radius of curvature", &e.roc, 1, 10000000, "Radius at the vertex.");
+        propL(rows, "Radius of curvature", &e.roc, lf::Field::Roc, "Radius at the vertex.");
         double focal = e.roc / 2;
-        if (propL(rows, "Focal length", &focal, 0.5, 5000000, "Paraxial focal length = R / 2.")) e.roc = 2 * focal;
+        if (propL(rows, "Focal length", &focal, lf::rangeOf(lf::Field::Roc).min / 2, lf::rangeOf(lf::Field::Roc).max / 2, "Paraxial focal length = R / 2.")) e.roc = 2 * focal;
         if (e.mShape == lf::MirrorShape::Hyperbolic)
-            propD(rows, "Conic constant", &e.conic, 0.01f, -50, -1.001, "%.3f", "k < -1 for a hyperbola.");
+            propD(rows, "Conic constant", &e.conic, 0.01f, lf::rangeOf(lf::Field::Conic).min, lf::kHyperbolicConicMax, "%.3f", "k < -1 for a hyperbola.");
         else if (e.mShape == lf::MirrorShape::CustomConic)
-            propD(rows, "Conic constant", &e.conic, 0.01f, -50, 50, "%.3f",
+            propD(rows, "Conic constant", &e.conic, 0.01f, lf::Field::Conic, "%.3f",
                   "0 sphere, -1 parabola, < -1 hyperbola, between -1 and 0 ellipse.");
     }
-    propL(rows, "Diameter", &e.size, 1, 500);
+    propL(rows, "Diameter", &e.size, lf::Field::Size);
     propPct(rows, "Reflectivity", &e.reflectivity);
     wrappedNote("The bright edge is the reflecting face; the back of the substrate absorbs.");
 }
@@ -76,16 +76,16 @@ void gratingRows(const PropertyContext& ctx, lf::Element& e) {
     const RowStyle& rows = ctx.rows;
     section("Diffraction grating");
     boolCombo(rows, "Type", "##type", e.gratingReflective, "Transmission\0Reflection\0");
-    propD(rows, "Groove density", &e.linesPerMm, 1, 1, 5000, "%.0f lines/mm");
-    propL(rows, "Width", &e.size, 1, 500);
-    propI(rows, "Highest order", &e.maxOrder, 1, 3, "Orders -N ... +N are traced (plus the zero order).");
+    propD(rows, "Groove density", &e.linesPerMm, 1, lf::Field::LinesPerMm, "%.0f lines/mm");
+    propL(rows, "Width", &e.size, lf::Field::Size);
+    propI(rows, "Highest order", &e.maxOrder, lf::Field::MaxOrder, "Orders -N ... +N are traced (plus the zero order).");
 
     section("Efficiency per order");
     const char* labels[] = {"Zero order", "1st (each side)", "2nd (each side)", "3rd (each side)"};
     for (int m = 0; m <= std::min(e.maxOrder, 3); ++m) propPct(rows, labels[m], &e.eff[m]);
 
     section("Diffraction angles");
-    propD(rows, "At wavelength", &ctx.tools.gratingWavelength, 0.5f, 200, 2000, "%.1f nm");
+    propD(rows, "At wavelength", &ctx.tools.gratingWavelength, 0.5f, lf::Field::Wavelength, "%.1f nm");
     ImGui::TextDisabled("Normal incidence, period %.3f µm", 1000 / e.linesPerMm);
     for (int m = 1; m <= e.maxOrder; ++m) {
         char label[32];
@@ -100,7 +100,7 @@ void beamSplitterRows(const RowStyle& rows, lf::Element& e) {
     section("Beam splitter");
     boolCombo(rows, "Style", "##style", e.cube, "Plate\0Cube\0");
     boolCombo(rows, "Type", "##type", e.polarizing, "Non-polarizing\0Polarizing (PBS)\0");
-    propL(rows, e.cube ? "Diagonal" : "Width", &e.size, 1, 500);
+    propL(rows, e.cube ? "Diagonal" : "Width", &e.size, lf::Field::Size);
     if (e.polarizing) {
         wrappedNote("Reflects s (vertical) and transmits p (in the bench plane).");
         return;
@@ -163,7 +163,7 @@ void bandEditor(lf::Element& e, float uiScale) {
 void dichroicRows(const PropertyContext& ctx, lf::Element& e) {
     const RowStyle& rows = ctx.rows;
     section("Dichroic mirror");
-    propL(rows, "Width", &e.size, 1, 500);
+    propL(rows, "Width", &e.size, lf::Field::Size);
     propPct(rows, "Reflectance in band", &e.bandR);
     propPct(rows, "Transmittance outside", &e.passT);
     section("Reflective ranges");
@@ -174,9 +174,9 @@ void dichroicRows(const PropertyContext& ctx, lf::Element& e) {
 void detectorRows(const PropertyContext& ctx, lf::Element& e) {
     const RowStyle& rows = ctx.rows;
     section("Detector");
-    propL(rows, "Active width", &e.size, 0.5, 500);
-    propI(rows, "Pixels", &e.pixels, 8, 4096);
-    propD(rows, "Responsivity", &e.responsivity, 0.005f, 0, 100, "%.3f A/W");
+    propL(rows, "Active width", &e.size, lf::Field::Size);
+    propI(rows, "Pixels", &e.pixels, lf::Field::Pixels);
+    propD(rows, "Responsivity", &e.responsivity, 0.005f, lf::Field::Responsivity, "%.3f A/W");
     propB(rows, "Show window", &e.showWindow);
     const auto stats = ctx.trace.detStats.find(e.id);
     if (stats != ctx.trace.detStats.end()) {
@@ -188,20 +188,20 @@ void detectorRows(const PropertyContext& ctx, lf::Element& e) {
 
 void apertureRows(const RowStyle& rows, lf::Element& e) {
     section("Aperture / slit");
-    propL(rows, "Opening", &e.opening, 0, 500, nullptr, 4, 2, 0.01);
-    propL(rows, "Outer size", &e.size, 1, 500);
+    propL(rows, "Opening", &e.opening, lf::Field::Opening, nullptr, 4, 2, 0.01);
+    propL(rows, "Outer size", &e.size, lf::Field::Size);
 }
 
 // The extinction ratio is edited in decibels.
 void polarizerRows(const RowStyle& rows, lf::Element& e) {
     section("Linear polarizer");
-    propD(rows, "Transmission axis", &e.axisDeg, 0.25f, -360, 360, "%.1f°", kAxisTooltip);
+    propD(rows, "Transmission axis", &e.axisDeg, 0.25f, lf::Field::AxisDeg, "%.1f°", kAxisTooltip);
     propPct(rows, "Transmission", &e.polT, "Transmission for light polarized along the axis.");
     double dB = e.extinction > 0 ? -10 * std::log10(e.extinction) : 80;
     if (propD(rows, "Extinction", &dB, 0.1f, 0, 80, "%.0f dB",
               "Power leaking through for light polarized across the axis.\n40 dB = 1/10 000."))
         e.extinction = std::pow(10, -dB / 10);
-    propL(rows, "Diameter", &e.size, 1, 500);
+    propL(rows, "Diameter", &e.size, lf::Field::Size);
 }
 
 void wavePlateRows(const RowStyle& rows, lf::Element& e) {
@@ -215,15 +215,15 @@ void wavePlateRows(const RowStyle& rows, lf::Element& e) {
     const double lo = 0, hi = 100;
     ImGui::DragScalar("##ret", ImGuiDataType_Double, &e.retardWaves, 0.005f, &lo, &hi, "%.3f waves",
                       ImGuiSliderFlags_AlwaysClamp);
-    propD(rows, "Fast axis", &e.axisDeg, 0.25f, -360, 360, "%.1f°", kAxisTooltip);
-    propD(rows, "Design wavelength", &e.designWl, 0.5f, 200, 2000, "%.1f nm",
+    propD(rows, "Fast axis", &e.axisDeg, 0.25f, lf::Field::AxisDeg, "%.1f°", kAxisTooltip);
+    propD(rows, "Design wavelength", &e.designWl, 0.5f, lf::Field::DesignWl, "%.1f nm",
           "Wavelength at which the retardance is exact (zero-order plate).");
-    propL(rows, "Diameter", &e.size, 1, 500);
+    propL(rows, "Diameter", &e.size, lf::Field::Size);
 }
 
 void beamBlockRows(const RowStyle& rows, lf::Element& e) {
     section("Beam block");
-    propL(rows, "Width", &e.size, 1, 500);
+    propL(rows, "Width", &e.size, lf::Field::Size);
 }
 
 }  // namespace

@@ -111,3 +111,9 @@ bool propL(const RowStyle& rows, const char* label, double* value, double min, d
     ImGui::PopID();
     return changed;
 }
+
+bool propL(const RowStyle& rows, const char* label, double* value, lf::Field field, const char* tooltip,
+           int decimalsIn, int decimalsMm, double minStep) {
+    const lf::FieldRange& r = lf::rangeOf(field);
+    return propL(rows, label, value, r.min, r.max, tooltip, decimalsIn, decimalsMm, minStep);
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/field_ranges.h"
 #include "ui/row_style.h"
 
 // Length fields: drag to change, double-click or Ctrl+click to type a length
@@ -11,3 +12,6 @@ bool lenField(const RowStyle& rows, const char* id, double* value, double min, d
 // A property row holding a length field.
 bool propL(const RowStyle& rows, const char* label, double* value, double min, double max,
            const char* tooltip = nullptr, int decimalsIn = 3, int decimalsMm = 2, double minStep = 0.05);
+// The same over a field of the range table, offering the limits sanitize keeps.
+bool propL(const RowStyle& rows, const char* label, double* value, lf::Field field, const char* tooltip = nullptr,
+           int decimalsIn = 3, int decimalsMm = 2, double minStep = 0.05);

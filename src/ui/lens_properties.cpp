@@ -14,14 +14,14 @@ namespace {
 void shapeRows(const RowStyle& rows, lf::Element& e) {
     rowLabel(rows, "Shape");
     enumCombo("##shape", &e.lShape, "Biconvex\0Biconcave\0Plano-convex\0Plano-concave\0Meniscus (convex-concave)\0");
-    propL(rows, "Diameter", &e.size, 1, 500);
+    propL(rows, "Diameter", &e.size, lf::Field::Size);
     if (e.lShape == lf::LensShape::PlanoConvex || e.lShape == lf::LensShape::PlanoConcave) {
-        propL(rows, "Radius", &e.r1, 0.5, 10000000);
+        propL(rows, "Radius", &e.r1, lf::Field::R1);
     } else {
-        propL(rows, "Front radius R1", &e.r1, 0.5, 10000000);
-        propL(rows, "Rear radius R2", &e.r2, 0.5, 10000000);
+        propL(rows, "Front radius R1", &e.r1, lf::Field::R1);
+        propL(rows, "Rear radius R2", &e.r2, lf::Field::R2);
     }
-    propL(rows, "Centre thickness", &e.thickness, 0.1, 200, nullptr, 4, 2, 0.01);
+    propL(rows, "Centre thickness", &e.thickness, lf::Field::Thickness, nullptr, 4, 2, 0.01);
 }
 
 // Only the last catalogue row lets the user enter the index and dispersion.
@@ -35,8 +35,8 @@ void glassRows(const RowStyle& rows, lf::Element& e) {
         ImGui::EndCombo();
     }
     ImGui::BeginDisabled(e.material != last);
-    propD(rows, "Index nd", &e.nd, 0.001f, 1.01, 4, "%.4f");
-    propD(rows, "Abbe number Vd", &e.vd, 0.1f, 5, 200, "%.2f", "Controls dispersion (chromatic aberration).");
+    propD(rows, "Index nd", &e.nd, 0.001f, lf::Field::Nd, "%.4f");
+    propD(rows, "Abbe number Vd", &e.vd, 0.1f, lf::Field::Vd, "%.2f", "Controls dispersion (chromatic aberration).");
     ImGui::EndDisabled();
 }
 

@@ -45,6 +45,17 @@ bool propD(const RowStyle& rows, const char* label, double* v, float speed, doub
     return changed;
 }
 
+bool propI(const RowStyle& rows, const char* label, int* v, lf::Field field, const char* tooltip) {
+    const lf::FieldRange& r = lf::rangeOf(field);
+    return propI(rows, label, v, int(r.min), int(r.max), tooltip);
+}
+
+bool propD(const RowStyle& rows, const char* label, double* v, float speed, lf::Field field, const char* format,
+           const char* tooltip) {
+    const lf::FieldRange& r = lf::rangeOf(field);
+    return propD(rows, label, v, speed, r.min, r.max, format, tooltip);
+}
+
 bool propPct(const RowStyle& rows, const char* label, double* v, const char* tooltip) {
     rowLabel(rows, label, tooltip);
     ImGui::PushID(label);

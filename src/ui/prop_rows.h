@@ -1,6 +1,7 @@
 #pragma once
 #include <imgui.h>
 
+#include "core/field_ranges.h"
 #include "ui/row_style.h"
 
 // Two-column property rows: the label on the left, the value widget from
@@ -12,6 +13,10 @@ void rowLabel(const RowStyle& rows, const char* label, const char* tooltip = nul
 bool propB(const RowStyle& rows, const char* label, bool* v, const char* tooltip = nullptr);
 bool propI(const RowStyle& rows, const char* label, int* v, int min, int max, const char* tooltip = nullptr);
 bool propD(const RowStyle& rows, const char* label, double* v, float speed, double min, double max, const char* format,
+           const char* tooltip = nullptr);
+// Rows over a field of the range table, offering the limits sanitize keeps.
+bool propI(const RowStyle& rows, const char* label, int* v, lf::Field field, const char* tooltip = nullptr);
+bool propD(const RowStyle& rows, const char* label, double* v, float speed, lf::Field field, const char* format,
            const char* tooltip = nullptr);
 // A fraction 0..1 shown and dragged as a percentage.
 bool propPct(const RowStyle& rows, const char* label, double* v, const char* tooltip = nullptr);

@@ -57,24 +57,24 @@ void typeRows(const RowStyle& rows, lf::Element& e) {
             e.size = 10;
         }
     }
-    propD(rows, "Power", &e.power_mW, 0.05f, 0, 1e9, "%.3f mW");
-    propI(rows, "Rays", &e.rays, 1, 2001, "Rays drawn per wavelength. More rays give smoother detector profiles.");
+    propD(rows, "Power", &e.power_mW, 0.05f, lf::Field::PowerMw, "%.3f mW");
+    propI(rows, "Rays", &e.rays, lf::Field::Rays, "Rays drawn per wavelength. More rays give smoother detector profiles.");
 
     switch (e.srcKind) {
     case lf::SourceKind::Point:
-        propD(rows, "Emission angle", &e.spreadDeg, 0.25f, 0, 360, "%.1f°",
+        propD(rows, "Emission angle", &e.spreadDeg, 0.25f, lf::Field::SpreadDeg, "%.1f°",
               "Full angle of the emitted fan. 360° radiates in every direction.");
         break;
     case lf::SourceKind::DiffuseArea:
-        propL(rows, "Emitter size", &e.size, 0.1, 500);
-        propD(rows, "Emission angle", &e.spreadDeg, 0.25f, 0, 179, "%.1f°",
+        propL(rows, "Emitter size", &e.size, lf::Field::Size);
+        propD(rows, "Emission angle", &e.spreadDeg, 0.25f, 0, lf::kDiffuseSpreadMax, "%.1f°",
               "Full angle; intensity falls off with the cosine (Lambertian).");
         break;
     case lf::SourceKind::Laser:
     case lf::SourceKind::Collimated:
-        propL(rows, "Beam diameter", &e.size, 0.1, 500,
+        propL(rows, "Beam diameter", &e.size, lf::Field::Size,
               e.srcKind == lf::SourceKind::Laser ? "1/e² diameter of the Gaussian beam." : nullptr);
-        propD(rows, "Divergence", &e.divergence_mrad, 0.02f, 0, 500, "%.2f mrad", "Full divergence angle.");
+        propD(rows, "Divergence", &e.divergence_mrad, 0.02f, lf::Field::DivergenceMrad, "%.2f mrad", "Full divergence angle.");
         break;
     }
 }
@@ -84,7 +84,7 @@ void polarizationRows(const RowStyle& rows, lf::Element& e) {
     rowLabel(rows, "Polarization");
     enumCombo("##pol", &e.polKind, "Unpolarized\0Linear\0Right circular\0Left circular\0");
     if (e.polKind == lf::PolKind::Linear)
-        propD(rows, "Angle", &e.polAngle, 0.25f, -360, 360, "%.1f°",
+        propD(rows, "Angle", &e.polAngle, 0.25f, lf::Field::PolAngle, "%.1f°",
               "0° = in the plane of the bench, 90° = vertical (perpendicular to the bench).");
     if (e.srcKind == lf::SourceKind::DiffuseArea) {
         ImGui::TextDisabled("A diffuse area source is spatially incoherent.");
@@ -94,7 +94,7 @@ void polarizationRows(const RowStyle& rows, lf::Element& e) {
           "On: beams from this source that meet on a detector add as waves (interference fringes).\n"
           "Off: their powers simply add.");
     if (e.coherent)
-        propL(rows, "Coherence length", &e.coherenceLen, 0.0001, 10000000,
+        propL(rows, "Coherence length", &e.coherenceLen, lf::Field::CoherenceLen,
               "Path differences much longer than this wash the fringes out.\n"
               "HeNe laser: roughly 0.2-0.3 m; diode laser: about 1 mm; LED: a few µm.",
               3, 3, 1);
@@ -207,17 +207,17 @@ void spectrumRows(const PropertyContext& ctx, lf::Element& e) {
     }
 
     if (e.specKind == lf::SpectrumKind::Single) {
-        propD(rows, "Wavelength", &e.wavelength, 0.5f, 200, 2000, "%.1f nm");
+        propD(rows, "Wavelength", &e.wavelength, 0.5f, lf::Field::Wavelength, "%.1f nm");
         laserLinePreset(rows, e);
     } else if (e.specKind == lf::SpectrumKind::Lines) {
         lineEditor(rows, e, ctx.look.uiScale);
     } else {
         if (e.specKind == lf::SpectrumKind::Tungsten)
-            propD(rows, "Filament temp.", &e.colorTemp, 5, 1000, 12000, "%.0f K",
+            propD(rows, "Filament temp.", &e.colorTemp, 5, lf::Field::ColorTemp, "%.0f K",
                   "Colour temperature of the black-body spectrum. 2856 K is a standard incandescent lamp.");
-        propD(rows, "From", &e.bbMin, 1, 180, 2000, "%.0f nm");
-        propD(rows, "To", &e.bbMax, 1, 181, 2001, "%.0f nm");
-        propI(rows, "Ray samples", &e.bbSamples, 2, 41,
+        propD(rows, "From", &e.bbMin, 1, lf::Field::BbMin, "%.0f nm");
+        propD(rows, "To", &e.bbMax, 1, lf::Field::BbMax, "%.0f nm");
+        propI(rows, "Ray samples", &e.bbSamples, lf::Field::BbSamples,
               "Wavelengths at which rays are traced and drawn.\n"
               "Detectors fill in the spectrum between them, so a handful is enough.");
         lf::sanitize(e);
