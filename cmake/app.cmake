@@ -32,6 +32,9 @@ target_compile_definitions(lumenfold PRIVATE
 # Assets beside the program in the build tree: generated images and the font.
 add_executable(gen_assets ${CMAKE_SOURCE_DIR}/tools/gen_assets.cpp)
 target_compile_options(gen_assets PRIVATE ${LF_WARNINGS})
+# The logo takes the accent from the program's colour table.
+target_include_directories(gen_assets PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(gen_assets PRIVATE imgui_api)
 set(LF_ASSET_DIR ${CMAKE_BINARY_DIR}/assets)
 set(LF_IMAGES logo.rgba logo_small.rgba icon.rgba icon_small.rgba)
 list(TRANSFORM LF_IMAGES PREPEND ${LF_ASSET_DIR}/ OUTPUT_VARIABLE LF_IMAGE_FILES)

@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "ui/colors.h"
+
 namespace {
 
 struct Rgb {
     float r, g, b;
 };
 
-const Rgb kAccent{246, 116, 30};
+constexpr Rgb rgb(unsigned hex) { return {float((hex >> 16) & 0xFF), float((hex >> 8) & 0xFF), float(hex & 0xFF)}; }
+
+const Rgb kAccent = rgb(colors::kAccentHex);
 const Rgb kAccentLight{255, 170, 90};
 const Rgb kText{226, 231, 238};
 const Rgb kTile{30, 36, 45};
