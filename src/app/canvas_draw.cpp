@@ -38,8 +38,23 @@ bool modeButton(const char* label, bool active, const char* tip) {
     return clicked;
 }
 
-void toolbarSeparator() {
+float buttonWidth(const char* label) { return ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x; }
+
+float checkboxWidth(const char* label) {
+    return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(label).x;
+}
+
+// Starts the toolbar's next group of `width` px beside the last one, after a
+// divider, when it fits; on a new row under the first group otherwise, so
+// that a narrow window keeps every control in reach.
+void toolbarGroup(float width, float rowStartX) {
     ImGui::SameLine();
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    if (ImGui::GetCursorPosX() + 2 * spacing + width > ImGui::GetWindowContentRegionMax().x) {
+        ImGui::NewLine();
+        ImGui::SetCursorPosX(rowStartX);
+        return;
+    }
     ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical, 1.0f);
     ImGui::SameLine();
 }
@@ -68,6 +83,7 @@ void App::drawCanvas() {
     // Toolbar
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6 * res.uiScale, 6 * res.uiScale));
     ImGui::SetCursorPos(ImGui::GetCursorPos() + ImVec2(8 * res.uiScale, 6 * res.uiScale));
+    const float rowStartX = ImGui::GetCursorPosX(), spacing = ImGui::GetStyle().ItemSpacing.x;
     const bool placing = tools.placement.preset >= 0;
     if (modeButton("Select", tools.tool == Tool::Select && !placing, "Select, move and rotate elements (V)")) {
         tools.tool = Tool::Select;
@@ -80,7 +96,9 @@ void App::drawCanvas() {
         tools.tool = Tool::Measure;
         tools.placement.preset = -1;
     }
-    toolbarSeparator();
+    toolbarGroup(ImGui::CalcTextSize("Snap").x + 118 * res.uiScale + ImGui::CalcTextSize("Units").x + buttonWidth("in") +
+                     buttonWidth("mm") + 4 * spacing,
+                 rowStartX);
     ImGui::TextDisabled("Snap");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(118 * res.uiScale);
@@ -93,7 +111,8 @@ void App::drawCanvas() {
     if (modeButton("in", display.inches, "Show positions in inches")) display.inches = true;
     ImGui::SameLine();
     if (modeButton("mm", !display.inches, "Show positions in millimetres")) display.inches = false;
-    toolbarSeparator();
+    toolbarGroup(buttonWidth("Fit") + buttonWidth("-") + buttonWidth("+") + ImGui::CalcTextSize("1000%").x + 3 * spacing,
+                 rowStartX);
     if (modeButton("Fit", false, "Fit the breadboard in view (F)")) fitPending = true;
     ImGui::SameLine();
     if (modeButton("-", false, "Zoom out")) view.scale = std::max(view.scale / kZoomStep, kMinScale);
@@ -101,7 +120,7 @@ void App::drawCanvas() {
     if (modeButton("+", false, "Zoom in")) view.scale = std::min(view.scale * kZoomStep, kMaxScale);
     ImGui::SameLine();
     ImGui::TextDisabled("%.0f%%", view.scale / kPercentScale * 100);
-    toolbarSeparator();
+    toolbarGroup(checkboxWidth("Rays") + checkboxWidth("Labels") + spacing, rowStartX);
     ImGui::Checkbox("Rays", &display.showRays);
     ImGui::SameLine();
     ImGui::Checkbox("Labels", &display.showLabels);

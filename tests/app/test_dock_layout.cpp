@@ -147,3 +147,17 @@ TEST(DockLayout, SplittersKeepEveryPanelReadable) {
         EXPECT_GE(window("Properties")->Size.y, 100) << size.x;
     }
 }
+
+// A narrow bench wraps its toolbar rather than cutting controls off.
+TEST(DockLayout, BenchToolbarKeepsEveryControlInReach) {
+    for (const ImVec2 size : {ImVec2(1520, 920), ImVec2(900, 600)}) {
+        Harness h(size);
+        h.frame(2);
+        const ImGuiWindow* bench = window("Bench");
+        for (const char* label : {"Select", "Measure", "in", "mm", "Fit", "+", "Rays", "Labels"}) {
+            const ItemProbe::Item* item = h.probe.find(label, "Bench");
+            ASSERT_NE(item, nullptr) << label;
+            EXPECT_LE(item->rect.Max.x, bench->Pos.x + bench->Size.x) << label << " at " << size.x;
+        }
+    }
+}
