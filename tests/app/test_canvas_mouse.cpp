@@ -11,7 +11,7 @@ const lf::Vec2 kSpot{266.7, 165.1};  // a hole centre
 }
 
 TEST_F(CanvasTest, SelectionWinsOverAnElementDrawnAboveIt) {
-    load({benchElement(lf::ElemType::BeamBlock, kSpot.x, kSpot.y), benchElement(lf::ElemType::BeamBlock, kSpot.x, kSpot.y)});
+    load({elementAt(lf::ElemType::BeamBlock, kSpot.x, kSpot.y), elementAt(lf::ElemType::BeamBlock, kSpot.x, kSpot.y)});
     h.click(at(kSpot));
     EXPECT_EQ(h.app.doc.selectedId, 2) << "the topmost is picked first";
     select(1);
@@ -22,7 +22,7 @@ TEST_F(CanvasTest, SelectionWinsOverAnElementDrawnAboveIt) {
 }
 
 TEST_F(CanvasTest, LockedElementIsSelectedButNeitherMovedNorRotated) {
-    lf::Element e = benchElement(lf::ElemType::BeamBlock, kSpot.x, kSpot.y, 30);
+    lf::Element e = elementAt(lf::ElemType::BeamBlock, kSpot.x, kSpot.y, 30);
     e.locked = true;
     load({e});
     h.drag(at(kSpot), at(kSpot) + ImVec2(50, 30));
@@ -42,7 +42,7 @@ TEST_F(CanvasTest, DragSnapsToEachGridUnlessAltIsHeld) {
     } cases[] = {{SnapGrid::Off, false},      {SnapGrid::QuarterInch, false}, {SnapGrid::HalfInch, false},
                  {SnapGrid::Holes, false},    {SnapGrid::Holes, true},        {SnapGrid::QuarterInch, true}};
     for (const auto& c : cases) {
-        load({benchElement(lf::ElemType::Mirror, kSpot.x, kSpot.y)});
+        load({elementAt(lf::ElemType::Mirror, kSpot.x, kSpot.y)});
         h.app.tools.snapGrid = c.grid;
         const ImVec2 from = at(kSpot), to = from + ImVec2(37, -23);
         const lf::Vec2 target = benchAt(to) + (kSpot - benchAt(from));
@@ -58,7 +58,7 @@ TEST_F(CanvasTest, DragSnapsToEachGridUnlessAltIsHeld) {
 }
 
 TEST_F(CanvasTest, JitterBelowThreePixelsMovesNothing) {
-    load({benchElement(lf::ElemType::Lens, kSpot.x, kSpot.y)});
+    load({elementAt(lf::ElemType::Lens, kSpot.x, kSpot.y)});
     const size_t before = h.app.doc.undoStack.size();
     h.drag(at(kSpot), at(kSpot) + ImVec2(2, 0), 0, 2);
     h.frame();
@@ -68,7 +68,7 @@ TEST_F(CanvasTest, JitterBelowThreePixelsMovesNothing) {
 }
 
 TEST_F(CanvasTest, ShiftDragLocksToTheDominantAxis) {
-    load({benchElement(lf::ElemType::Lens, kSpot.x, kSpot.y)});
+    load({elementAt(lf::ElemType::Lens, kSpot.x, kSpot.y)});
     const ImVec2 from = at(kSpot);
     h.setMods(ImGuiMod_Shift);
     h.mouseMove(from);
@@ -92,7 +92,7 @@ TEST_F(CanvasTest, CornerDotRotatesInDegreeStepsFifteenWithShiftFreeWithAlt) {
         double angle;
     } cases[] = {{0, 37}, {ImGuiMod_Shift, 30}, {ImGuiMod_Alt, 37.4}};
     for (const auto& c : cases) {
-        load({benchElement(lf::ElemType::Grating, kSpot.x, kSpot.y, 37.4)});
+        load({elementAt(lf::ElemType::Grating, kSpot.x, kSpot.y, 37.4)});
         select(1);
         ImVec2 k[4];
         obbCorners(h.app.view, el(1), 5, k);
@@ -124,7 +124,7 @@ TEST_F(CanvasTest, WheelZoomKeepsThePointUnderTheMouseWithinLimits) {
 }
 
 TEST_F(CanvasTest, RightClickOpensTheMenuRightDragPansMiddleDragNeverOpensIt) {
-    load({benchElement(lf::ElemType::BeamBlock, kSpot.x, kSpot.y)});
+    load({elementAt(lf::ElemType::BeamBlock, kSpot.x, kSpot.y)});
     h.click(at(kSpot), ImGuiMouseButton_Right);
     h.frame();
     EXPECT_EQ(h.app.doc.selectedId, 1);
