@@ -1,10 +1,11 @@
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "canvas_fixture.h"
 #include "core/catalog.h"
-#include "ui/snap.h"
 #include "ui/element_draw.h"
+#include "ui/tools.h"
 
 namespace {
 const lf::Vec2 kSpot{266.7, 165.1};  // a hole centre
@@ -35,18 +36,26 @@ TEST_F(CanvasTest, LockedElementIsSelectedButNeitherMovedNorRotated) {
     EXPECT_EQ(el(1).angle, 30) << "no corner dots on a locked element";
 }
 
+// Dropped 2.75 quarter inches along +x and -y of a hole, a quarter of a
+// quarter inch from the nearest corners of the finer grids: each grid takes
+// the element to a point of its own, and Alt leaves it where it was dropped.
 TEST_F(CanvasTest, DragSnapsToEachGridUnlessAltIsHeld) {
+    const lf::Vec2 drop = kSpot + lf::Vec2{17.4625, -17.4625};  // (284.16, 147.64)
     const struct {
         SnapGrid grid;
         bool alt;
-    } cases[] = {{SnapGrid::Off, false},      {SnapGrid::QuarterInch, false}, {SnapGrid::HalfInch, false},
-                 {SnapGrid::Holes, false},    {SnapGrid::Holes, true},        {SnapGrid::QuarterInch, true}};
+        std::optional<lf::Vec2> lands;  // none: under the mouse
+    } cases[] = {{SnapGrid::Off, false, std::nullopt},
+                 {SnapGrid::QuarterInch, false, lf::Vec2{285.75, 146.05}},
+                 {SnapGrid::HalfInch, false, lf::Vec2{279.4, 152.4}},
+                 {SnapGrid::Holes, false, lf::Vec2{292.1, 139.7}},
+                 {SnapGrid::Holes, true, std::nullopt},
+                 {SnapGrid::QuarterInch, true, std::nullopt}};
     for (const auto& c : cases) {
         load({elementAt(lf::ElemType::Mirror, kSpot.x, kSpot.y)});
         h.app.tools.snapGrid = c.grid;
-        const ImVec2 from = at(kSpot), to = from + ImVec2(37, -23);
-        const lf::Vec2 target = benchAt(to) + (kSpot - benchAt(from));
-        const lf::Vec2 expect = snapPoint(target, h.app.tools.snapGrid, c.alt);
+        const ImVec2 from = at(kSpot), to = at(drop);
+        const lf::Vec2 expect = c.lands.value_or(benchAt(to) + (kSpot - benchAt(from)));
         h.setMods(c.alt ? ImGuiMod_Alt : 0);
         h.drag(from, to);
         h.setMods(0);
