@@ -35,12 +35,9 @@ Scene cavity() {
 // 300 mm detector 670 mm behind it.
 Scene thickLens() {
     Scene s;
-    Element point;
-    point.type = ElemType::Source;
-    point.srcKind = SourceKind::Point;
+    Element point = lf::testing::source(SourceKind::Point, 2000);
     point.specKind = SpectrumKind::Lines;
     point.lines = {450, 500, 550, 600, 650};
-    point.rays = 2000;
     point.spreadDeg = 36;
     s.add(at(point, 50, 230, 0));
     Element lens = makePreset(PresetId::Biconvex);
