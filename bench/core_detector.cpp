@@ -11,6 +11,7 @@
 #include "core/geometry.h"
 #include "core/trace.h"
 #include "core/units.h"
+#include "support/builders.h"
 
 namespace {
 
@@ -49,23 +50,14 @@ BENCHMARK(BM_ExampleDetectors)->DenseRange(0, exampleCount() - 1)->Unit(benchmar
 // A 2001-ray laser beam, 10 mm wide, filling a 20 mm sensor of 4096 cells.
 void BM_LaserOnWideSensor(benchmark::State& state) {
     Scene scene;
-    Element laser;
-    laser.type = ElemType::Source;
-    laser.srcKind = SourceKind::Laser;
+    Element laser = lf::testing::source(SourceKind::Laser, 2001);
     laser.coherent = true;
     laser.polKind = PolKind::Linear;
-    laser.rays = 2001;
     laser.size = 10;
-    laser.x = 100;
-    laser.y = 200;
-    scene.add(laser);
-    Element sensor;
-    sensor.type = ElemType::Detector;
+    scene.add(lf::testing::at(laser, 100, 200));
+    Element sensor = lf::testing::elementAt(ElemType::Detector, 300, 200, 180);
     sensor.size = 20;
     sensor.pixels = 4096;
-    sensor.x = 300;
-    sensor.y = 200;
-    sensor.angle = 180;
     scene.add(sensor);
     run(state, Traced(scene));
 }
@@ -85,13 +77,11 @@ BENCHMARK(BM_InterferometerWideSensor)->Unit(benchmark::kMicrosecond);
 // cells: fringes fine enough to hit the cap of 488 sub-samples per cell.
 void BM_SteepFringesAtTheSampleCap(benchmark::State& state) {
     Scene scene;
-    Element laser;
-    laser.type = ElemType::Source;
+    Element laser = lf::testing::ofType(ElemType::Source);
     laser.srcKind = SourceKind::Laser;
     laser.coherent = true;
     scene.add(laser);
-    Element sensor;
-    sensor.type = ElemType::Detector;
+    Element sensor = lf::testing::ofType(ElemType::Detector);
     sensor.size = 500;
     sensor.pixels = 4096;
     std::vector<DetHit> hits;

@@ -5,6 +5,7 @@
 #include "core/catalog.h"
 #include "core/layout_file.h"
 #include "core/spectrum.h"
+#include "support/builders.h"
 
 namespace {
 
@@ -35,12 +36,7 @@ BENCHMARK(BM_Deserialize60);
 // A sunlight source cut into 41 cells, split by the scene's dichroic bands.
 void BM_SpectralCells41(benchmark::State& state) {
     const lf::Scene scene = sixtyElements();
-    lf::Element sun;
-    sun.type = lf::ElemType::Source;
-    sun.specKind = lf::SpectrumKind::Sunlight;
-    sun.bbMin = 380;
-    sun.bbMax = 780;
-    sun.bbSamples = 41;
+    const lf::Element sun = lf::testing::source(lf::SpectrumKind::Sunlight, 380, 780, 41);
     for (auto _ : state) benchmark::DoNotOptimize(lf::spectralCells(&scene, sun));
 }
 BENCHMARK(BM_SpectralCells41);

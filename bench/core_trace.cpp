@@ -5,34 +5,28 @@
 #include "core/catalog.h"
 #include "core/examples.h"
 #include "core/trace.h"
+#include "support/builders.h"
 
 using namespace lf;
 
 namespace {
 
-Element placed(Element e, double x, double y, double angle) {
-    e.x = x;
-    e.y = y;
-    e.angle = angle;
-    return e;
-}
-
-Element placed(PresetId preset, double x, double y, double angle) { return placed(makePreset(preset), x, y, angle); }
+using lf::testing::at;
 
 // A collimated beam of 2001 rays inside a closed cavity: a 50/50 splitter
 // with a mirror on each of its four ports, so every ray tree keeps splitting
 // until the default segment limit ends the trace.
 Scene cavity() {
     Scene s;
-    Element beam = placed(PresetId::Collimated, 150, 200, 0);
+    Element beam = at(makePreset(PresetId::Collimated), 150, 200, 0);
     beam.rays = 2001;
     beam.specKind = SpectrumKind::Single;
     s.add(beam);
-    s.add(placed(PresetId::FlatMirror, 100, 200, 0));
-    s.add(placed(PresetId::BeamSplitter, 300, 200, 135));
-    s.add(placed(PresetId::FlatMirror, 450, 200, 180));
-    s.add(placed(PresetId::FlatMirror, 300, 350, -90));
-    s.add(placed(PresetId::FlatMirror, 300, 50, 90));
+    s.add(at(makePreset(PresetId::FlatMirror), 100, 200, 0));
+    s.add(at(makePreset(PresetId::BeamSplitter), 300, 200, 135));
+    s.add(at(makePreset(PresetId::FlatMirror), 450, 200, 180));
+    s.add(at(makePreset(PresetId::FlatMirror), 300, 350, -90));
+    s.add(at(makePreset(PresetId::FlatMirror), 300, 50, 90));
     return s;
 }
 
@@ -41,14 +35,11 @@ Scene cavity() {
 // 300 mm detector 670 mm behind it.
 Scene thickLens() {
     Scene s;
-    Element point;
-    point.type = ElemType::Source;
-    point.srcKind = SourceKind::Point;
+    Element point = lf::testing::source(SourceKind::Point, 2000);
     point.specKind = SpectrumKind::Lines;
     point.lines = {450, 500, 550, 600, 650};
-    point.rays = 2000;
     point.spreadDeg = 36;
-    s.add(placed(point, 50, 230, 0));
+    s.add(at(point, 50, 230, 0));
     Element lens = makePreset(PresetId::Biconvex);
     lens.r1 = lens.r2 = 200;
     lens.thickness = 40.5;
@@ -56,10 +47,10 @@ Scene thickLens() {
     lens.material = int32_t(glassCatalog().size()) - 1;
     lens.nd = 1.5;
     lens.vd = 200;
-    s.add(placed(lens, 250, 230, 0));
+    s.add(at(lens, 250, 230, 0));
     Element det = makePreset(PresetId::Detector);
     det.size = 300;
-    s.add(placed(det, 920, 230, 180));
+    s.add(at(det, 920, 230, 180));
     return s;
 }
 
@@ -73,13 +64,13 @@ Scene whiteGrating() {
     white.bbMax = 700;
     white.bbSamples = 40;
     white.rays = 250;
-    s.add(placed(white, 50, 230, 0));
+    s.add(at(white, 50, 230, 0));
     Element grating = makePreset(PresetId::GratingT);
     grating.linesPerMm = 600;
-    s.add(placed(grating, 150, 230, 0));
+    s.add(at(grating, 150, 230, 0));
     Element det = makePreset(PresetId::Detector);
     det.size = 100;
-    for (int i = -2; i <= 2; ++i) s.add(placed(det, 450, 230 + 100 * i, 180));
+    for (int i = -2; i <= 2; ++i) s.add(at(det, 450, 230 + 100 * i, 180));
     return s;
 }
 
@@ -89,13 +80,13 @@ Scene mirrorField() {
     Scene s;
     s.boardWidth = 400;
     s.boardDepth = 40;
-    Element beam = placed(PresetId::Collimated, 5, 500, 0);
+    Element beam = at(makePreset(PresetId::Collimated), 5, 500, 0);
     beam.rays = 2001;
     beam.size = 900;
     s.add(beam);
     SceneIndex index(s.elements);
     for (int i = 0; i < 20000; ++i) {
-        Element m = placed(PresetId::FlatMirror, 50 + (i % 2000) * 5, 50 + (i / 2000) * 90, 45 + 90 * (i % 2));
+        Element m = at(makePreset(PresetId::FlatMirror), 50 + (i % 2000) * 5, 50 + (i / 2000) * 90, 45 + 90 * (i % 2));
         m.size = 3;
         s.add(m, index);
     }

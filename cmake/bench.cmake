@@ -5,6 +5,8 @@ file(GLOB LF_CORE_BENCH CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/core_*.cpp)
 if(LF_CORE_BENCH)
   add_executable(bench_core ${LF_CORE_BENCH})
   target_compile_options(bench_core PRIVATE ${LF_WARNINGS})
+  # The tests' element builders set up the benches too.
+  target_include_directories(bench_core PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(bench_core PRIVATE lumenfold_core benchmark::benchmark benchmark::benchmark_main)
 endif()
 

@@ -6,16 +6,23 @@
 
 #include "core/scene.h"
 #include "harness.h"
+#include "support/builders.h"
+
+using lf::testing::elementAt;
 
 // The whole program, headless, showing a bench of the given elements.
 class CanvasTest : public ::testing::Test {
 protected:
     Harness h;
 
-    // Loads the elements as a new bench (ids 1, 2, ...) and lets the view settle.
+    // Loads the elements as a new bench (ids 1, 2, ...) and lets the view
+    // settle. Detector windows stay shut, so none covers the bench.
     void load(const std::vector<lf::Element>& elements) {
         lf::Scene s;
-        for (const lf::Element& e : elements) s.add(e);
+        for (lf::Element e : elements) {
+            e.showWindow = false;
+            s.add(e);
+        }
         h.app.setScene(s);
         h.frame(6);
     }
@@ -35,13 +42,3 @@ protected:
         h.frame();
     }
 };
-
-inline lf::Element benchElement(lf::ElemType type, double x, double y, double angle = 0) {
-    lf::Element e;
-    e.type = type;
-    e.x = x;
-    e.y = y;
-    e.angle = angle;
-    e.showWindow = false;
-    return e;
-}

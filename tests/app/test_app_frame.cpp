@@ -3,6 +3,7 @@
 #include "core/examples.h"
 #include "core/layout_file.h"
 #include "harness.h"
+#include "support/builders.h"
 
 namespace {
 
@@ -52,11 +53,8 @@ TEST(AppFrame, RetracesWhenSceneSettingsOrInterferenceChange) {
 
 TEST(AppFrame, EveryDetectorGetsStatsEvenWithoutRays) {
     Harness h;
-    lf::Element dark;
-    dark.type = lf::ElemType::Detector;
-    dark.x = 10;
-    dark.y = 10;
-    dark.angle = -135;  // in a corner, facing away from the bench
+    // In a corner, facing away from the bench.
+    const lf::Element dark = lf::testing::elementAt(lf::ElemType::Detector, 10, 10, -135);
     const int id = h.app.doc.scene.add(dark)->id;
     h.frame();
     int detectors = 0;

@@ -103,7 +103,7 @@ TEST_F(CanvasDraw, RaysOffTheCanvasAreLeftOutButCrossingOnesAreDrawn) {
 }
 
 TEST_F(CanvasDraw, LockedSelectionShowsItsOutlineButNoCornerDots) {
-    lf::Element lens = benchElement(lf::ElemType::Lens, 300, 200);
+    lf::Element lens = elementAt(lf::ElemType::Lens, 300, 200);
     load({lens});
     select(1);
     const int dots = countCol(h.drawList("Bench"), colors::kBackground);

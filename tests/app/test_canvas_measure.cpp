@@ -31,7 +31,7 @@ TEST_F(CanvasTest, MeasureClicksCycleThroughTheThreeStates) {
 }
 
 TEST_F(CanvasTest, MeasureEndsSnapToNamedPointsEdgesAndGrid) {
-    lf::Element det = benchElement(lf::ElemType::Detector, kSpot.x, kSpot.y);
+    lf::Element det = elementAt(lf::ElemType::Detector, kSpot.x, kSpot.y);
     det.size = 100;
     load({det});
     h.app.tools.tool = Tool::Measure;

@@ -1,17 +1,18 @@
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "canvas_fixture.h"
 #include "core/catalog.h"
-#include "ui/snap.h"
 #include "ui/element_draw.h"
+#include "ui/tools.h"
 
 namespace {
 const lf::Vec2 kSpot{266.7, 165.1};  // a hole centre
 }
 
 TEST_F(CanvasTest, SelectionWinsOverAnElementDrawnAboveIt) {
-    load({benchElement(lf::ElemType::BeamBlock, kSpot.x, kSpot.y), benchElement(lf::ElemType::BeamBlock, kSpot.x, kSpot.y)});
+    load({elementAt(lf::ElemType::BeamBlock, kSpot.x, kSpot.y), elementAt(lf::ElemType::BeamBlock, kSpot.x, kSpot.y)});
     h.click(at(kSpot));
     EXPECT_EQ(h.app.doc.selectedId, 2) << "the topmost is picked first";
     select(1);
@@ -22,7 +23,7 @@ TEST_F(CanvasTest, SelectionWinsOverAnElementDrawnAboveIt) {
 }
 
 TEST_F(CanvasTest, LockedElementIsSelectedButNeitherMovedNorRotated) {
-    lf::Element e = benchElement(lf::ElemType::BeamBlock, kSpot.x, kSpot.y, 30);
+    lf::Element e = elementAt(lf::ElemType::BeamBlock, kSpot.x, kSpot.y, 30);
     e.locked = true;
     load({e});
     h.drag(at(kSpot), at(kSpot) + ImVec2(50, 30));
@@ -35,18 +36,26 @@ TEST_F(CanvasTest, LockedElementIsSelectedButNeitherMovedNorRotated) {
     EXPECT_EQ(el(1).angle, 30) << "no corner dots on a locked element";
 }
 
+// Dropped 2.75 quarter inches along +x and -y of a hole, a quarter of a
+// quarter inch from the nearest corners of the finer grids: each grid takes
+// the element to a point of its own, and Alt leaves it where it was dropped.
 TEST_F(CanvasTest, DragSnapsToEachGridUnlessAltIsHeld) {
+    const lf::Vec2 drop = kSpot + lf::Vec2{17.4625, -17.4625};  // (284.16, 147.64)
     const struct {
         SnapGrid grid;
         bool alt;
-    } cases[] = {{SnapGrid::Off, false},      {SnapGrid::QuarterInch, false}, {SnapGrid::HalfInch, false},
-                 {SnapGrid::Holes, false},    {SnapGrid::Holes, true},        {SnapGrid::QuarterInch, true}};
+        std::optional<lf::Vec2> lands;  // none: under the mouse
+    } cases[] = {{SnapGrid::Off, false, std::nullopt},
+                 {SnapGrid::QuarterInch, false, lf::Vec2{285.75, 146.05}},
+                 {SnapGrid::HalfInch, false, lf::Vec2{279.4, 152.4}},
+                 {SnapGrid::Holes, false, lf::Vec2{292.1, 139.7}},
+                 {SnapGrid::Holes, true, std::nullopt},
+                 {SnapGrid::QuarterInch, true, std::nullopt}};
     for (const auto& c : cases) {
-        load({benchElement(lf::ElemType::Mirror, kSpot.x, kSpot.y)});
+        load({elementAt(lf::ElemType::Mirror, kSpot.x, kSpot.y)});
         h.app.tools.snapGrid = c.grid;
-        const ImVec2 from = at(kSpot), to = from + ImVec2(37, -23);
-        const lf::Vec2 target = benchAt(to) + (kSpot - benchAt(from));
-        const lf::Vec2 expect = snapPoint(target, h.app.tools.snapGrid, c.alt);
+        const ImVec2 from = at(kSpot), to = at(drop);
+        const lf::Vec2 expect = c.lands.value_or(benchAt(to) + (kSpot - benchAt(from)));
         h.setMods(c.alt ? ImGuiMod_Alt : 0);
         h.drag(from, to);
         h.setMods(0);
@@ -58,7 +67,7 @@ TEST_F(CanvasTest, DragSnapsToEachGridUnlessAltIsHeld) {
 }
 
 TEST_F(CanvasTest, JitterBelowThreePixelsMovesNothing) {
-    load({benchElement(lf::ElemType::Lens, kSpot.x, kSpot.y)});
+    load({elementAt(lf::ElemType::Lens, kSpot.x, kSpot.y)});
     const size_t before = h.app.doc.undoStack.size();
     h.drag(at(kSpot), at(kSpot) + ImVec2(2, 0), 0, 2);
     h.frame();
@@ -68,7 +77,7 @@ TEST_F(CanvasTest, JitterBelowThreePixelsMovesNothing) {
 }
 
 TEST_F(CanvasTest, ShiftDragLocksToTheDominantAxis) {
-    load({benchElement(lf::ElemType::Lens, kSpot.x, kSpot.y)});
+    load({elementAt(lf::ElemType::Lens, kSpot.x, kSpot.y)});
     const ImVec2 from = at(kSpot);
     h.setMods(ImGuiMod_Shift);
     h.mouseMove(from);
@@ -92,7 +101,7 @@ TEST_F(CanvasTest, CornerDotRotatesInDegreeStepsFifteenWithShiftFreeWithAlt) {
         double angle;
     } cases[] = {{0, 37}, {ImGuiMod_Shift, 30}, {ImGuiMod_Alt, 37.4}};
     for (const auto& c : cases) {
-        load({benchElement(lf::ElemType::Grating, kSpot.x, kSpot.y, 37.4)});
+        load({elementAt(lf::ElemType::Grating, kSpot.x, kSpot.y, 37.4)});
         select(1);
         ImVec2 k[4];
         obbCorners(h.app.view, el(1), 5, k);
@@ -124,7 +133,7 @@ TEST_F(CanvasTest, WheelZoomKeepsThePointUnderTheMouseWithinLimits) {
 }
 
 TEST_F(CanvasTest, RightClickOpensTheMenuRightDragPansMiddleDragNeverOpensIt) {
-    load({benchElement(lf::ElemType::BeamBlock, kSpot.x, kSpot.y)});
+    load({elementAt(lf::ElemType::BeamBlock, kSpot.x, kSpot.y)});
     h.click(at(kSpot), ImGuiMouseButton_Right);
     h.frame();
     EXPECT_EQ(h.app.doc.selectedId, 1);

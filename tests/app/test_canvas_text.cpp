@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/canvas_text.h"
+#include "support/builders.h"
 
 TEST(CanvasText, RulerStepKeepsNumbersApart) {
     const struct {
@@ -21,18 +22,16 @@ TEST(CanvasText, RulerNumbersInBothUnits) {
 }
 
 TEST(CanvasText, LabelsShowDetectorPowerAndLock) {
-    lf::Element det;
+    lf::Element det = lf::testing::ofType(lf::ElemType::Detector);
     det.id = 7;
-    det.type = lf::ElemType::Detector;
     det.name = "Detector 1";
     std::map<int, lf::DetStats> stats;
     EXPECT_EQ(elementLabel(det, stats), "Detector 1") << "not analysed yet";
     stats[7].power = 2;
     det.locked = true;
     EXPECT_EQ(elementLabel(det, stats), "Detector 1  2.000 mW  [locked]");
-    lf::Element lens;
+    lf::Element lens = lf::testing::ofType(lf::ElemType::Lens);
     lens.id = 7;
-    lens.type = lf::ElemType::Lens;
     lens.name = "L1";
     EXPECT_EQ(elementLabel(lens, stats), "L1") << "only detectors show power";
 }

@@ -4,9 +4,13 @@
 #include "core/geometry.h"
 #include "core/spectrum.h"
 #include "draw_fixture.h"
+#include "support/builders.h"
 #include "ui/element_draw.h"
 
 namespace {
+
+using lf::testing::elementAt;
+using lf::testing::ofType;
 
 constexpr ImU32 kMarker = IM_COL32(246, 116, 30, 255);
 constexpr ImU32 kNodalPlane = IM_COL32(246, 116, 30, 110);
@@ -22,13 +26,6 @@ View viewAt(double scale) {
     v.center = {0, 0};
     v.scale = scale;
     return v;
-}
-
-lf::Element element(lf::ElemType type) {
-    lf::Element e;
-    e.type = type;
-    e.name = "E";
-    return e;
 }
 
 ImU32 spectral(double nm, float alpha = 1) {
@@ -48,7 +45,7 @@ TEST_F(ElementDraw, PointSourceDrawsEightRaysOnlyForAFullCircle) {
     } cases[] = {{360, 8}, {359.9, 8}, {359.8, 3}, {20, 3}};
     for (const auto& c : cases) {
         reset();
-        lf::Element e = element(lf::ElemType::Source);
+        lf::Element e = ofType(lf::ElemType::Source);
         e.srcKind = lf::SourceKind::Point;
         e.wavelength = 532;
         e.spreadDeg = c.spread;
@@ -65,7 +62,7 @@ TEST_F(ElementDraw, GratingRulingsAreClampedFiveToEighty) {
     } cases[] = {{1, 1, 6}, {25.4, 1, 7}, {25.4, 4, 26}, {100, 20, 81}};
     for (const auto& c : cases) {
         reset();
-        lf::Element e = element(lf::ElemType::Grating);
+        lf::Element e = ofType(lf::ElemType::Grating);
         e.size = c.size;
         drawElement(dl, viewAt(c.scale), e, 0);
         EXPECT_EQ(count(kRuling), 4 * c.lines) << "size " << c.size << " at " << c.scale << " px/mm";
@@ -76,7 +73,7 @@ TEST_F(ElementDraw, GratingRulingsAreClampedFiveToEighty) {
 // flat one shows none even when selected.
 TEST_F(ElementDraw, MirrorFocusCrossOnlyWhenCurvedAndSelected) {
     const View view = viewAt(1);
-    lf::Element m = element(lf::ElemType::Mirror);
+    lf::Element m = ofType(lf::ElemType::Mirror);
     m.angle = 90;
     m.mShape = lf::MirrorShape::Spherical;
     m.roc = 200;
@@ -99,7 +96,7 @@ TEST_F(ElementDraw, MirrorFocusCrossOnlyWhenCurvedAndSelected) {
 }
 
 TEST_F(ElementDraw, GhostDimsEveryColourButTheRawMarkers) {
-    lf::Element m = element(lf::ElemType::Mirror);
+    lf::Element m = ofType(lf::ElemType::Mirror);
     m.mShape = lf::MirrorShape::Parabolic;
     m.roc = 150;
     drawElement(dl, viewAt(1), m, DrawSelected | DrawGhost);
@@ -122,7 +119,7 @@ TEST_F(ElementDraw, LensMarkersFollowTheFocalLength) {
     };
     for (const auto& c : cases) {
         reset();
-        lf::Element e = element(lf::ElemType::Lens);
+        lf::Element e = ofType(lf::ElemType::Lens);
         e.lShape = c.shape;
         e.r1 = c.r1;
         e.r2 = c.r2;
@@ -135,7 +132,7 @@ TEST_F(ElementDraw, LensMarkersFollowTheFocalLength) {
 }
 
 TEST_F(ElementDraw, IdealLensDrawsOnePlaneWhenNodalPointsCoincide) {
-    lf::Element e = element(lf::ElemType::Lens);
+    lf::Element e = ofType(lf::ElemType::Lens);
     e.lModel = lf::LensModel::Ideal;
     drawElement(dl, viewAt(2), e, 0);
     EXPECT_EQ(count(kNodalPlane), 4 * (2 + 4)) << "two planes, arrows on the front one";
@@ -154,7 +151,7 @@ TEST_F(ElementDraw, DichroicTintedByItsFirstBandClampedToTheVisible) {
     } cases[] = {{"no bands", false, 0, 0, 550}, {"UV band", true, 290, 310, 400}, {"blue band", true, 400, 500, 450}};
     for (const auto& c : cases) {
         reset();
-        lf::Element e = element(lf::ElemType::Dichroic);
+        lf::Element e = ofType(lf::ElemType::Dichroic);
         e.bands.clear();
         if (c.bands) e.bands.push_back({c.lo, c.hi});
         drawElement(dl, viewAt(1), e, 0);
@@ -163,7 +160,7 @@ TEST_F(ElementDraw, DichroicTintedByItsFirstBandClampedToTheVisible) {
 }
 
 TEST_F(ElementDraw, NarrowLaserKeepsASixteenMillimetreBody) {
-    lf::Element e = element(lf::ElemType::Source);
+    lf::Element e = ofType(lf::ElemType::Source);
     e.srcKind = lf::SourceKind::Laser;
     e.size = 2;
     drawElement(dl, viewAt(1), e, 0);
@@ -176,7 +173,7 @@ TEST_F(ElementDraw, PolarizerDialIgnoresTheElementAngle) {
     for (double angle : {0.0, 50.0, -120.0}) {
         for (double axis : {0.0, 90.0}) {
             reset();
-            lf::Element e = element(lf::ElemType::Polarizer);
+            lf::Element e = ofType(lf::ElemType::Polarizer);
             e.angle = angle;
             e.axisDeg = axis;
             drawElement(dl, viewAt(2), e, 0);
@@ -189,8 +186,7 @@ TEST_F(ElementDraw, PolarizerDialIgnoresTheElementAngle) {
 
 // Thin elements keep a 3 px axial half-thickness, and every box is padded 5 px.
 TEST(ElementPick, PickingDistanceScalesWithZoom) {
-    lf::Element e;
-    e.type = lf::ElemType::BeamSplitter;  // a plate: local box 2 mm thick
+    const lf::Element e = ofType(lf::ElemType::BeamSplitter);  // a plate: local box 2 mm thick
     const struct {
         double scale;
         float px;
@@ -210,11 +206,7 @@ TEST(ElementPick, PickingDistanceScalesWithZoom) {
 }
 
 TEST(ElementPick, ObbCornersFollowTheRotatedPaddedBox) {
-    lf::Element e;
-    e.type = lf::ElemType::BeamBlock;  // box -2..2 along the axis, ±size/2 across
-    e.x = 10;
-    e.y = 20;
-    e.angle = 90;
+    const lf::Element e = elementAt(lf::ElemType::BeamBlock, 10, 20, 90);  // box -2..2 along the axis, ±size/2 across
     View v = viewAt(2);
     ImVec2 c[4];
     obbCorners(v, e, 5, c);

@@ -6,9 +6,12 @@
 #include "core/catalog.h"
 #include "core/geometry.h"
 #include "properties_probe.h"
+#include "support/builders.h"
 #include "ui/length_field.h"
 
 namespace {
+
+using lf::testing::at;
 
 constexpr int kPastDoubleClick = 20;
 
@@ -27,14 +30,6 @@ void choose(Harness& h, std::initializer_list<const char*> combo, const char* it
     h.frame();
 }
 
-lf::Element placed(int preset, double x, double y, double angle) {
-    lf::Element e = lf::makePreset(preset);
-    e.x = x;
-    e.y = y;
-    e.angle = angle;
-    return e;
-}
-
 }  // namespace
 
 // The reference point changes what x/y mean, never where the lens is drawn.
@@ -43,7 +38,7 @@ TEST(Properties, LensReferencePointKeepsTheLensInPlace) {
                              "Front nodal point"};
     for (double piston : {0.0, 7.5}) {
         Harness h(kTallDisplay);
-        lf::Element lens = placed(13, 300, 200, 35);  // meniscus: nodal points well off centre
+        lf::Element lens = at(lf::makePreset(lf::PresetId::Meniscus), 300, 200, 35);  // nodal points well off centre
         lens.piston_um = piston;
         const int id = selectOnly(h, {lens});
         const lf::Vec2 drawn = lf::elementOrigin(*h.app.doc.scene.find(id));
@@ -68,7 +63,7 @@ TEST(Properties, LensReferencePointKeepsTheLensInPlace) {
 TEST(Properties, SolveKeepsThePositionAndReachesTheFocalLength) {
     for (lf::LensAnchor anchor : {lf::LensAnchor::Centre, lf::LensAnchor::FrontNodal}) {
         Harness h(kTallDisplay);
-        lf::Element lens = placed(9, 250, 150, 20);
+        lf::Element lens = at(lf::makePreset(lf::PresetId::Biconvex), 250, 150, 20);
         lens.anchor = anchor;
         const int id = selectOnly(h, {lens});
         h.app.tools.targetFocal = 60;
@@ -83,9 +78,9 @@ TEST(Properties, SolveKeepsThePositionAndReachesTheFocalLength) {
 
 TEST(Properties, PlaceByMeasurementMovesAndAims) {
     Harness h(kTallDisplay);
-    lf::Element ref = placed(4, 200, 300, 30);
+    lf::Element ref = at(lf::makePreset(lf::PresetId::FlatMirror), 200, 300, 30);
     ref.name = "Ref";
-    lf::Element moved = placed(18, 50, 50, 0);
+    lf::Element moved = at(lf::makePreset(lf::PresetId::Detector), 50, 50, 0);
     moved.name = "Moved";
     const int selected = selectOnly(h, {ref, moved}, 1);
     const int refId = h.app.doc.scene.elements[0].id;
@@ -110,10 +105,10 @@ TEST(Properties, PlaceByMeasurementMovesAndAims) {
 // The lock greys out position edits only.
 TEST(Properties, LockedElementKeepsItsPositionRowsDisabled) {
     Harness h(kTallDisplay);
-    lf::Element mirror = placed(5, 120, 80, 10);
+    lf::Element mirror = at(lf::makePreset(lf::PresetId::ConcaveMirror), 120, 80, 10);
     mirror.locked = true;
     mirror.piston_um = 4;
-    const int id = selectOnly(h, {mirror, placed(4, 300, 300, 0)});
+    const int id = selectOnly(h, {mirror, at(lf::makePreset(lf::PresetId::FlatMirror), 300, 300, 0)});
     const int other = h.app.doc.scene.elements[1].id;
     h.app.tools.placeBy.refId = other;
     h.clickItem("Place by measurement", "Properties");
@@ -138,7 +133,7 @@ TEST(Properties, LockedElementKeepsItsPositionRowsDisabled) {
 
 TEST(Properties, AngleTypedBeyondAFullTurnIsNormalised) {
     Harness h(kTallDisplay);
-    const int id = selectOnly(h, {placed(4, 100, 100, 0)});
+    const int id = selectOnly(h, {at(lf::makePreset(lf::PresetId::FlatMirror), 100, 100, 0)});
     const ItemProbe::Item* angle = propertiesItem(h, {"Angle", "##v"});
     ASSERT_NE(angle, nullptr);
     h.setMods(ImGuiMod_Ctrl);
@@ -151,7 +146,7 @@ TEST(Properties, AngleTypedBeyondAFullTurnIsNormalised) {
 
 TEST(Properties, FooterFlipsDuplicatesAndDeletes) {
     Harness h(kTallDisplay);
-    const int id = selectOnly(h, {placed(4, 100, 100, 90)});
+    const int id = selectOnly(h, {at(lf::makePreset(lf::PresetId::FlatMirror), 100, 100, 90)});
     h.clickItem("Flip 180°", "Properties");
     EXPECT_EQ(h.app.doc.scene.find(id)->angle, -90);
     h.clickItem("Duplicate", "Properties");
@@ -203,10 +198,10 @@ TEST(Properties, SourceKindAndSpectrumDefaults) {
 
 TEST(Properties, ElementBlocksEditThroughTheirOwnUnits) {
     Harness h(kTallDisplay);
-    lf::Element mirror = placed(5, 100, 100, 0);
-    lf::Element polarizer = placed(21, 200, 100, 0);
+    lf::Element mirror = at(lf::makePreset(lf::PresetId::ConcaveMirror), 100, 100, 0);
+    lf::Element polarizer = at(lf::makePreset(lf::PresetId::Polarizer), 200, 100, 0);
     polarizer.extinction = 0;
-    lf::Element dichroic = placed(17, 300, 100, 0);
+    lf::Element dichroic = at(lf::makePreset(lf::PresetId::Dichroic), 300, 100, 0);
     dichroic.bands.assign(12, lf::Band{500, 510});
     const int mirrorId = selectOnly(h, {mirror, polarizer, dichroic});
 
@@ -246,34 +241,34 @@ TEST(Properties, ElementBlocksEditThroughTheirOwnUnits) {
 // Each kind gets its own block: a widget it must show and one it must not.
 TEST(Properties, EveryKindShowsItsOwnBlock) {
     const struct {
-        int preset;
+        lf::PresetId preset;
         std::initializer_list<const char*> shown;
         std::initializer_list<const char*> absent;
     } cases[] = {
-        {0, {"kind", "Emission angle", "##v"}, {"##piston"}},
-        {1, {"kind", "Emitter size", "##v"}, {"kind", "Coherent", "##v"}},
-        {2, {"kind", "Coherence length", "##v"}, {"kind", "Emitter size", "##v"}},
-        {3, {"kind", "Ray samples", "##v"}, {"kind", "Wavelength", "##v"}},
-        {4, {"kind", "Reflectivity", "##v"}, {"kind", "Radius of curvature", "##v"}},
-        {8, {"kind", "Conic constant", "##v"}, {"kind", "Rear radius R2", "##v"}},
-        {9, {"kind", "##tf"}, {"kind", "Radius", "##v"}},
-        {11, {"kind", "Radius", "##v"}, {"kind", "Front radius R1", "##v"}},
-        {14, {"kind", "3rd (each side)", "##v"}, {"kind", "Conic constant", "##v"}},
-        {16, {"kind", "Reflected", "##v"}, {"kind", "Diagonal", "##v"}},
-        {17, {"kind", "##dp"}, {"kind", "Reflected", "##v"}},
-        {18, {"kind", "Pixels", "##v"}, {"kind", "Opening", "##v"}},
-        {19, {"kind", "Opening", "##v"}, {"kind", "Pixels", "##v"}},
-        {20, {"kind", "Width", "##v"}, {"kind", "Opening", "##v"}},
-        {21, {"kind", "Extinction", "##v"}, {"kind", "##ret"}},
-        {22, {"kind", "##ret"}, {"kind", "Extinction", "##v"}},
-        {24, {"kind", "Diagonal", "##v"}, {"kind", "Reflected", "##v"}},
+        {lf::PresetId::Point, {"kind", "Emission angle", "##v"}, {"##piston"}},
+        {lf::PresetId::DiffuseArea, {"kind", "Emitter size", "##v"}, {"kind", "Coherent", "##v"}},
+        {lf::PresetId::Laser, {"kind", "Coherence length", "##v"}, {"kind", "Emitter size", "##v"}},
+        {lf::PresetId::Collimated, {"kind", "Ray samples", "##v"}, {"kind", "Wavelength", "##v"}},
+        {lf::PresetId::FlatMirror, {"kind", "Reflectivity", "##v"}, {"kind", "Radius of curvature", "##v"}},
+        {lf::PresetId::HyperbolicMirror, {"kind", "Conic constant", "##v"}, {"kind", "Rear radius R2", "##v"}},
+        {lf::PresetId::Biconvex, {"kind", "##tf"}, {"kind", "Radius", "##v"}},
+        {lf::PresetId::PlanoConvex, {"kind", "Radius", "##v"}, {"kind", "Front radius R1", "##v"}},
+        {lf::PresetId::GratingT, {"kind", "3rd (each side)", "##v"}, {"kind", "Conic constant", "##v"}},
+        {lf::PresetId::BeamSplitter, {"kind", "Reflected", "##v"}, {"kind", "Diagonal", "##v"}},
+        {lf::PresetId::Dichroic, {"kind", "##dp"}, {"kind", "Reflected", "##v"}},
+        {lf::PresetId::Detector, {"kind", "Pixels", "##v"}, {"kind", "Opening", "##v"}},
+        {lf::PresetId::Aperture, {"kind", "Opening", "##v"}, {"kind", "Pixels", "##v"}},
+        {lf::PresetId::BeamBlock, {"kind", "Width", "##v"}, {"kind", "Opening", "##v"}},
+        {lf::PresetId::Polarizer, {"kind", "Extinction", "##v"}, {"kind", "##ret"}},
+        {lf::PresetId::QuarterWave, {"kind", "##ret"}, {"kind", "Extinction", "##v"}},
+        {lf::PresetId::PbsCube, {"kind", "Diagonal", "##v"}, {"kind", "Reflected", "##v"}},
     };
     Harness h(kTallDisplay);
     for (const auto& c : cases) {
-        lf::Element e = placed(c.preset, 200, 200, 0);
+        lf::Element e = at(lf::makePreset(c.preset), 200, 200, 0);
         e.coherent = true;
         selectOnly(h, {e});
-        const std::string name = lf::presets()[c.preset].label;
+        const std::string name = lf::presets()[size_t(c.preset)].label;
         EXPECT_NE(propertiesItem(h, c.shown), nullptr) << name << " lacks " << *(c.shown.end() - 1);
         EXPECT_EQ(propertiesItem(h, c.absent), nullptr) << name << " shows " << *(c.absent.end() - 1);
         EXPECT_EQ(propertiesItem(h, {"##piston"}) != nullptr, e.type != lf::ElemType::Source) << name << ": fine axial offset";

@@ -6,18 +6,12 @@
 #include <vector>
 
 #include "app/app.h"
+#include "support/builders.h"
 #include "ui/snap.h"
 
 namespace {
 
-lf::Element element(lf::ElemType type, double x, double y, double angle = 0) {
-    lf::Element e;
-    e.type = type;
-    e.x = x;
-    e.y = y;
-    e.angle = angle;
-    return e;
-}
+using lf::testing::elementAt;
 
 const NamedPoint* findPoint(const std::vector<NamedPoint>& pts, const char* label) {
     for (const NamedPoint& p : pts)
@@ -65,7 +59,7 @@ TEST(SnapPoint, RoundsEachCoordinateToTheChosenGrid) {
 TEST(SnapFeatures, MirrorFociOnlyWhenCurved) {
     std::vector<NamedPoint> pts;
     std::vector<SnapSegment> segs;
-    lf::Element flat = element(lf::ElemType::Mirror, 50, 50);
+    lf::Element flat = elementAt(lf::ElemType::Mirror, 50, 50);
     snapFeatures(flat, pts, segs);
     EXPECT_EQ(findPoint(pts, "Focus"), nullptr);
     EXPECT_EQ(findPoint(pts, "Centre of curvature"), nullptr);
@@ -74,7 +68,7 @@ TEST(SnapFeatures, MirrorFociOnlyWhenCurved) {
     EXPECT_EQ(segs.size(), 4u) << "the box edges only";
 
     pts.clear();
-    lf::Element concave = element(lf::ElemType::Mirror, 50, 50, 90);
+    lf::Element concave = elementAt(lf::ElemType::Mirror, 50, 50, 90);
     concave.mShape = lf::MirrorShape::Spherical;
     concave.roc = 200;
     snapFeatures(concave, pts, segs);
@@ -98,7 +92,7 @@ TEST(SnapFeatures, WeakLensHasNoFociButKeepsItsAxis) {
     for (const auto& c : cases) {
         std::vector<NamedPoint> pts;
         std::vector<SnapSegment> segs;
-        lf::Element lens = element(lf::ElemType::Lens, 0, 0);
+        lf::Element lens = elementAt(lf::ElemType::Lens, 0, 0);
         lens.r1 = lens.r2 = c.r;
         snapFeatures(lens, pts, segs);
         EXPECT_EQ(findPoint(pts, "Front focus F") != nullptr, c.foci) << c.name;
@@ -113,7 +107,7 @@ TEST(MeasureSnap, NamedPointsBeatEdgesWhichBeatTheGrid) {
     App app;
     app.view = unitView();
     app.tools.snapGrid = SnapGrid::QuarterInch;
-    lf::Element det = element(lf::ElemType::Detector, 100, 100);
+    lf::Element det = elementAt(lf::ElemType::Detector, 100, 100);
     det.size = 100;  // sensor from y 50 to 150 at x 100
     app.doc.scene.add(det);
     const struct {
@@ -142,9 +136,9 @@ TEST(MeasureSnap, NamedPointsBeatEdgesWhichBeatTheGrid) {
 }
 
 TEST(MeasureSnap, EarlierElementSuppliesTheLabelWhenStacked) {
-    lf::Element lens = element(lf::ElemType::Lens, 100, 100);
+    lf::Element lens = elementAt(lf::ElemType::Lens, 100, 100);
     lens.anchor = lf::LensAnchor::FrontNodal;  // (x, y) is its "Lens reference point"
-    const lf::Element block = element(lf::ElemType::BeamBlock, 100, 100);
+    const lf::Element block = elementAt(lf::ElemType::BeamBlock, 100, 100);
     const struct {
         const char* name;
         bool lensFirst;
