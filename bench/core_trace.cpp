@@ -12,6 +12,7 @@ using namespace lf;
 namespace {
 
 using lf::testing::at;
+using lf::testing::mirrorField;
 
 // A collimated beam of 2001 rays inside a closed cavity: a 50/50 splitter
 // with a mirror on each of its four ports, so every ray tree keeps splitting
@@ -71,25 +72,6 @@ Scene whiteGrating() {
     Element det = makePreset(PresetId::Detector);
     det.size = 100;
     for (int i = -2; i <= 2; ++i) s.add(at(det, 450, 230 + 100 * i, 180));
-    return s;
-}
-
-// Twenty thousand small mirrors in ten rows across a 900 mm collimated beam of
-// 2001 rays: the hit search on a bench of thousands of elements.
-Scene mirrorField() {
-    Scene s;
-    s.boardWidth = 400;
-    s.boardDepth = 40;
-    Element beam = at(makePreset(PresetId::Collimated), 5, 500, 0);
-    beam.rays = 2001;
-    beam.size = 900;
-    s.add(beam);
-    SceneIndex index(s.elements);
-    for (int i = 0; i < 20000; ++i) {
-        Element m = at(makePreset(PresetId::FlatMirror), 50 + (i % 2000) * 5, 50 + (i / 2000) * 90, 45 + 90 * (i % 2));
-        m.size = 3;
-        s.add(m, index);
-    }
     return s;
 }
 

@@ -12,30 +12,6 @@ namespace {
 constexpr int kMaxCellsPerElement = 16;
 constexpr int kMaxCellsPerSide = 2048;
 
-// The nearest hit so far, compared as nearestHit does: by distance, then by
-// element order.
-struct Best {
-    Hit& hit;
-    bool any = false;
-
-    void consider(const std::vector<Surface>& surfaces, uint32_t i, const Ray& ray, Hit& candidate) {
-        const Surface& s = surfaces[i];
-        if (s.id == ray.lastElement || s.type == ElemType::Source) return;
-        if (s.bound > 0) {
-            const Vec2 rel = s.origin - ray.pos;
-            const double along = dot(rel, ray.dir);
-            if (std::fabs(cross(ray.dir, rel)) > s.bound || along < -s.bound) return;
-            if (any && along - s.bound > hit.t) return;
-        }
-        if (!meetSurface(s, ray.pos, ray.dir, ray.wavelength, candidate)) return;
-        if (!any || candidate.t < hit.t || (candidate.t == hit.t && int(i) < hit.surface)) {
-            hit = candidate;
-            hit.surface = int(i);
-            any = true;
-        }
-    }
-};
-
 }  // namespace
 
 void SurfaceGrid::build(const std::vector<Surface>& surfaces) {
@@ -111,9 +87,9 @@ bool SurfaceGrid::nearest(const std::vector<Surface>& surfaces, const Ray& ray, 
     if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(d.x) && std::isfinite(d.y))) {
         return nearestHit(surfaces, ray, hit);
     }
-    Best best{hit};
+    bool any = false;
     Hit candidate;
-    for (uint32_t i : everywhere_) best.consider(surfaces, i, ray, candidate);
+    for (uint32_t i : everywhere_) keepNearestHit(surfaces, i, ray, candidate, hit, any);
 
     // Where the ray runs inside the grid.
     const double x1 = x0_ + nx_ * cell_, y1 = y0_ + ny_ * cell_;
@@ -130,7 +106,7 @@ bool SurfaceGrid::nearest(const std::vector<Surface>& surfaces, const Ray& ray, 
     };
     slab(p.x, d.x, x0_, x1);
     slab(p.y, d.y, y0_, y1);
-    if (!(tIn <= tOut)) return best.any;
+    if (!(tIn <= tOut)) return any;
 
     auto cellOf = [&](double v, double origin, int n) { return std::clamp(int(std::floor((v - origin) / cell_)), 0, n - 1); };
     int ix = cellOf(p.x + tIn * d.x, x0_, nx_), iy = cellOf(p.y + tIn * d.y, y0_, ny_);
@@ -141,10 +117,10 @@ bool SurfaceGrid::nearest(const std::vector<Surface>& surfaces, const Ray& ray, 
     const double deltaY = d.y != 0 ? cell_ / std::fabs(d.y) : INFINITY;
     while (true) {
         const size_t c = size_t(iy) * size_t(nx_) + size_t(ix);
-        for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) best.consider(surfaces, items_[k], ray, candidate);
+        for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) keepNearestHit(surfaces, items_[k], ray, candidate, hit, any);
         const double exit = std::min(nextX, nextY);
         // Every element not yet tested lies in cells the ray enters later.
-        if ((best.any && hit.t < exit) || exit > tOut) break;
+        if ((any && hit.t < exit) || exit > tOut) break;
         if (nextX < nextY) {
             ix += stepX;
             nextX += deltaX;
@@ -154,7 +130,7 @@ bool SurfaceGrid::nearest(const std::vector<Surface>& surfaces, const Ray& ray, 
         }
         if (ix < 0 || ix >= nx_ || iy < 0 || iy >= ny_) break;
     }
-    return best.any;
+    return any;
 }
 
 }  // namespace lf

@@ -342,26 +342,29 @@ bool meetSurface(const Surface& s, Vec2 pos, Vec2 dir, double wavelength, Hit& h
     return met;
 }
 
+void keepNearestHit(const std::vector<Surface>& surfaces, size_t i, const Ray& ray, Hit& candidate, Hit& best,
+                    bool& any) {
+    const Surface& s = surfaces[i];
+    if (s.id == ray.lastElement || s.type == ElemType::Source) return;  // sources are never met
+    if (s.bound > 0) {
+        // Pass by elements the ray's line misses, lies past, or cannot reach before the best hit.
+        const Vec2 rel = s.origin - ray.pos;
+        const double along = dot(rel, ray.dir);
+        if (std::fabs(cross(ray.dir, rel)) > s.bound || along < -s.bound) return;
+        if (any && along - s.bound > best.t) return;
+    }
+    if (!meetSurface(s, ray.pos, ray.dir, ray.wavelength, candidate)) return;
+    if (!any || candidate.t < best.t || (candidate.t == best.t && int(i) < best.surface)) {
+        best = candidate;
+        best.surface = int(i);
+        any = true;
+    }
+}
+
 bool nearestHit(const std::vector<Surface>& surfaces, const Ray& ray, Hit& hit) {
     bool any = false;
     Hit candidate;
-    for (size_t i = 0; i < surfaces.size(); ++i) {
-        const Surface& s = surfaces[i];
-        if (s.id == ray.lastElement || s.type == ElemType::Source) continue;  // sources are never met
-        if (s.bound > 0) {
-            // Pass by elements the ray's line misses, lies past, or cannot reach before the best hit.
-            const Vec2 rel = s.origin - ray.pos;
-            const double along = dot(rel, ray.dir);
-            if (std::fabs(cross(ray.dir, rel)) > s.bound || along < -s.bound) continue;
-            if (any && along - s.bound > hit.t) continue;
-        }
-        if (!meetSurface(s, ray.pos, ray.dir, ray.wavelength, candidate)) continue;
-        if (!any || candidate.t < hit.t) {
-            hit = candidate;
-            hit.surface = int(i);
-            any = true;
-        }
-    }
+    for (size_t i = 0; i < surfaces.size(); ++i) keepNearestHit(surfaces, i, ray, candidate, hit, any);
     return any;
 }
 

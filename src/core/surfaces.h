@@ -47,6 +47,11 @@ bool conicHit(double c, double k, double z0, double hMin, double hMax, Vec2 p, V
 // Where a ray from pos along dir first meets one element.
 bool meetSurface(const Surface& s, Vec2 pos, Vec2 dir, double wavelength, Hit& hit);
 
+// Tries element i against the best hit so far (`best`, valid once `any`): the
+// nearer hit wins, and on equal distance the earlier element.
+void keepNearestHit(const std::vector<Surface>& surfaces, size_t i, const Ray& ray, Hit& candidate, Hit& best,
+                    bool& any);
+
 // The nearest element the ray meets; on equal distance the earlier element wins.
 bool nearestHit(const std::vector<Surface>& surfaces, const Ray& ray, Hit& hit);
 

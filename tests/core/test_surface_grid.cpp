@@ -7,6 +7,7 @@
 #include "core/catalog.h"
 #include "core/surface_grid.h"
 #include "core/trace.h"
+#include "support/builders.h"
 
 using namespace lf;
 
@@ -82,24 +83,7 @@ TEST(SurfaceGrid, SmallBenchesKeepThePlainSearch) {
 // Twenty thousand small mirrors in rows across a wide beam: the trace takes
 // the grid's way and books every bit of power.
 TEST(SurfaceGrid, TraceThroughThousandsOfElements) {
-    Scene s;
-    s.boardWidth = 400;
-    s.boardDepth = 40;
-    Element beam = makePreset(PresetId::Collimated);
-    beam.x = 5;
-    beam.y = 500;
-    beam.rays = 2001;
-    beam.size = 900;
-    s.add(beam);
-    SceneIndex index(s.elements);
-    for (int i = 0; i < 20000; ++i) {
-        Element m = makePreset(PresetId::FlatMirror);
-        m.x = 50 + (i % 2000) * 5;
-        m.y = 50 + (i / 2000) * 90;
-        m.angle = 45 + 90 * (i % 2);
-        m.size = 3;
-        s.add(m, index);
-    }
+    const Scene s = lf::testing::mirrorField();
     const TraceResult r = trace(s, TraceSettings{});
     EXPECT_GT(r.segments.size(), 2001u);
     EXPECT_NEAR(r.onDetectors + r.absorbed + r.leftBench, r.emitted, 1e-9 * r.emitted);

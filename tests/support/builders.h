@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/catalog.h"
 #include "core/scene.h"
 
 namespace lf::testing {
@@ -85,6 +86,25 @@ inline Element dichroic(std::vector<Band> bands) {
 inline Scene bench(std::initializer_list<Element> elements) {
     Scene s;
     for (const Element& e : elements) s.add(e);
+    return s;
+}
+
+// Twenty thousand small flat mirrors in ten rows of 2 000 across a 900 mm
+// collimated beam of 2 001 rays: a bench of thousands of elements.
+inline Scene mirrorField() {
+    Scene s;
+    s.boardWidth = 400;
+    s.boardDepth = 40;
+    Element beam = at(makePreset(PresetId::Collimated), 5, 500);
+    beam.rays = 2001;
+    beam.size = 900;
+    s.add(beam);
+    SceneIndex index(s.elements);
+    for (int i = 0; i < 20000; ++i) {
+        Element m = at(makePreset(PresetId::FlatMirror), 50 + (i % 2000) * 5, 50 + (i / 2000) * 90, 45 + 90 * (i % 2));
+        m.size = 3;
+        s.add(m, index);
+    }
     return s;
 }
 
