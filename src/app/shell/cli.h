@@ -1,0 +1,11 @@
+#pragma once
+#include <cstdio>
+
+#include "app/shell/startup_paths.h"
+
+// Whether the parsed command line is answered without a window.
+bool isWindowlessCommand(const CommandLine& cl);
+
+// Answers --help, a usage error, trace and export. Returns the exit code: 0 on
+// success, 1 for a file that cannot be read or written, 2 for bad usage.
+int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::FILE* out, std::FILE* err);

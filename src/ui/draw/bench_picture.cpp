@@ -1,0 +1,147 @@
+#include "ui/draw/bench_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/canvas_text.h"
+#include "core/spectrum.h"
+#include "core/units.h"
+#include "ui/draw/colors.h"
+#include "ui/draw/element_draw.h"
+
+namespace {
+
+constexpr double kHoleRadiusMm = 3.175;
+constexpr float kHoleLinesMinPx = 14;  // pixels per inch
+constexpr float kHolesMinPx = 5;
+constexpr float kLabelPadPx = 5;
+
+void drawHoles(DrawSurface& out, const View& view, const lf::Scene& scene) {
+    const lf::Vec2 topLeft = view.toBench(view.pos), bottomRight = view.toBench(view.pos + view.size);
+    const int i0 = std::max(0, int(std::floor(topLeft.x / lf::kMmPerInch - 1)));
+    const int i1 = std::min(scene.boardWidth - 1, int(std::ceil(bottomRight.x / lf::kMmPerInch)));
+    const int j0 = std::max(0, int(std::floor(bottomRight.y / lf::kMmPerInch - 1)));
+    const int j1 = std::min(scene.boardDepth - 1, int(std::ceil(topLeft.y / lf::kMmPerInch)));
+    const float h = float(kHoleRadiusMm * view.scale);
+    const int segments = h > 8 ? 24 : 12;
+    for (int j = j0; j <= j1; j++) {
+        for (int i = i0; i <= i1; i++) {
+            const ImVec2 c = view.toScreen({(i + 0.5) * lf::kMmPerInch, (j + 0.5) * lf::kMmPerInch});
+            if (h < 1.6f) {
+                out.fillRect(c - ImVec2(1, 1), c + ImVec2(1, 1), colors::kHole, 0);
+                continue;
+            }
+            out.fillCircle(c, h, colors::kHole, segments);
+            if (h > 3) out.circle(c, h + 0.8f, colors::kHoleRim, segments, 1.0f);
+        }
+    }
+}
+
+}  // namespace
+
+void drawBoard(DrawSurface& out, const View& view, const lf::Scene& scene, bool showHoles) {
+    const double W = scene.boardWidth * lf::kMmPerInch, D = scene.boardDepth * lf::kMmPerInch;
+    const ImVec2 tl = view.toScreen({0, D}), br = view.toScreen({W, 0});
+    const float r = std::min(float(3 * view.scale), 6.0f);
+    out.fillRect(tl + ImVec2(3, 4), br + ImVec2(3, 4), colors::kBoardShadow, r);
+    out.fillRect(tl, br, colors::kBoard, r);
+
+    const float p = float(lf::kMmPerInch * view.scale);
+    if (p >= kHoleLinesMinPx) {
+        for (int i = 0; i < scene.boardWidth; i++) {
+            const float x = view.toScreen({(i + 0.5) * lf::kMmPerInch, 0}).x;
+            out.line(ImVec2(x, tl.y), ImVec2(x, br.y), colors::kHoleLine, 1.0f);
+        }
+        for (int j = 0; j < scene.boardDepth; j++) {
+            const float y = view.toScreen({0, (j + 0.5) * lf::kMmPerInch}).y;
+            out.line(ImVec2(tl.x, y), ImVec2(br.x, y), colors::kHoleLine, 1.0f);
+        }
+    }
+    if (showHoles && p >= kHolesMinPx) drawHoles(out, view, scene);
+    out.rect(tl, br, colors::kOutline, r, 1.5f);
+}
+
+void drawRulers(DrawSurface& out, const View& view, const lf::Scene& scene, bool inches, float uiScale) {
+    const double W = scene.boardWidth * lf::kMmPerInch, D = scene.boardDepth * lf::kMmPerInch;
+    const ImVec2 tl = view.toScreen({0, D}), br = view.toScreen({W, 0});
+    const int step = rulerStep(float(lf::kMmPerInch * view.scale), 34 * uiScale);
+    for (int i = 0; i <= scene.boardWidth; i += step) {
+        const float x = view.toScreen({i * lf::kMmPerInch, 0}).x;
+        out.line(ImVec2(x, br.y), ImVec2(x, br.y + 5), colors::kOutline, 1.0f);
+        const std::string label = rulerLabel(i, inches);
+        const ImVec2 ts = out.textSize(label.c_str());
+        out.text(ImVec2(x - 0.5f * ts.x, br.y + 7), colors::kMuted, label.c_str());
+    }
+    for (int j = 0; j <= scene.boardDepth; j += step) {
+        const float y = view.toScreen({0, j * lf::kMmPerInch}).y;
+        out.line(ImVec2(tl.x, y), ImVec2(tl.x - 5, y), colors::kOutline, 1.0f);
+        const std::string label = rulerLabel(j, inches);
+        const ImVec2 ts = out.textSize(label.c_str());
+        out.text(ImVec2(tl.x - 8 - ts.x, y - 0.5f * ts.y), colors::kMuted, label.c_str());
+    }
+    char caption[96];
+    std::snprintf(caption, sizeof caption, "%d x %d in breadboard  -  1/4 in holes on 1 in centres",
+                  scene.boardWidth, scene.boardDepth);
+    out.text(ImVec2(tl.x, tl.y - out.fontSize() - 5), colors::kMuted, caption);
+}
+
+void drawRays(DrawSurface& out, const View& view, const lf::TraceResult& tr, float brightness, float width) {
+    out.beginAdditive();
+    const ImVec2 lo = view.pos - ImVec2(width, width), hi = view.pos + view.size + ImVec2(width, width);
+    float lastWl = -1;
+    float rgb[3] = {0, 0, 0};
+    for (const lf::Segment& s : tr.segments) {
+        if (s.wavelength != lastWl) {
+            lf::wavelengthToRGB(s.wavelength, rgb);
+            lastWl = s.wavelength;
+        }
+        const float a = brightness * (0.9f * std::sqrt(s.power) + 0.1f);
+        if (a < 0.02f) continue;
+        // Segments wholly off the view would only feed the clipper.
+        const ImVec2 p = view.toScreen(s.a), q = view.toScreen(s.b);
+        if (std::max(p.x, q.x) < lo.x || std::min(p.x, q.x) > hi.x || std::max(p.y, q.y) < lo.y ||
+            std::min(p.y, q.y) > hi.y)
+            continue;
+        const ImU32 col = ImGui::ColorConvertFloat4ToU32(ImVec4(rgb[0], rgb[1], rgb[2], std::min(a, 1.0f)));
+        out.line(p, q, col, width);
+    }
+    out.endAdditive();
+}
+
+void drawLabel(DrawSurface& out, const ImVec2 c[4], const std::string& text, bool selected) {
+    float minX = c[0].x, maxX = c[0].x, maxY = c[0].y;
+    for (int i = 1; i < 4; i++) {
+        minX = std::min(minX, c[i].x);
+        maxX = std::max(maxX, c[i].x);
+        maxY = std::max(maxY, c[i].y);
+    }
+    const ImVec2 ts = out.textSize(text.c_str());
+    const ImVec2 at(0.5f * (minX + maxX) - 0.5f * ts.x, maxY + 4);
+    out.fillRect(at - ImVec2(4, 1), at + ts + ImVec2(4, 1), colors::kLabelBack, 3);
+    out.text(at, selected ? colors::kAccent : colors::kMuted, text.c_str());
+}
+
+void drawLogo(DrawSurface& out, const View& view, float uiScale) {
+    const ImVec2 logoSize = out.logoSize() * (uiScale * 0.85f);
+    if (logoSize.x <= 0 || logoSize.y <= 0) return;
+    const ImVec2 tl = view.pos + view.size - logoSize - ImVec2(14 * uiScale, 12 * uiScale);
+    out.logo(tl, tl + logoSize, colors::kLogoTint);
+}
+
+void drawBenchPicture(DrawSurface& out, const View& view, const lf::Scene& scene, const lf::TraceResult& tr,
+                      const std::map<int, lf::DetStats>& detStats, const BenchLook& look) {
+    out.fillRect(view.pos, view.pos + view.size, colors::kBackground, 0);
+    drawBoard(out, view, scene, look.holes);
+    drawRulers(out, view, scene, look.inches, 1.0f);
+    if (look.rays) drawRays(out, view, tr, look.brightness, look.lineWidth);
+    for (const lf::Element& e : scene.elements) drawElement(out, view, e, 0);
+    if (look.labels) {
+        for (const lf::Element& e : scene.elements) {
+            ImVec2 c[4];
+            obbCorners(view, e, kLabelPadPx, c);
+            drawLabel(out, c, elementLabel(e, detStats), false);
+        }
+    }
+    if (look.logo) drawLogo(out, view, 1.0f);
+}
