@@ -28,6 +28,12 @@ bool scanDouble(const char*& p, double& out) {
     return true;
 }
 
+// Only blanks may follow a number for its text to count as read.
+bool onlyBlanks(const char* p) {
+    while (isBlank(*p)) ++p;
+    return *p == '\0';
+}
+
 }  // namespace
 
 std::string formatDouble(double v) {
@@ -56,14 +62,18 @@ bool scanInt(const char*& p, int32_t& out) {
     return true;
 }
 
-int32_t parseInt(const char* text) {
+int32_t parseInt(const char* text, bool* whole) {
     int32_t v = 0;
-    return scanInt(text, v) ? v : 0;
+    const bool read = scanInt(text, v);
+    if (whole) *whole = read && onlyBlanks(text);
+    return read ? v : 0;
 }
 
-double parseDouble(const char* text) {
+double parseDouble(const char* text, bool* whole) {
     double v = 0;
-    return scanDouble(text, v) ? v : 0.0;
+    const bool read = scanDouble(text, v);
+    if (whole) *whole = read && onlyBlanks(text);
+    return read ? v : 0.0;
 }
 
 const std::string* Ar::value(const char* key) const {
@@ -82,7 +92,9 @@ void Ar::io(const char* key, int32_t& v) {
     if (writing) {
         line(key, std::to_string(v));
     } else if (const std::string* text = value(key)) {
-        v = parseInt(text->c_str());
+        bool whole = false;
+        v = parseInt(text->c_str(), &whole);
+        if (!whole) unreadable.push_back({key, false});
     }
 }
 
@@ -90,7 +102,9 @@ void Ar::io(const char* key, double& v) {
     if (writing) {
         line(key, formatDouble(v));
     } else if (const std::string* text = value(key)) {
-        v = parseDouble(text->c_str());
+        bool whole = false;
+        v = parseDouble(text->c_str(), &whole);
+        if (!whole) unreadable.push_back({key, false});
     }
 }
 
@@ -113,6 +127,7 @@ void Ar::list(const char* key, std::vector<double>& v) {
         const char* p = text->c_str();
         double d = 0;
         while (scanDouble(p, d)) v.push_back(d);
+        if (!onlyBlanks(p)) unreadable.push_back({key, true});
     }
 }
 

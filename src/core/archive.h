@@ -10,9 +10,10 @@ namespace lf {
 // Number text of the layout format, the same whatever the process locale.
 std::string formatDouble(double v);  // as printf "%.10g" in the "C" locale
 // Lenient readers: leading white space skipped, no number gives 0. Integers
-// outside the int32 range saturate instead of overflowing.
-int32_t parseInt(const char* text);
-double parseDouble(const char* text);
+// outside the int32 range saturate instead of overflowing. `whole`, when given,
+// tells whether the text was a number and nothing else but blanks.
+int32_t parseInt(const char* text, bool* whole = nullptr);
+double parseDouble(const char* text, bool* whole = nullptr);
 // Reads one integer at p; on success stores it, moves p past it and returns true.
 bool scanInt(const char*& p, int32_t& out);
 
@@ -21,6 +22,12 @@ struct Ar {
     bool writing = true;
     std::string out;                          // key lines, when writing
     std::map<std::string, std::string> in;  // key -> value text, when reading
+    // Keys whose value text was not wholly a number or list of numbers, when reading.
+    struct Unread {
+        std::string key;
+        bool list;
+    };
+    std::vector<Unread> unreadable;
 
     // The value text of a key being read, or null when the block lacks it.
     const std::string* value(const char* key) const;

@@ -77,7 +77,8 @@ CommandLine usage(const std::string& why) {
     return cl;
 }
 
-// "trace FILE [--json]" and "export FILE OUT [--detector NAME | --template PAPER]".
+// "trace FILE [--json]" and "export FILE OUT [--detector NAME | --template PAPER]
+// | --style STYLE]", each with [--strict].
 CommandLine parseSubcommand(int argc, const char* const* argv) {
     CommandLine cl;
     const bool exporting = std::strcmp(argv[1], "export") == 0;
@@ -87,6 +88,12 @@ CommandLine parseSubcommand(int argc, const char* const* argv) {
         const std::string arg = argv[i];
         if (!exporting && arg == "--json") {
             cl.json = true;
+        } else if (arg == "--strict") {
+            cl.strict = true;
+        } else if (exporting && arg == "--style") {
+            if (++i >= argc) return usage("--style needs paper or screen");
+            cl.style = argv[i];
+            if (cl.style != "paper" && cl.style != "screen") return usage("--style takes paper or screen");
         } else if (exporting && arg == "--detector") {
             if (++i >= argc) return usage("--detector needs a detector name");
             cl.detector = argv[i];
@@ -115,12 +122,23 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (argc > 1 && (std::strcmp(argv[1], "trace") == 0 || std::strcmp(argv[1], "export") == 0))
         return parseSubcommand(argc, argv);
     CommandLine cl;
+    bool optionsEnded = false;  // after "--" every argument is a file name
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--version") == 0) return just(CommandLine::Action::Version);
-        if (std::strcmp(arg, "--check-files") == 0) return just(CommandLine::Action::CheckFiles);
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) return just(CommandLine::Action::Help);
-        if (std::strncmp(arg, "-psn_", 5) == 0) continue;  // a process serial number some launchers add
+        const bool option = !optionsEnded && arg[0] == '-' && arg[1] != '\0';
+        if (option) {
+            if (std::strcmp(arg, "--version") == 0) return just(CommandLine::Action::Version);
+            if (std::strcmp(arg, "--check-files") == 0) return just(CommandLine::Action::CheckFiles);
+            if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
+                return just(CommandLine::Action::Help);
+            if (std::strncmp(arg, "-psn_", 5) == 0) continue;  // a process serial number some launchers add
+            if (std::strcmp(arg, "--") == 0) {
+                optionsEnded = true;
+                continue;
+            }
+            return usage(std::string("unknown option ") + arg);
+        }
+        if (!cl.layoutFile.empty()) return usage(std::string("unexpected argument ") + arg + ": one layout file at a time");
         cl.layoutFile = arg;
     }
     return cl;

@@ -33,6 +33,8 @@ struct CommandLine {
     std::string outputPath;   // export: the file to write
     std::string detector;     // export to CSV: this detector's reading, else the parts list
     std::string paper;        // export to PDF: "a4" or "letter" for the tiled print template
+    std::string style;        // export of a picture: "paper" or "screen"; empty = the format's own
+    bool strict = false;      // trace and export: any problem reading the layout fails the command
     std::string usageError;   // Usage: what was wrong
 };
 
