@@ -6,6 +6,8 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
 
 #include "core/trace_workspace.h"
 #include "core/units.h"
@@ -13,6 +15,14 @@
 namespace lf {
 
 namespace {
+
+// Every parallel trace runs in this one arena, whatever workspace it uses, so
+// worker threads start once per process however many traces come and go.
+tbb::task_arena traceArena;
+
+// Fewer source rays than this are traced on the calling thread: waking the
+// workers would cost more than such a bench takes.
+constexpr int32_t kParallelMinRays = 16;
 
 struct WorldBox {
     double x0, y0, x1, y1;
@@ -176,7 +186,7 @@ void traceSingle(const Bench& bench, TraceWorkspace::Impl& w, TraceResult& out) 
 }
 
 // Batches of source rays traced side by side, each tree into the log of the
-// thread that took it, then joined in emission order. A batch holds about
+// task that took it, then joined in emission order. A batch holds about
 // kBatchSegments segments, judged from the previous one; once a batch has
 // traced twice that, no further tree of it starts (the first always does),
 // so trees that grow without warning cannot pile up in memory. Trees left
@@ -200,16 +210,23 @@ void traceParallel(const Bench& bench, TraceWorkspace::Impl& w, int threads, Tra
         for (TraceLane& lane : w.lanes) lane.log.clear();
         w.trees.assign(w.roots.size(), TreeSpan{});
         std::atomic<int64_t> traced{0};
-        w.arena->execute([&] {
-            tbb::parallel_for(tbb::blocked_range<size_t>(0, w.roots.size()), [&](const tbb::blocked_range<size_t>& r) {
-                const uint32_t laneIndex = uint32_t(tbb::this_task_arena::current_thread_index());
-                TraceLane& lane = w.lanes[laneIndex];
-                // Small trees add to the shared count in bunches, so that the
-                // threads do not pass its cache line to and fro at every tree.
-                int64_t unshared = 0;
-                for (size_t i = r.begin(); i != r.end(); ++i) {
-                    if (i > 0 && traced.load(std::memory_order_relaxed) + unshared >= 2 * kBatchSegments) continue;
-                    w.trees[i] = traceTree(bench, w.roots[i], room, laneIndex, lane);
+        std::atomic<size_t> nextTree{0};
+        const size_t trees = w.roots.size();
+        // Trees are handed out in small runs, in order, to whichever task asks
+        // next: a busy or descheduled thread holds back no more than its run.
+        const size_t run = std::max<size_t>(1, trees / size_t(8 * threads));
+        const auto traceTrees = [&](size_t laneIndex) {
+            TraceLane& lane = w.lanes[laneIndex];
+            // Small trees add to the shared count in bunches, so that the
+            // threads do not pass its cache line to and fro at every tree.
+            int64_t unshared = 0;
+            for (size_t first = nextTree.fetch_add(run); first < trees; first = nextTree.fetch_add(run)) {
+                for (size_t i = first; i < std::min(trees, first + run); ++i) {
+                    if (i > 0 && traced.load(std::memory_order_relaxed) + unshared >= 2 * kBatchSegments) {
+                        traced += unshared;
+                        return;
+                    }
+                    w.trees[i] = traceTree(bench, w.roots[i], room, uint32_t(laneIndex), lane);
                     w.trees[i].traced = true;
                     unshared += int64_t(lane.log.segments.size() - w.trees[i].segments);
                     if (unshared >= kSharedCountStep) {
@@ -217,8 +234,17 @@ void traceParallel(const Bench& bench, TraceWorkspace::Impl& w, int threads, Tra
                         unshared = 0;
                     }
                 }
-                traced += unshared;
-            });
+            }
+            traced += unshared;
+        };
+        // One task per lane, so a lane is never written by two threads; the
+        // calling thread takes part and may well trace every tree itself.
+        traceArena.execute([&] {
+            tbb::parallel_for(tbb::blocked_range<size_t>(0, size_t(threads), 1),
+                              [&](const tbb::blocked_range<size_t>& r) {
+                                  for (size_t k = r.begin(); k != r.end(); ++k) traceTrees(k);
+                              },
+                              tbb::simple_partitioner());
         });
         const size_t before = out.segments.size();
         size_t joined = 0;
@@ -234,8 +260,10 @@ void traceParallel(const Bench& bench, TraceWorkspace::Impl& w, int threads, Tra
     }
 }
 
+// More tasks than the arena has threads would only queue up behind them.
 int threadCount(const TraceSettings& settings) {
-    return settings.threads > 0 ? settings.threads : tbb::this_task_arena::max_concurrency();
+    const int cores = traceArena.max_concurrency();
+    return settings.threads > 0 ? std::min(int(settings.threads), cores) : cores;
 }
 
 }  // namespace
@@ -263,13 +291,9 @@ void trace(const Scene& scene, const TraceSettings& settings, TraceWorkspace& wo
 
     const int threads = std::max(1, threadCount(settings));
     if (w.lanes.size() < size_t(threads)) w.lanes.resize(size_t(threads));
-    if (threads == 1) {
+    if (threads == 1 || out.sourceRays < kParallelMinRays) {
         traceSingle(bench, w, out);
         return;
-    }
-    if (w.arenaThreads != threads) {
-        w.arena = std::make_unique<tbb::task_arena>(threads);
-        w.arenaThreads = threads;
     }
     traceParallel(bench, w, threads, out);
 }
