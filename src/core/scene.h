@@ -107,6 +107,10 @@ struct Element {
     double extinction = 1e-4;
     double retardWaves = 0.25;
     double designWl = 632.8;
+
+    // Laser: mm from the exit to the beam's waist along the beam (negative
+    // behind the exit).
+    double waistPos = 0;
 };
 
 // The ids and the numbered names ("<kind> <n>") a list of elements holds, kept

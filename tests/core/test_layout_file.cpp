@@ -82,7 +82,7 @@ TEST(LayoutFile, WritesMagicBoardAndEveryKeyInOrder) {
         "thickness", "material", "nd", "vd", "lModel", "manualNodal", "nodal1", "nodal2", "anchor", "surfT",
         "linesPerMm", "gratingReflective", "maxOrder", "eff", "splitR", "splitLoss", "cube", "polarizing",
         "bands", "bandR", "passT", "pixels", "showWindow", "responsivity", "opening", "polKind", "polAngle",
-        "coherent", "coherenceLen", "axisDeg", "polT", "extinction", "retardWaves", "designWl"};
+        "coherent", "coherenceLen", "axisDeg", "polT", "extinction", "retardWaves", "designWl", "waistPos"};
     std::string expectStart = "LUMENFOLD 1\nboard 30 12\n[element]\n";
     ASSERT_EQ(text.substr(0, expectStart.size()), expectStart);
     size_t pos = expectStart.size();
