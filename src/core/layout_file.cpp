@@ -7,6 +7,7 @@
 #include "core/archive.h"
 #include "core/atomic_write.h"
 #include "core/field_ranges.h"
+#include "core/hardware_file.h"
 
 namespace lf {
 
@@ -105,6 +106,7 @@ void ioElement(Ar& ar, Element& e) {
     ar.io("extinction", e.extinction);
     ar.io("retardWaves", e.retardWaves);
     ar.io("designWl", e.designWl);
+    ioMount(ar, e);
 }
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
@@ -140,6 +142,7 @@ std::string serialize(const Scene& scene) {
     ar.out.reserve(256 + scene.elements.size() * 1536);
     ar.out += std::string(kMagic) + " 1\n";
     ar.out += "board " + std::to_string(scene.boardWidth) + " " + std::to_string(scene.boardDepth) + "\n";
+    ar.out += hardwareLines(scene.hardware);
     for (const Element& element : scene.elements) {
         Element e = element;  // ioElement takes a mutable element for reading
         ar.out += "[element]\n";
@@ -184,6 +187,8 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error) {
             }
             loaded.boardWidth = std::clamp(loaded.boardWidth, kBoardMinInches, kBoardMaxInches);
             loaded.boardDepth = std::clamp(loaded.boardDepth, kBoardMinInches, kBoardMaxInches);
+        } else if (!inBlock && readHardwareLine(line, loaded.hardware)) {
+            // read into the board's hardware
         } else if (line == "[element]") {
             inBlock = true;
             keys.clear();
@@ -201,6 +206,7 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error) {
     scene.boardDepth = loaded.boardDepth;
     scene.elements = std::move(loaded.elements);
     scene.nextId = loaded.nextId;
+    scene.hardware = loaded.hardware;
     return true;
 }
 
