@@ -8,6 +8,7 @@
 #include "core/archive.h"
 #include "core/atomic_write.h"
 #include "core/field_ranges.h"
+#include "core/hardware_file.h"
 
 namespace lf {
 
@@ -107,6 +108,7 @@ void ioElement(Ar& ar, Element& e) {
     ar.io("retardWaves", e.retardWaves);
     ar.io("designWl", e.designWl);
     ar.io("waistPos", e.waistPos);
+    ioMount(ar, e);
 }
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
@@ -259,6 +261,7 @@ std::string serialize(const Scene& scene) {
     ar.out.reserve(256 + scene.elements.size() * 1536);
     ar.out += std::string(kMagic) + " 1\n";
     ar.out += "board " + std::to_string(scene.boardWidth) + " " + std::to_string(scene.boardDepth) + "\n";
+    ar.out += hardwareLines(scene.hardware);
     for (const Element& element : scene.elements) {
         Element e = element;  // ioElement takes a mutable element for reading
         ar.out += "[element]\n";
@@ -326,6 +329,8 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error, Read
             if (!both) report->push_back({lineNo, shown(line) + " is not two whole numbers; the board is " + size});
             else if (width != loaded.boardWidth || depth != loaded.boardDepth)
                 report->push_back({lineNo, shown(line) + " was brought into range: " + size});
+        } else if (!inBlock && readHardwareLine(line, loaded.hardware)) {
+            // read into the board's hardware
         } else if (line == "[element]") {
             if (inBlock) addUnfinished(loaded, index, std::move(block), report);
             inBlock = true;
@@ -381,6 +386,7 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error, Read
                          [](const ReadProblem& a, const ReadProblem& b) { return a.line < b.line; });
         *problems = std::move(found);
     }
+    scene.hardware = loaded.hardware;
     return true;
 }
 
