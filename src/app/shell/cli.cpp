@@ -6,6 +6,8 @@
 #include "app/export/print_template.h"
 #include "app/shell/rgba_image.h"
 #include "core/bench_analysis.h"
+#include "core/bench_check.h"
+#include "core/check_report.h"
 #include "core/csv_export.h"
 #include "core/file_output.h"
 #include "core/layout_file.h"
@@ -19,6 +21,9 @@ const char* const kHelp =
     "  lumenfold trace LAYOUT.lfl [--json] [--strict]\n"
     "                                  trace the bench and print the power budget and every\n"
     "                                  detector's figures, as text or as JSON\n"
+    "  lumenfold check LAYOUT.lfl [--json] [--strict]\n"
+    "                                  trace the bench and list what looks wrong with it;\n"
+    "                                  exit code 3 when the list is not empty\n"
     "  lumenfold export LAYOUT.lfl OUT.svg|OUT.pdf|OUT.png [--style paper|screen]\n"
     "                                  write the bench picture: SVG and PDF at true scale,\n"
     "                                  PNG at 4 pixels per mm; paper colours are the default\n"
@@ -35,8 +40,8 @@ const char* const kHelp =
     "short, ...) are listed on standard error with their line; --strict makes any of\n"
     "them fail the command.\n"
     "Exit codes: 0 success, 1 unreadable layout (or, with --strict, one read with\n"
-    "problems) or unwritable output, 2 bad usage.\n"
-    "trace and export open no window and need no display.\n";
+    "problems) or unwritable output, 2 bad usage, 3 the bench check found something.\n"
+    "trace, check and export open no window and need no display.\n";
 
 bool endsWithCsv(const std::string& path) {
     return path.size() >= 4 && (path.compare(path.size() - 4, 4, ".csv") == 0 ||
@@ -78,11 +83,20 @@ bool reportProblems(const CommandLine& cl, const lf::ReadProblems& problems, std
     return false;
 }
 
+// Exit code 3 when the check found anything.
+int runCheck(const CommandLine& cl, const lf::Scene& scene, const lf::TraceResult& result, std::FILE* out) {
+    const std::vector<lf::CheckItem> items = lf::benchCheck(scene, result, lf::TraceSettings{});
+    const std::string report = cl.json ? lf::checkReportJson(scene, items) : lf::checkReportText(items);
+    std::fputs(report.c_str(), out);
+    return items.empty() ? 0 : 3;
+}
+
 }  // namespace
 
 bool isWindowlessCommand(const CommandLine& cl) {
     using A = CommandLine::Action;
-    return cl.action == A::Help || cl.action == A::Usage || cl.action == A::Trace || cl.action == A::Export;
+    return cl.action == A::Help || cl.action == A::Usage || cl.action == A::Trace || cl.action == A::Export ||
+           cl.action == A::Check;
 }
 
 int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::FILE* out, std::FILE* err) {
@@ -126,6 +140,7 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
         std::fputs(report.c_str(), out);
         return 0;
     }
+    if (cl.action == A::Check) return runCheck(cl, scene, a.trace, out);
     if (csv) return exportCsv(cl, scene, a, err);
     RgbaImage logo;
     const bool haveLogo = readRgbaImage(paths.assetsDir + "/logo_small.rgba", logo);

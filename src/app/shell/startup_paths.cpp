@@ -77,12 +77,13 @@ CommandLine usage(const std::string& why) {
     return cl;
 }
 
-// "trace FILE [--json]" and "export FILE OUT [--detector NAME | --template PAPER]
-// | --style STYLE]", each with [--strict].
+// "trace FILE [--json]", "check FILE [--json]" and "export FILE OUT
+// [--detector NAME | --template PAPER | --style STYLE]", each with [--strict].
 CommandLine parseSubcommand(int argc, const char* const* argv) {
     CommandLine cl;
     const bool exporting = std::strcmp(argv[1], "export") == 0;
-    cl.action = exporting ? CommandLine::Action::Export : CommandLine::Action::Trace;
+    const bool checking = std::strcmp(argv[1], "check") == 0;
+    cl.action = exporting ? CommandLine::Action::Export : checking ? CommandLine::Action::Check : CommandLine::Action::Trace;
     std::vector<std::string> operands;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -110,7 +111,9 @@ CommandLine parseSubcommand(int argc, const char* const* argv) {
     }
     const size_t wanted = exporting ? 2 : 1;
     if (operands.size() != wanted)
-        return usage(exporting ? "export needs a layout file and an output file" : "trace needs one layout file");
+        return usage(exporting  ? "export needs a layout file and an output file"
+                     : checking ? "check needs one layout file"
+                                : "trace needs one layout file");
     cl.layoutFile = operands[0];
     if (exporting) cl.outputPath = operands[1];
     return cl;
@@ -119,7 +122,8 @@ CommandLine parseSubcommand(int argc, const char* const* argv) {
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
-    if (argc > 1 && (std::strcmp(argv[1], "trace") == 0 || std::strcmp(argv[1], "export") == 0))
+    if (argc > 1 && (std::strcmp(argv[1], "trace") == 0 || std::strcmp(argv[1], "export") == 0 ||
+                     std::strcmp(argv[1], "check") == 0))
         return parseSubcommand(argc, argv);
     CommandLine cl;
     bool optionsEnded = false;  // after "--" every argument is a file name
