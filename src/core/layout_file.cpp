@@ -16,7 +16,10 @@ constexpr const char* kMagic = "LUMENFOLD";
 constexpr const char* kOldMagic = "RAYGARDEN";
 constexpr const char* kNotALayout = "Not a Lumenfold layout file.";
 
-// Every element key, in file order, for both directions.
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
 void ioElement(Ar& ar, Element& e) {
     ar.io("id", e.id);
     ar.io("type", e.type);
@@ -107,7 +110,11 @@ void ioElement(Ar& ar, Element& e) {
     ar.io("designWl", e.designWl);
 }
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+void repairKind(Element& e) {
+    if (e.type < ElemType::Source || e.type > ElemType::WavePlate) e.type = ElemType::BeamBlock;
+}
+
+namespace {
 
 // Builds the element of a finished block and adds it to the scene.
 void addElement(Scene& scene, SceneIndex& index, std::map<std::string, std::string>&& keys) {
@@ -116,7 +123,7 @@ void addElement(Scene& scene, SceneIndex& index, std::map<std::string, std::stri
     ar.in = std::move(keys);
     Element e;
     ioElement(ar, e);
-    if (e.type < ElemType::Source || e.type > ElemType::WavePlate) e.type = ElemType::BeamBlock;
+    repairKind(e);
 
     // An id of INT32_MAX is refused: the next id after it would not fit.
     const int32_t fileId = e.id;
