@@ -18,7 +18,10 @@ constexpr const char* kMagic = "LUMENFOLD";
 constexpr const char* kOldMagic = "RAYGARDEN";
 constexpr const char* kNotALayout = "Not a Lumenfold layout file.";
 
-// Every element key, in file order, for both directions.
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
 void ioElement(Ar& ar, Element& e) {
     ar.io("id", e.id);
     ar.io("type", e.type);
@@ -111,7 +114,11 @@ void ioElement(Ar& ar, Element& e) {
     ioMount(ar, e);
 }
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+void repairKind(Element& e) {
+    if (e.type < ElemType::Source || e.type > ElemType::WavePlate) e.type = ElemType::BeamBlock;
+}
+
+namespace {
 
 bool isBlankOrComment(const std::string& line) {
     const size_t first = line.find_first_not_of(" \t");
@@ -210,7 +217,7 @@ void addElement(Scene& scene, SceneIndex& index, Block&& block, ReadProblems* pr
     Element e;
     ioElement(ar, e);
     const Element read = problems ? e : Element{};
-    if (e.type < ElemType::Source || e.type > ElemType::WavePlate) e.type = ElemType::BeamBlock;
+    repairKind(e);
 
     // An id of INT32_MAX is refused: the next id after it would not fit.
     const int32_t fileId = e.id;
