@@ -49,6 +49,10 @@ PictureFormat pictureFormatOf(const std::string& path) {
     return PictureFormat::None;
 }
 
+PictureStyle defaultPictureStyle(PictureFormat format) {
+    return format == PictureFormat::Png ? PictureStyle::Screen : PictureStyle::Paper;
+}
+
 bool renderPicture(PictureFormat format, const PictureInput& in, double pixelsPerMm, std::string& bytes,
                    std::string* error) {
     const double widthMm = in.scene.boardWidth * lf::kMmPerInch + 2 * kPictureMarginMm;

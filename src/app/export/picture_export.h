@@ -22,6 +22,9 @@ enum class PictureFormat { None, Svg, Pdf, Png };
 // The format a file name asks for by its extension (any case); None otherwise.
 PictureFormat pictureFormatOf(const std::string& path);
 
+// Paper for what is usually printed (PDF, SVG), the screen's look for PNG.
+PictureStyle defaultPictureStyle(PictureFormat format);
+
 constexpr double kDefaultPixelsPerMm = 4;
 // Blank paper around the board for the rulers and the caption, mm.
 constexpr double kPictureMarginMm = 15;

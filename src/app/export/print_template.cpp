@@ -17,6 +17,12 @@ namespace {
 constexpr float kLabelFontPx = 12.5f;
 constexpr double kScaleBarMm = 100;
 constexpr double kMarkMm = 6;  // half length of an alignment cross
+// The margins' contents, mm from the paper's edge or from the printable area.
+constexpr double kPageLabelBaselineMm = 5;
+constexpr double kScaleBarBelowMm = 7;
+constexpr double kHoleTickMm = 1;
+constexpr double kHoleNumberPt = 6.5;
+constexpr double kHoleNumberMm = kHoleNumberPt / kPointsPerMm * 0.72;  // digit height
 
 int pagesAlong(double extent, double printable) {
     if (extent <= printable) return 1;
@@ -63,13 +69,66 @@ void scaleBar(cairo_t* cr, double x, double y) {
 }
 
 void pageLabel(cairo_t* cr, const TemplateLayout& t, int row, int col, const char* paperName) {
-    char text[160];
-    std::snprintf(text, sizeof text, "Row %d of %d, column %d of %d  -  %s at 1:1  -  overlap %.0f mm", row + 1,
-                  t.rows, col + 1, t.columns, paperName, kTemplateOverlapMm);
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "Row %d of %d, column %d of %d  -  %s at 1:1  -  overlap %.0f mm  -  holes: column from the left, "
+                  "row from the front",
+                  row + 1, t.rows, col + 1, t.columns, paperName, kTemplateOverlapMm);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_set_font_size(cr, 9);
-    cairo_move_to(cr, kTemplateMarginMm * kPointsPerMm, (kTemplateMarginMm - 3.5) * kPointsPerMm);
+    cairo_set_font_size(cr, 8);
+    cairo_move_to(cr, kTemplateMarginMm * kPointsPerMm, kPageLabelBaselineMm * kPointsPerMm);
     cairo_show_text(cr, text);
+}
+
+// Text centred on (x, baseline y), page mm.
+void centredText(cairo_t* cr, const char* text, double x, double y) {
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text, &ext);
+    cairo_move_to(cr, x * kPointsPerMm - ext.x_advance / 2, y * kPointsPerMm);
+    cairo_show_text(cr, text);
+}
+
+// The hole columns and rows this page shows, numbered in the margins along
+// all four of its edges, so that a page can be placed on the board alone.
+// `x0` and `yTop` are the board mm at the printable area's top-left corner.
+void holeNumbers(cairo_t* cr, const lf::Scene& scene, double x0, double yTop, double pw, double ph,
+                 double pageW, double pageH) {
+    const Mm mm{cr};
+    const double left = kTemplateMarginMm, top = kTemplateMarginMm;
+    const double right = pageW - kTemplateMarginMm, bottom = pageH - kTemplateMarginMm;
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_font_size(cr, kHoleNumberPt);
+    cairo_set_line_width(cr, 0.5);
+    cairo_new_path(cr);
+    char number[16];
+    for (int i = 0; i < scene.boardWidth; ++i) {
+        const double x = left + (i + 0.5) * lf::kMmPerInch - x0;
+        if (x < left || x > left + pw) continue;
+        std::snprintf(number, sizeof number, "%d", i + 1);
+        centredText(cr, number, x, top - kHoleTickMm - 0.8);
+        centredText(cr, number, x, bottom + kHoleTickMm + kHoleNumberMm);
+        mm.moveTo(x, top - kHoleTickMm);
+        mm.lineTo(x, top);
+        mm.moveTo(x, bottom);
+        mm.lineTo(x, bottom + kHoleTickMm);
+    }
+    for (int j = 0; j < scene.boardDepth; ++j) {
+        const double y = top + yTop - (j + 0.5) * lf::kMmPerInch;
+        if (y < top || y > top + ph) continue;
+        std::snprintf(number, sizeof number, "%d", j + 1);
+        cairo_text_extents_t ext;
+        cairo_text_extents(cr, number, &ext);
+        const double baseline = (y + 0.5 * kHoleNumberMm) * kPointsPerMm;
+        cairo_move_to(cr, (left - kHoleTickMm - 0.8) * kPointsPerMm - ext.x_advance, baseline);
+        cairo_show_text(cr, number);
+        cairo_move_to(cr, (right + kHoleTickMm + 0.8) * kPointsPerMm, baseline);
+        cairo_show_text(cr, number);
+        mm.moveTo(left - kHoleTickMm, y);
+        mm.lineTo(left, y);
+        mm.moveTo(right, y);
+        mm.lineTo(right + kHoleTickMm, y);
+    }
+    cairo_stroke(cr);
 }
 
 // The strip a neighbour repeats, shown as a dashed line on the page's inner edges.
@@ -135,8 +194,12 @@ bool renderPrintTemplate(const PictureInput& in, Paper paper, std::string& bytes
                 view.size = ImVec2(float(pw * kPicturePxPerMm), float(ph * kPicturePxPerMm));
                 view.center = {x0 + 0.5 * pw, yTop - 0.5 * ph};
                 view.scale = kPicturePxPerMm;
+                // Printed pages always take the paper style; the margins carry
+                // each page's hole numbers, so the board's rulers are left out.
                 BenchLook look = in.look;
+                look.style = PictureStyle::Paper;
                 look.logo = false;
+                look.rulers = false;
                 drawBenchPicture(out, view, in.scene, in.trace, in.detStats, look);
             }
             cairo_restore(cr);
@@ -149,8 +212,9 @@ bool renderPrintTemplate(const PictureInput& in, Paper paper, std::string& bytes
                 }
             }
             overlapLines(cr, t, row, col, pw, ph);
+            holeNumbers(cr, in.scene, x0, yTop, pw, ph, t.pageW, t.pageH);
             pageLabel(cr, t, row, col, paper == Paper::A4 ? "A4" : "Letter");
-            scaleBar(cr, kTemplateMarginMm, t.pageH - kTemplateMarginMm + 6);
+            scaleBar(cr, kTemplateMarginMm, t.pageH - kTemplateMarginMm + kScaleBarBelowMm);
             cairo_show_page(cr);
         }
     }

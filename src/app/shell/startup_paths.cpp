@@ -77,16 +77,24 @@ CommandLine usage(const std::string& why) {
     return cl;
 }
 
-// "trace FILE [--json]" and "export FILE OUT [--detector NAME | --template PAPER]".
+// "trace FILE [--json]", "check FILE [--json]" and "export FILE OUT
+// [--detector NAME | --template PAPER | --style STYLE]", each with [--strict].
 CommandLine parseSubcommand(int argc, const char* const* argv) {
     CommandLine cl;
     const bool exporting = std::strcmp(argv[1], "export") == 0;
-    cl.action = exporting ? CommandLine::Action::Export : CommandLine::Action::Trace;
+    const bool checking = std::strcmp(argv[1], "check") == 0;
+    cl.action = exporting ? CommandLine::Action::Export : checking ? CommandLine::Action::Check : CommandLine::Action::Trace;
     std::vector<std::string> operands;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (!exporting && arg == "--json") {
             cl.json = true;
+        } else if (arg == "--strict") {
+            cl.strict = true;
+        } else if (exporting && arg == "--style") {
+            if (++i >= argc) return usage("--style needs paper or screen");
+            cl.style = argv[i];
+            if (cl.style != "paper" && cl.style != "screen") return usage("--style takes paper or screen");
         } else if (exporting && arg == "--detector") {
             if (++i >= argc) return usage("--detector needs a detector name");
             cl.detector = argv[i];
@@ -103,7 +111,9 @@ CommandLine parseSubcommand(int argc, const char* const* argv) {
     }
     const size_t wanted = exporting ? 2 : 1;
     if (operands.size() != wanted)
-        return usage(exporting ? "export needs a layout file and an output file" : "trace needs one layout file");
+        return usage(exporting  ? "export needs a layout file and an output file"
+                     : checking ? "check needs one layout file"
+                                : "trace needs one layout file");
     cl.layoutFile = operands[0];
     if (exporting) cl.outputPath = operands[1];
     return cl;
@@ -112,15 +122,27 @@ CommandLine parseSubcommand(int argc, const char* const* argv) {
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
-    if (argc > 1 && (std::strcmp(argv[1], "trace") == 0 || std::strcmp(argv[1], "export") == 0))
+    if (argc > 1 && (std::strcmp(argv[1], "trace") == 0 || std::strcmp(argv[1], "export") == 0 ||
+                     std::strcmp(argv[1], "check") == 0))
         return parseSubcommand(argc, argv);
     CommandLine cl;
+    bool optionsEnded = false;  // after "--" every argument is a file name
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--version") == 0) return just(CommandLine::Action::Version);
-        if (std::strcmp(arg, "--check-files") == 0) return just(CommandLine::Action::CheckFiles);
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) return just(CommandLine::Action::Help);
-        if (std::strncmp(arg, "-psn_", 5) == 0) continue;  // a process serial number some launchers add
+        const bool option = !optionsEnded && arg[0] == '-' && arg[1] != '\0';
+        if (option) {
+            if (std::strcmp(arg, "--version") == 0) return just(CommandLine::Action::Version);
+            if (std::strcmp(arg, "--check-files") == 0) return just(CommandLine::Action::CheckFiles);
+            if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
+                return just(CommandLine::Action::Help);
+            if (std::strncmp(arg, "-psn_", 5) == 0) continue;  // a process serial number some launchers add
+            if (std::strcmp(arg, "--") == 0) {
+                optionsEnded = true;
+                continue;
+            }
+            return usage(std::string("unknown option ") + arg);
+        }
+        if (!cl.layoutFile.empty()) return usage(std::string("unexpected argument ") + arg + ": one layout file at a time");
         cl.layoutFile = arg;
     }
     return cl;

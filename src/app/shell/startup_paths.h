@@ -25,14 +25,16 @@ StartupPaths resolveStartupPaths(const char* argv0, const std::string& assetsFal
                                  const std::string& fontsFallback);
 
 struct CommandLine {
-    // Trace and Export run without a window; Usage is a malformed command.
-    enum class Action { Run, Version, CheckFiles, Help, Trace, Export, Usage };
+    // Trace, Check and Export run without a window; Usage is a malformed command.
+    enum class Action { Run, Version, CheckFiles, Help, Trace, Export, Usage, Check };
     Action action = Action::Run;
     std::string layoutFile;  // empty: start with example 0
-    bool json = false;        // trace: JSON instead of text
+    bool json = false;        // trace, check: JSON instead of text
     std::string outputPath;   // export: the file to write
     std::string detector;     // export to CSV: this detector's reading, else the parts list
     std::string paper;        // export to PDF: "a4" or "letter" for the tiled print template
+    std::string style;        // export of a picture: "paper" or "screen"; empty = the format's own
+    bool strict = false;      // trace and export: any problem reading the layout fails the command
     std::string usageError;   // Usage: what was wrong
 };
 

@@ -164,7 +164,14 @@ void CairoSurface::logo(ImVec2 topLeft, ImVec2 bottomRight, ImU32 tint) {
     cairo_save(cr_);
     cairo_translate(cr_, topLeft.x, topLeft.y);
     cairo_scale(cr_, (bottomRight.x - topLeft.x) / size.x, (bottomRight.y - topLeft.y) / size.y);
-    cairo_set_source_surface(cr_, logo_, 0, 0);
-    cairo_paint_with_alpha(cr_, ImGui::ColorConvertU32ToFloat4(tint).w);
+    const ImVec4 t = ImGui::ColorConvertU32ToFloat4(tint);
+    if (t.x == 1 && t.y == 1 && t.z == 1) {
+        cairo_set_source_surface(cr_, logo_, 0, 0);
+        cairo_paint_with_alpha(cr_, t.w);
+    } else {
+        // A coloured tint prints the logo's shape in that one colour.
+        cairo_set_source_rgba(cr_, t.x, t.y, t.z, t.w);
+        cairo_mask_surface(cr_, logo_, 0, 0);
+    }
     cairo_restore(cr_);
 }

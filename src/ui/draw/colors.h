@@ -36,6 +36,15 @@ constexpr ImU32 kBoxText = IM_COL32(0xE2, 0xE7, 0xEE, 255);
 constexpr ImVec4 kActiveButtonText{0.08f, 0.09f, 0.11f, 1.0f};
 constexpr ImU32 kEmptyDock = IM_COL32(22, 26, 33, 255);
 
+// The colours of a bench picture: the screen's here, paper's in paper_colors.h.
+struct BenchColors {
+    ImU32 background, boardShadow, board, holeLine, hole, holeRim, outline, text, labelBack, logoTint;
+    bool holeRings;  // holes as thin rings, not dark discs
+    bool glow;       // rays add up where they overlap
+};
+constexpr BenchColors kScreenBench{kBackground, kBoardShadow, kBoard, kHoleLine, kHole,     kHoleRim,
+                                   kOutline,    kMuted,       kLabelBack, kLogoTint, false, true};
+
 // Elements
 constexpr ImU32 kBodyFill = IM_COL32(52, 60, 75, 255);
 constexpr ImU32 kBodyOutline = IM_COL32(150, 162, 182, 255);

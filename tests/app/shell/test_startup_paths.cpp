@@ -50,9 +50,15 @@ TEST(StartupPaths, CommandLine) {
     } cases[] = {
         {{}, A::Run, ""},
         {{"bench.lfl"}, A::Run, "bench.lfl"},
-        {{"a.lfl", "b.lfl"}, A::Run, "b.lfl"},
         {{"-psn_0_12345"}, A::Run, ""},
-        {{"--verbose"}, A::Run, "--verbose"},
+        {{"--", "--odd name.lfl"}, A::Run, "--odd name.lfl"},
+        {{"-"}, A::Run, "-"},
+        // Unknown options and a second file are usage errors, found before any window.
+        {{"--verbose"}, A::Usage, ""},
+        {{"a.lfl", "b.lfl"}, A::Usage, ""},
+        {{"--bogus", "--version"}, A::Usage, ""},
+        {{"--version", "--bogus"}, A::Version, ""},
+        {{"--strict", "a.lfl"}, A::Usage, ""},
         {{"a.lfl", "--version", "--check-files"}, A::Version, ""},
         {{"--check-files", "--version"}, A::CheckFiles, ""},
         {{"a.lfl", "--help", "--version"}, A::Help, ""},
@@ -61,8 +67,7 @@ TEST(StartupPaths, CommandLine) {
         {{"export", "a.lfl", "a.svg"}, A::Export, "a.lfl"},
         {{"export", "--detector", "D 1", "a.lfl", "d.csv"}, A::Export, "a.lfl"},
         {{"export", "a.lfl", "t.pdf", "--template", "Letter"}, A::Export, "a.lfl"},
-        // A layout file that merely follows another argument is opened, as before.
-        {{"a.lfl", "trace"}, A::Run, "trace"},
+        {{"a.lfl", "trace"}, A::Usage, ""},
         {{"trace"}, A::Usage, ""},
         {{"trace", "a.lfl", "b.lfl"}, A::Usage, ""},
         {{"trace", "a.lfl", "--detector", "D"}, A::Usage, ""},
@@ -93,6 +98,14 @@ TEST(StartupPaths, CommandOptions) {
     EXPECT_EQ(parseCommandLine(6, pdf).paper, "a4");
     const char* bad[] = {"lumenfold", "export", "a.lfl", "x.svg", "--colour"};
     EXPECT_NE(parseCommandLine(5, bad).usageError.find("--colour"), std::string::npos);
+    const char* styled[] = {"lumenfold", "export", "--strict", "a.lfl", "x.svg", "--style", "screen"};
+    const CommandLine st = parseCommandLine(7, styled);
+    EXPECT_EQ(st.style, "screen");
+    EXPECT_TRUE(st.strict);
+    const char* strictTrace[] = {"lumenfold", "trace", "a.lfl", "--strict"};
+    EXPECT_TRUE(parseCommandLine(4, strictTrace).strict);
+    const char* badStyle[] = {"lumenfold", "export", "a.lfl", "x.svg", "--style", "dark"};
+    EXPECT_EQ(parseCommandLine(6, badStyle).action, CommandLine::Action::Usage);
 }
 
 TEST(StartupPaths, SettingsFolderFromTheEnvironment) {
