@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "app/detector_window_state.h"
 #include "app/dialogs.h"
 #include "app/document/document.h"
-#include "app/document/recovery.h"
 #include "app/gpu/ray_renderer.h"
 #include "app/resources.h"
 #include "ui/display_prefs.h"
@@ -30,13 +30,13 @@ public:
     Tools tools;
     Dialogs dialogs;
     Resources res;
+    DetectorWindowState detWindows;
 
     View view;
     bool fitPending = true;  // fit the board in the canvas next frame
     std::string status = "Ready";
     std::string cursorText;  // the bench point under the mouse, for the status bar
     bool quitRequested = false;
-    RecoveryFile recovery;
     RayRenderer rayRenderer;
 
     // Start-up (main.cpp, app_init.cpp)
@@ -46,42 +46,27 @@ public:
     // Frame and whole-scene entry points (app_frame.cpp)
     void frame();
     void layoutDock();
-    void retraceIfStale();
+    void retraceIfStale(const std::string& sceneText);
+
+    // The document's steps as the window carries them out (app_document.cpp):
+    // the status line, the file dialogs, quitting, a fresh view of a new bench.
+    void follow(const DocReply& reply);
+    void askBefore(DocAction action, int example = -1);
     void setScene(const lf::Scene& s);
     void newScene();
     void loadExample(int i);
-
-    // Documents and undo (app_document.cpp)
-    void commitUndo();
+    void openFromPath(const std::string& path);
+    void saveToPath(const std::string& path);
+    void requestSave(bool saveAs);
+    void requestOpen();
+    void runNativeDialogs();
     void doUndo();
     void doRedo();
     void deleteSelected();
     void duplicateSelected();
     void removeAllElements();
-    void requestOpen();
-    void requestSave(bool saveAs);
-    bool saveToFilePath();
-    void runNativeDialogs();
-    void openFromPath(const std::string& path);
-    bool saveToPath(const std::string& path);
 
-    // Unsaved edits: the questions before they are lost, recovery copies
-    // (app_document_guard.cpp, app_questions.cpp)
-    void askBefore(DocAction action, int example = -1);
-    void runDocAction(DocAction action, int example);
-    void answerSave();
-    void answerDontSave();
-    void answerCancel();
-    void saveAsChosen(const std::string& path);
-    void saveDialogCancelled();
-    void saveFinished(bool ok);
-    void markSaved();
-    void refreshModified(const std::string& sceneText);
-    std::string documentName() const;
-    std::string windowTitle(const std::string& base) const;
-    void offerRecovery();
-    void restoreRecovery();
-    void updateRecovery();
+    // The modals that put the document's questions (app_questions.cpp)
     void drawDocumentQuestions();
 
     // Menus, shortcuts, dialogs, status bar (app_menus.cpp, app_dialogs.cpp)

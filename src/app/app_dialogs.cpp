@@ -95,11 +95,11 @@ void App::drawFileDialog(bool open, bool focusPath) {
 
     if (cancel) {
         ImGui::CloseCurrentPopup();
-        if (!open) saveDialogCancelled();
+        if (!open) follow(doc.saveDialogCancelled());
     } else if (commit && dialogs.pathBuffer[0] != '\0') {
         ImGui::CloseCurrentPopup();
         if (open) openFromPath(dialogs.pathBuffer);
-        else saveAsChosen(dialogs.pathBuffer);
+        else follow(doc.saveAsChosen(dialogs.pathBuffer));
     }
     ImGui::EndPopup();
 }

@@ -2,7 +2,6 @@
 
 #include "app/app.h"
 #include "core/detector.h"
-#include "core/examples.h"
 #include "core/layout_file.h"
 
 namespace {
@@ -19,20 +18,24 @@ std::string traceKeyOf(const std::string& sceneText, const lf::TraceSettings& s,
 
 void App::frame() {
     ImGui::PushFont(res.fontMain);
+    // The scene as the last frame and anything since left it, serialized once
+    // for the trace key, the modified flag, the undo history and the recovery copy.
+    const std::string sceneText = lf::serialize(doc.scene);
+    doc.noteText(sceneText, ImGui::IsMouseDown(ImGuiMouseButton_Left) || ImGui::IsAnyItemActive());
+    retraceIfStale(sceneText);
     handleShortcuts();
     drawMenuBar();
     drawStatusBar();
     layoutDock();
-    retraceIfStale();
     drawPalette();
     drawReadouts();
     drawSimulation();
     drawProperties();
     drawCanvas();
-    if (res.settleFrames == 0) drawDetectorWindows();
+    if (detWindows.settleFrames == 0) drawDetectorWindows();
     drawDialogs();
-    if (!ImGui::IsMouseDown(ImGuiMouseButton_Left) && !ImGui::IsAnyItemActive()) commitUndo();
-    updateRecovery();
+    const std::string message = doc.updateRecovery([&sceneText] { return sceneText; });
+    if (!message.empty()) status = message;
     ImGui::PopFont();
 }
 
@@ -40,16 +43,14 @@ void App::layoutDock() {
     if (res.resetLayout || res.dock.needsDefault()) {
         res.resetLayout = false;
         res.dock.buildDefault(res.uiScale);
-        res.settleFrames = 4;
+        detWindows.settleFrames = 4;
     }
     res.dock.draw(res.uiScale);
 }
 
-void App::retraceIfStale() {
-    const std::string sceneText = lf::serialize(doc.scene);
+void App::retraceIfStale(const std::string& sceneText) {
     std::string key = traceKeyOf(sceneText, trace.settings, display.interference);
     if (key == trace.key) return;
-    refreshModified(sceneText);
     lf::trace(doc.scene, trace.settings, trace.workspace, trace.result);
     trace.detStats.clear();
     for (const lf::Element& e : doc.scene.elements) {
@@ -58,33 +59,4 @@ void App::retraceIfStale() {
         trace.detStats[e.id] = lf::analyzeDetector(doc.scene, e, hits, display.interference);
     }
     trace.key = std::move(key);
-}
-
-void App::setScene(const lf::Scene& s) {
-    // A fresh document; its file path is for the caller to set.
-    Document fresh;
-    fresh.scene = s;
-    fresh.undoStack.push_back(lf::serialize(fresh.scene));
-    fresh.undoIndex = 0;
-    fresh.savedText = fresh.undoStack.front();
-    doc = std::move(fresh);
-    tools.placement = {};
-    tools.drag = {};
-    tools.measure = {};
-    fitPending = true;
-}
-
-void App::newScene() {
-    lf::Scene s;
-    s.boardWidth = doc.scene.boardWidth;
-    s.boardDepth = doc.scene.boardDepth;
-    setScene(s);
-    doc.filePath.clear();
-    status = "New empty bench";
-}
-
-void App::loadExample(int i) {
-    setScene(lf::makeExample(i));
-    doc.filePath.clear();
-    status = std::string("Loaded example: ") + lf::exampleName(i);
 }

@@ -51,6 +51,6 @@ void App::drawProperties() {
 
 void App::drawDetectorWindows() {
     const RowStyle rows{132 * res.uiScale, display.inches, tools.typing};
-    const int exportId = detectorWindows(doc.scene, trace, display, doc.placedWindows, view, rows, lookOf(res));
+    const int exportId = detectorWindows(doc.scene, trace, display, detWindows.placed, view, rows, lookOf(res));
     if (exportId != 0) requestExport(ExportKind::DetectorCsv, exportId);
 }

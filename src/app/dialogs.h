@@ -5,30 +5,6 @@
 
 enum class FileDialog { None = 0, Open = 1, Save = 2, Export = 3 };
 
-// What may replace or close the open bench, and so must ask first when it
-// holds unsaved edits.
-enum class DocAction { None = 0, NewBench, Open, Example, Quit };
-
-// The action waiting for the answer to "Save changes ...?".
-struct PendingAction {
-    DocAction action = DocAction::None;
-    int example = -1;
-    bool askSave = false;            // the question opens next frame
-    bool continueAfterSave = false;  // a Save dialog runs for the pending action
-};
-
-// The questions that guard the open document's unsaved edits.
-struct DocumentQuestions {
-    PendingAction pending;
-
-    // A save that would replace an existing file, waiting for "Replace ...?".
-    std::string replacePath;
-
-    // "Restore the unsaved bench from TIME?" at start-up.
-    bool offerRecovery = false;
-    std::string recoveryTime;
-};
-
 // Dialogs waiting to open or open now, and what they hold.
 struct Dialogs {
     FileDialog pendingDialog = FileDialog::None;        // in-app file dialog, next frame
@@ -37,6 +13,5 @@ struct Dialogs {
     char pathBuffer[512] = "layout.lfl";
     bool showHelp = false;
     bool showAbout = false;
-    DocumentQuestions questions;
     ExportState exporting;
 };

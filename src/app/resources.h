@@ -21,6 +21,4 @@ struct Resources {
     float uiScale = 1.0f;
     DockLayout dock;
     bool resetLayout = false;
-    // Canvas frames left before the detector windows are drawn, after start-up or a layout reset.
-    int settleFrames = 4;
 };

@@ -96,13 +96,13 @@ TEST(DockLayout, SplittersDragAndResetRestores) {
     h.drag(ImVec2(upper->Pos.x + 50, bottom), ImVec2(upper->Pos.x + 50, bottom - 100));
     EXPECT_GT(h.app.res.dock.ratios.lower, 0.35f);
 
-    h.app.res.settleFrames = 0;
+    h.app.detWindows.settleFrames = 0;
     h.clickItem("View", "##MainMenuBar");
     h.frame();
     h.clickItem("Reset window layout");
     EXPECT_FLOAT_EQ(h.app.res.dock.ratios.left, 262.0f / 1520);
     EXPECT_FLOAT_EQ(h.app.res.dock.ratios.lower, 0.30f);
-    EXPECT_GT(h.app.res.settleFrames, 0) << "detector windows wait for the canvas again";
+    EXPECT_GT(h.app.detWindows.settleFrames, 0) << "detector windows wait for the canvas again";
 }
 
 TEST(DockLayout, SplitsSurviveTheSettingsFile) {

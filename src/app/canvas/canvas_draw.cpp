@@ -140,8 +140,8 @@ void App::drawCanvas() {
     in.hovered = ImGui::IsItemHovered();
     view.pos = pos;
     view.size = size;
-    if (res.settleFrames > 0) {
-        res.settleFrames--;
+    if (detWindows.settleFrames > 0) {
+        detWindows.settleFrames--;
         fitView();
     } else if (fitPending) {
         fitView();

@@ -2,38 +2,58 @@
 
 #include "app/app.h"
 #include "app/shell/native_dialog.h"
-#include "core/layout_file.h"
 #include "core/units.h"
 
-namespace {
+void App::follow(const DocReply& reply) {
+    if (!reply.status.empty()) status = reply.status;
+    if (reply.replaced) {
+        tools.placement = {};
+        tools.drag = {};
+        tools.measure = {};
+        fitPending = true;
+        detWindows.placed.clear();
+    }
+    switch (reply.next) {
+    case DocReply::Next::OpenDialog: requestOpen(); break;
+    case DocReply::Next::SaveDialog:
+        if (dialogs.nativeDialogs) dialogs.pendingNativeDialog = FileDialog::Save;
+        else dialogs.pendingDialog = FileDialog::Save;
+        break;
+    case DocReply::Next::Quit: quitRequested = true; break;
+    case DocReply::Next::None: break;
+    }
+}
 
-const size_t kUndoLimit = 200;
+void App::askBefore(DocAction action, int example) { follow(doc.ask(action, example)); }
 
-}  // namespace
+void App::setScene(const lf::Scene& s) {
+    doc.replace(s);
+    DocReply fresh;
+    fresh.replaced = true;
+    follow(fresh);
+}
 
-void App::commitUndo() {
-    std::string s = lf::serialize(doc.scene);
-    if (doc.undoIndex >= 0 && s == doc.undoStack[size_t(doc.undoIndex)]) return;
-    doc.undoStack.resize(size_t(doc.undoIndex + 1));
-    doc.undoStack.push_back(std::move(s));
-    if (doc.undoStack.size() > kUndoLimit) doc.undoStack.erase(doc.undoStack.begin());
-    doc.undoIndex = int(doc.undoStack.size()) - 1;
+void App::newScene() { follow(doc.newBench()); }
+
+void App::loadExample(int i) { follow(doc.loadExample(i)); }
+
+void App::openFromPath(const std::string& path) { follow(doc.open(path)); }
+
+void App::saveToPath(const std::string& path) { follow(doc.saveTo(path)); }
+
+void App::requestSave(bool saveAs) { follow(doc.save(saveAs)); }
+
+void App::requestOpen() {
+    if (dialogs.nativeDialogs) dialogs.pendingNativeDialog = FileDialog::Open;
+    else dialogs.pendingDialog = FileDialog::Open;
 }
 
 void App::doUndo() {
-    if (doc.undoIndex <= 0) return;
-    --doc.undoIndex;
-    lf::deserialize(doc.undoStack[size_t(doc.undoIndex)], doc.scene);
-    if (!doc.scene.find(doc.selectedId)) doc.selectedId = 0;
-    status = "Undo";
+    if (doc.undo()) status = "Undo";
 }
 
 void App::doRedo() {
-    if (doc.undoIndex + 1 >= int(doc.undoStack.size())) return;
-    ++doc.undoIndex;
-    lf::deserialize(doc.undoStack[size_t(doc.undoIndex)], doc.scene);
-    if (!doc.scene.find(doc.selectedId)) doc.selectedId = 0;
-    status = "Redo";
+    if (doc.redo()) status = "Redo";
 }
 
 void App::deleteSelected() {
@@ -61,27 +81,6 @@ void App::removeAllElements() {
     doc.selectedId = 0;
 }
 
-void App::requestOpen() {
-    if (dialogs.nativeDialogs) dialogs.pendingNativeDialog = FileDialog::Open;
-    else dialogs.pendingDialog = FileDialog::Open;
-}
-
-void App::requestSave(bool saveAs) {
-    if (!saveAs && !doc.filePath.empty()) {
-        saveToFilePath();
-        return;
-    }
-    if (dialogs.nativeDialogs) dialogs.pendingNativeDialog = FileDialog::Save;
-    else dialogs.pendingDialog = FileDialog::Save;
-}
-
-bool App::saveToFilePath() {
-    const bool ok = lf::saveScene(doc.scene, doc.filePath);
-    status = (ok ? "Saved " : "Could not write ") + doc.filePath;
-    saveFinished(ok);
-    return ok;
-}
-
 void App::runNativeDialogs() {
     const FileDialog request = dialogs.pendingNativeDialog;
     if (request == FileDialog::None) return;
@@ -97,32 +96,7 @@ void App::runNativeDialogs() {
         if (!path.empty()) openFromPath(path);
     } else {
         const std::string path = nativedlg::saveFile("Save Lumenfold layout", defaultPath);
-        if (path.empty()) saveDialogCancelled();
-        else saveAsChosen(path);
+        follow(path.empty() ? doc.saveDialogCancelled() : doc.saveAsChosen(path));
     }
     io.AddFocusEvent(true);
-}
-
-void App::openFromPath(const std::string& path) {
-    lf::Scene loaded;
-    std::string error;
-    if (!lf::loadScene(loaded, path, &error)) {
-        status = error;
-        return;
-    }
-    setScene(loaded);
-    doc.filePath = path;
-    status = "Opened " + path;
-}
-
-bool App::saveToPath(const std::string& path) {
-    const bool ok = lf::saveScene(doc.scene, path);
-    if (ok) {
-        doc.filePath = path;
-        status = "Saved " + path;
-    } else {
-        status = "Could not write " + path;
-    }
-    saveFinished(ok);
-    return ok;
 }

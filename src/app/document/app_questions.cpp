@@ -39,26 +39,26 @@ int buttonRow(std::initializer_list<const char*> labels, float uiScale) {
 }  // namespace
 
 void App::drawDocumentQuestions() {
-    if (dialogs.questions.pending.askSave) {
-        dialogs.questions.pending.askSave = false;
+    if (doc.questions.pending.askSave) {
+        doc.questions.pending.askSave = false;
         ImGui::OpenPopup(kAskTitle);
     }
     if (beginQuestion(kAskTitle)) {
-        ImGui::Text("Save changes to \u201c%s\u201d before closing?", documentName().c_str());
+        ImGui::Text("Save changes to \u201c%s\u201d before closing?", doc.name().c_str());
         ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
         int answer = buttonRow({"Save", "Don't save", "Cancel"}, res.uiScale);
         if (enterPressed()) answer = 0;
         if (pressed(ImGuiKey_Escape)) answer = 2;
         if (answer >= 0) ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
-        if (answer == 0) answerSave();
-        else if (answer == 1) answerDontSave();
-        else if (answer == 2) answerCancel();
+        if (answer == 0) follow(doc.answerSave());
+        else if (answer == 1) follow(doc.answerDontSave());
+        else if (answer == 2) follow(doc.answerCancel());
     }
 
-    if (!dialogs.questions.replacePath.empty() && !ImGui::IsPopupOpen(kReplaceTitle)) ImGui::OpenPopup(kReplaceTitle);
+    if (!doc.questions.replacePath.empty() && !ImGui::IsPopupOpen(kReplaceTitle)) ImGui::OpenPopup(kReplaceTitle);
     if (beginQuestion(kReplaceTitle)) {
-        const std::string name = std::filesystem::path(dialogs.questions.replacePath).filename().string();
+        const std::string name = std::filesystem::path(doc.questions.replacePath).filename().string();
         ImGui::Text("Replace \u201c%s\u201d?", name.c_str());
         ImGui::TextDisabled("A file of that name already exists in this folder.");
         ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
@@ -66,26 +66,17 @@ void App::drawDocumentQuestions() {
         if (pressed(ImGuiKey_Escape)) answer = 1;
         if (answer >= 0) ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
-        if (answer >= 0) {
-            const std::string path = dialogs.questions.replacePath;
-            dialogs.questions.replacePath.clear();
-            if (answer == 0) saveToPath(path);
-            else saveDialogCancelled();
-        }
+        if (answer >= 0) follow(doc.answerReplace(answer == 0));
     }
 
-    if (dialogs.questions.offerRecovery && !ImGui::IsPopupOpen(kRecoveryTitle)) ImGui::OpenPopup(kRecoveryTitle);
+    if (doc.questions.offerRecovery && !ImGui::IsPopupOpen(kRecoveryTitle)) ImGui::OpenPopup(kRecoveryTitle);
     if (beginQuestion(kRecoveryTitle)) {
-        ImGui::Text("Restore the unsaved bench from %s?", dialogs.questions.recoveryTime.c_str());
+        ImGui::Text("Restore the unsaved bench from %s?", doc.questions.recoveryTime.c_str());
         ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
         int answer = buttonRow({"Restore", "Discard"}, res.uiScale);
         if (enterPressed()) answer = 0;
-        if (answer >= 0) {
-            ImGui::CloseCurrentPopup();
-            dialogs.questions.offerRecovery = false;
-        }
+        if (answer >= 0) ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
-        if (answer == 0) restoreRecovery();
-        else if (answer == 1) recovery.discard();
+        if (answer >= 0) follow(doc.answerRecovery(answer == 0));
     }
 }

@@ -78,7 +78,8 @@ void App::drawExportDialog() {
     }
     if (dialogs.exporting.kind == ExportKind::Template) {
         ImGui::SetNextItemWidth(120 * res.uiScale);
-        ImGui::Combo("Paper", &dialogs.exporting.paper, "A4\0Letter\0");
+        int paper = int(dialogs.exporting.paper);
+        if (ImGui::Combo("Paper", &paper, "A4\0Letter\0")) dialogs.exporting.paper = Paper(paper);
         ImGui::TextDisabled("Print at 100 %% (no fit to page), then tape the pages at the marks.");
     }
 
@@ -135,7 +136,7 @@ void App::runExport() {
     switch (dialogs.exporting.kind) {
         case ExportKind::Picture: ok = exportPicture(path, in, dialogs.exporting.pixelsPerMm, &error); break;
         case ExportKind::Template:
-            ok = exportPrintTemplate(path, in, dialogs.exporting.paper == 1 ? Paper::Letter : Paper::A4, &error);
+            ok = exportPrintTemplate(path, in, dialogs.exporting.paper, &error);
             break;
         case ExportKind::DetectorCsv: {
             const lf::Element* det = doc.scene.find(dialogs.exporting.detectorId);

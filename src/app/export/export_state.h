@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "app/export/print_template.h"
+
 // What the export dialog is about to write and with which options.
 enum class ExportKind { Picture = 0, Template = 1, DetectorCsv = 2, PartsList = 3 };
 
@@ -12,7 +14,7 @@ struct ExportState {
     bool labels = true;
     bool holes = true;
     float pixelsPerMm = 4;    // PNG resolution
-    int paper = 0;            // template: 0 A4, 1 Letter
+    Paper paper = Paper::A4;  // template
     char path[512] = "";
     std::string logoPath;     // the small logo's image file, for pictures
 };

@@ -66,7 +66,7 @@ void startRayRenderer(App& app) {
 }
 
 // Frames that must follow one another without waiting for input.
-bool keepsDrawing(const App& app) { return app.res.settleFrames > 0 || ImGui::GetIO().WantTextInput; }
+bool keepsDrawing(const App& app) { return app.detWindows.settleFrames > 0 || ImGui::GetIO().WantTextInput; }
 
 }  // namespace
 
@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
         }
     }
-    app.recovery.setPath(RecoveryFile::defaultPath());
-    app.offerRecovery();
+    app.doc.recovery.setPath(RecoveryFile::defaultPath());
+    app.doc.checkRecovery();
     unsigned long windowEvents = 0;
     watchWindowEvents(window, windowEvents);
     ImGui_ImplGlfw_InitForOpenGL(window, true);
@@ -156,9 +156,11 @@ int main(int argc, char** argv) {
         }
         if (rest > 0 && !eventArrived && !pacer.ticksAFrame(glfwGetTime())) {
             // Nothing to show; only the recovery copy's timer runs.
-            const std::string shownStatus = app.status;
-            app.updateRecovery();
-            if (app.status != shownStatus) pacer.noteEvent(glfwGetTime());
+            const std::string message = app.doc.updateRecovery([&app] { return lf::serialize(app.doc.scene); });
+            if (!message.empty()) {
+                app.status = message;
+                pacer.noteEvent(glfwGetTime());
+            }
             continue;
         }
         ImGui_ImplOpenGL3_NewFrame();
@@ -179,7 +181,7 @@ int main(int argc, char** argv) {
             app.runNativeDialogs();
             pacer.noteEvent(glfwGetTime());
         }
-        const std::string wanted = app.windowTitle(title);
+        const std::string wanted = app.doc.windowTitle(title);
         if (wanted != shownTitle) {
             glfwSetWindowTitle(window, wanted.c_str());
             shownTitle = wanted;

@@ -111,8 +111,8 @@ struct RecoveryFixture : ::testing::Test {
     std::string path;
     void SetUp() override {
         path = dir.file("lumenfold/recovery.lfl");
-        h.app.recovery.setPath(path);
-        h.app.recovery.setClock(clock.fn());
+        h.app.doc.recovery.setPath(path);
+        h.app.doc.recovery.setClock(clock.fn());
         h.frame(2);
     }
     void edit() {
@@ -143,7 +143,7 @@ TEST_F(RecoveryFixture, OfferedAtStartAndRestored) {
     lf::Scene left;
     left.boardWidth = 30;
     ASSERT_TRUE(lf::saveScene(left, path));
-    h.app.offerRecovery();
+    h.app.doc.checkRecovery();
     h.frame(2);
     const char* window = "Unsaved bench found";
     ASSERT_TRUE(h.hasItem("Restore", window));
@@ -162,7 +162,7 @@ TEST_F(RecoveryFixture, DiscardRemovesTheCopyAndKeepsTheBench) {
     left.boardWidth = 30;
     ASSERT_TRUE(lf::saveScene(left, path));
     const std::string before = lf::serialize(h.app.doc.scene);
-    h.app.offerRecovery();
+    h.app.doc.checkRecovery();
     h.frame(2);
     h.clickItem("Discard", "Unsaved bench found");
     h.frame();
@@ -173,7 +173,7 @@ TEST_F(RecoveryFixture, DiscardRemovesTheCopyAndKeepsTheBench) {
 
 TEST_F(RecoveryFixture, AnUnwritableStateFolderNeitherStopsNorNags) {
     std::ofstream(dir.file("blocked")) << "x";
-    h.app.recovery.setPath(dir.file("blocked/lumenfold/recovery.lfl"));
+    h.app.doc.recovery.setPath(dir.file("blocked/lumenfold/recovery.lfl"));
     edit();
     EXPECT_EQ(h.app.status, "Could not write the recovery copy " + dir.file("blocked/lumenfold/recovery.lfl"));
     h.app.status = "Ready";

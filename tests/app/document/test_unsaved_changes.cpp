@@ -82,7 +82,7 @@ TEST(UnsavedChanges, EveryCommandAsksAndEachAnswerDoesWhatItSays) {
             c.start(fresh);
             ASSERT_TRUE(fresh.hasItem("Don't save", kAsk));
             EXPECT_FALSE(c.ran(fresh)) << "ran before the answer";
-            EXPECT_TRUE(readback::shows(kAsk, "Save changes to \u201c" + fresh.app.documentName() +
+            EXPECT_TRUE(readback::shows(kAsk, "Save changes to \u201c" + fresh.app.doc.name() +
                                                   "\u201d before closing?"));
             fresh.clickItem(answer, kAsk);
             fresh.frame(2);
@@ -95,7 +95,7 @@ TEST(UnsavedChanges, EveryCommandAsksAndEachAnswerDoesWhatItSays) {
             }
             if (std::string(answer) == "Save") EXPECT_EQ(fileText(path), edited);
             else EXPECT_FALSE(std::filesystem::exists(path));
-            EXPECT_EQ(fresh.app.dialogs.questions.pending.action, DocAction::None);
+            EXPECT_EQ(fresh.app.doc.questions.pending.action, DocAction::None);
         }
     }
 }
@@ -154,7 +154,7 @@ TEST_F(UnsavedFixture, SaveWithoutANameGoesThroughTheSaveDialog) {
     h.clickItem("Cancel", "Save layout");
     h.frame();
     EXPECT_FALSE(h.app.doc.scene.elements.empty());
-    EXPECT_EQ(h.app.dialogs.questions.pending.action, DocAction::None);
+    EXPECT_EQ(h.app.doc.questions.pending.action, DocAction::None);
 
     h.key(ImGuiKey_N, ImGuiMod_Ctrl);
     h.clickItem("Save", kAsk);
@@ -180,21 +180,21 @@ TEST_F(UnsavedFixture, AFailedSaveKeepsTheBenchAndSaysWhy) {
     EXPECT_EQ(h.app.status, "Could not write " + bad);
     EXPECT_EQ(lf::serialize(h.app.doc.scene), edited);
     EXPECT_TRUE(h.app.doc.modified);
-    EXPECT_EQ(h.app.dialogs.questions.pending.action, DocAction::None);
+    EXPECT_EQ(h.app.doc.questions.pending.action, DocAction::None);
 }
 
 TEST_F(UnsavedFixture, TitleAndMenuBarMarkUnsavedEdits) {
     const std::string base = "Lumenfold 1.1 - Corvane LLC";
     h.app.doc.filePath = dir.file("marked.lfl");
     h.frame();
-    EXPECT_EQ(h.app.windowTitle(base), base);
+    EXPECT_EQ(h.app.doc.windowTitle(base), base);
     EXPECT_FALSE(readback::shows("##MainMenuBar", "*" + h.app.doc.filePath));
     edit();
-    EXPECT_EQ(h.app.windowTitle(base), "*" + base);
+    EXPECT_EQ(h.app.doc.windowTitle(base), "*" + base);
     EXPECT_TRUE(readback::shows("##MainMenuBar", "*" + h.app.doc.filePath));
     h.key(ImGuiKey_S, ImGuiMod_Ctrl);
     h.frame();
-    EXPECT_EQ(h.app.windowTitle(base), base);
+    EXPECT_EQ(h.app.doc.windowTitle(base), base);
     EXPECT_TRUE(readback::shows("##MainMenuBar", h.app.doc.filePath));
     EXPECT_FALSE(readback::shows("##MainMenuBar", "*" + h.app.doc.filePath));
 }

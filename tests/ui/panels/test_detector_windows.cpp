@@ -69,7 +69,7 @@ std::vector<Column> spectrumFill(const Harness& h, const char* window) {
 // Detector windows are held back while the layout settles; tests skip that.
 void showDetectorWindows(Harness& h) {
     h.frame();
-    h.app.res.settleFrames = 0;
+    h.app.detWindows.settleFrames = 0;
     h.frame(2);
 }
 
@@ -90,7 +90,7 @@ struct SyntheticBench {
         h.app.setScene(s);
         h.frame();
         for (size_t i = 0; i < stats.size(); ++i) h.app.trace.detStats[ids[i]] = stats[i];
-        h.app.res.settleFrames = 0;
+        h.app.detWindows.settleFrames = 0;
         h.frame(2);
     }
 
@@ -325,7 +325,7 @@ TEST(DetectorWindows, NewWindowsAvoidCoveringEachOther) {
         for (int example : {3, 6, 0, 3}) {
             h.app.loadExample(example);
             for (lf::Element& e : h.app.doc.scene.elements) e.showWindow = true;
-            h.app.res.settleFrames = 0;
+            h.app.detWindows.settleFrames = 0;
             h.frame(3);
             const std::vector<ImRect> rects = detectorWindowRects(h);
             ASSERT_FALSE(rects.empty()) << example;

@@ -102,7 +102,7 @@ TEST(Readouts, DetectorTableSelectsAndSwitchesWindows) {
 TEST(Readouts, ClosedDetectorWindowIsOpenedAgainFromTheTable) {
     Harness h;
     h.frame();
-    h.app.res.settleFrames = 0;
+    h.app.detWindows.settleFrames = 0;
     openTab(h, "Detectors");
     const char* sensorWindow = "Line sensor###det5";
     const ItemProbe::Item* close = readback::closeButton(h.probe, sensorWindow);

@@ -1,0 +1,211 @@
+#include "app/document/document.h"
+
+#include <filesystem>
+
+#include "app/shell/native_dialog.h"
+#include "core/examples.h"
+#include "core/layout_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const size_t kUndoLimit = 200;
+
+DocReply said(std::string status) {
+    DocReply r;
+    r.status = std::move(status);
+    return r;
+}
+
+DocReply opened(std::string status) {
+    DocReply r = said(std::move(status));
+    r.replaced = true;
+    return r;
+}
+
+}  // namespace
+
+void Document::replace(const lf::Scene& s) {
+    scene = s;
+    selectedId = 0;
+    filePath.clear();
+    undoStack.assign(1, lf::serialize(scene));
+    undoIndex = 0;
+    savedText = undoStack.front();
+    modified = false;
+}
+
+DocReply Document::newBench() {
+    lf::Scene s;
+    s.boardWidth = scene.boardWidth;
+    s.boardDepth = scene.boardDepth;
+    replace(s);
+    return opened("New empty bench");
+}
+
+DocReply Document::loadExample(int i) {
+    replace(lf::makeExample(i));
+    return opened(std::string("Loaded example: ") + lf::exampleName(i));
+}
+
+DocReply Document::open(const std::string& path) {
+    lf::Scene loaded;
+    std::string error;
+    if (!lf::loadScene(loaded, path, &error)) return said(error);
+    replace(loaded);
+    filePath = path;
+    return opened("Opened " + path);
+}
+
+DocReply Document::save(bool saveAs) {
+    if (!saveAs && !filePath.empty()) return saveTo(filePath);
+    DocReply r;
+    r.next = DocReply::Next::SaveDialog;
+    return r;
+}
+
+DocReply Document::saveAsChosen(const std::string& chosen) {
+    // The extension comes first, so the question is about the file written.
+    const std::string path = nativedlg::withLayoutExtension(chosen);
+    std::error_code ec;
+    if (fs::exists(path, ec) && !fs::is_directory(path, ec)) {
+        questions.replacePath = path;
+        return {};
+    }
+    return saveTo(path);
+}
+
+DocReply Document::saveTo(const std::string& path) {
+    const bool ok = lf::saveScene(scene, path);
+    if (ok) filePath = path;
+    return saveFinished(ok, said((ok ? "Saved " : "Could not write ") + path));
+}
+
+DocReply Document::saveDialogCancelled() {
+    if (questions.pending.continueAfterSave) questions.pending = {};
+    return {};
+}
+
+DocReply Document::saveFinished(bool ok, DocReply reply) {
+    if (ok) markSaved();
+    if (!questions.pending.continueAfterSave) return reply;
+    // A failed save keeps the bench; its status line says why.
+    const DocAction action = ok ? questions.pending.action : DocAction::None;
+    const int example = questions.pending.example;
+    questions.pending = {};
+    DocReply then = run(action, example);
+    if (then.status.empty()) then.status = reply.status;
+    return then;
+}
+
+void Document::markSaved() {
+    savedText = lf::serialize(scene);
+    modified = false;
+    recovery.discard();
+}
+
+void Document::noteText(const std::string& sceneText, bool editing) {
+    modified = sceneText != savedText;
+    if (editing || (undoIndex >= 0 && sceneText == undoStack[size_t(undoIndex)])) return;
+    undoStack.resize(size_t(undoIndex + 1));
+    undoStack.push_back(sceneText);
+    if (undoStack.size() > kUndoLimit) undoStack.erase(undoStack.begin());
+    undoIndex = int(undoStack.size()) - 1;
+}
+
+bool Document::undo() {
+    if (undoIndex <= 0) return false;
+    --undoIndex;
+    lf::deserialize(undoStack[size_t(undoIndex)], scene);
+    if (!scene.find(selectedId)) selectedId = 0;
+    return true;
+}
+
+bool Document::redo() {
+    if (undoIndex + 1 >= int(undoStack.size())) return false;
+    ++undoIndex;
+    lf::deserialize(undoStack[size_t(undoIndex)], scene);
+    if (!scene.find(selectedId)) selectedId = 0;
+    return true;
+}
+
+DocReply Document::ask(DocAction action, int example) {
+    if (questions.pending.action != DocAction::None) return {};  // one question at a time
+    // Asked between frames too (closing the window), so the flag is brought up to date here.
+    modified = lf::serialize(scene) != savedText;
+    if (!modified) return run(action, example);
+    questions.pending.action = action;
+    questions.pending.example = example;
+    questions.pending.askSave = true;
+    return {};
+}
+
+DocReply Document::run(DocAction action, int example) {
+    DocReply r;
+    switch (action) {
+    case DocAction::NewBench: return newBench();
+    case DocAction::Open: r.next = DocReply::Next::OpenDialog; break;
+    case DocAction::Example: return loadExample(example);
+    case DocAction::Quit: r.next = DocReply::Next::Quit; break;
+    case DocAction::None: break;
+    }
+    return r;
+}
+
+DocReply Document::answerSave() {
+    questions.pending.continueAfterSave = true;
+    return save(filePath.empty());
+}
+
+DocReply Document::answerDontSave() {
+    recovery.discard();
+    const PendingAction was = questions.pending;
+    questions.pending = {};
+    return run(was.action, was.example);
+}
+
+DocReply Document::answerCancel() {
+    questions.pending = {};
+    return {};
+}
+
+DocReply Document::answerReplace(bool replaceFile) {
+    const std::string path = questions.replacePath;
+    questions.replacePath.clear();
+    return replaceFile ? saveTo(path) : saveDialogCancelled();
+}
+
+DocReply Document::answerRecovery(bool restore) {
+    questions.offerRecovery = false;
+    if (restore) return restoreRecovery();
+    recovery.discard();
+    return {};
+}
+
+void Document::checkRecovery() {
+    if (!recovery.exists()) return;
+    questions.offerRecovery = true;
+    questions.recoveryTime = recovery.timeText();
+}
+
+DocReply Document::restoreRecovery() {
+    lf::Scene restored;
+    std::string error;
+    if (!lf::loadScene(restored, recovery.path(), &error)) return said(error);
+    replace(restored);
+    // Whatever it was saved as before, the restored bench is not saved yet.
+    savedText.clear();
+    modified = true;
+    return opened("Restored the unsaved bench from " + questions.recoveryTime);
+}
+
+std::string Document::updateRecovery(const std::function<std::string()>& text) {
+    return recovery.update(modified, text);
+}
+
+std::string Document::name() const {
+    return filePath.empty() ? "Untitled" : fs::path(filePath).filename().string();
+}
+
+std::string Document::windowTitle(const std::string& base) const { return modified ? "*" + base : base; }
