@@ -13,7 +13,7 @@ struct HeadlessDetectors : HeadlessApp {
         // A saved layout with the Readouts tab in front, so that the panel draws.
         ImGui::LoadIniSettingsFromMemory("[LumenfoldDock][Main]\nTab=1\n");
         app.loadExample(example);
-        app.res.settleFrames = 0;
+        app.detWindows.settleFrames = 0;
         for (lf::Element& e : app.doc.scene.elements) e.showWindow = true;
         // The first frames trace the scene and place the windows.
         for (int i = 0; i < 3; ++i) frame();
