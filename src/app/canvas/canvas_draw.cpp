@@ -192,7 +192,7 @@ void App::drawCanvas() {
             dl->AddPolyline(c, 4, colors::kHover, ImDrawFlags_Closed, 1.0f);
         }
         if (!display.showLabels) continue;
-        drawLabel(out, c, elementLabel(e, trace.detStats), selected);
+        drawLabel(out, c, lf::elementLabel(e, trace.detStats), selected);
     }
 
     if (display.showLogo) drawLogo(out, view, res.uiScale);
