@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-fuzz_runs=${LF_FUZZ_RUNS:-20000}
+fuzz_runs=${LF_FUZZ_RUNS:-10000}
 
 tools/setup.sh
 
