@@ -6,8 +6,6 @@
 
 namespace {
 
-// One id for the window whatever its title says.
-const char* const kMessageId = "###filemessage";
 constexpr float kTextRows = 10;
 
 }  // namespace
@@ -20,12 +18,11 @@ void App::drawFileMessage() {
     FileMessage& m = dialogs.fileMessage;
     if (m.show) {
         m.show = false;
-        ImGui::OpenPopup(kMessageId);
+        ImGui::OpenPopup(m.title.c_str());
     }
     ImGui::SetNextWindowSize(ImVec2(560 * res.uiScale, 0));
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    const std::string title = m.title + kMessageId;
-    if (!ImGui::BeginPopupModal(title.c_str(), nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings))
+    if (!ImGui::BeginPopupModal(m.title.c_str(), nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings))
         return;
     ImGui::TextWrapped("%s", m.heading.c_str());
     // Read-only, but selectable: the lines can be copied into a report or an editor.

@@ -215,7 +215,7 @@ TEST_F(DocumentFixture, OpeningReadsTheFileFirstAndShowsWhatWentWrong) {
     EXPECT_FALSE(h.app.openFromPath(junk));
     h.frame(2);
     EXPECT_FALSE(h.hasItem("Don't save", "Unsaved changes"));
-    const char* unreadable = "Could not open the file###filemessage";
+    const char* unreadable = "Could not open the file";
     ASSERT_TRUE(h.hasItem("OK", unreadable));
     EXPECT_EQ(h.app.dialogs.fileMessage.text, "Not a Lumenfold layout file.");
     h.clickItem("OK", unreadable);
@@ -233,7 +233,7 @@ TEST_F(DocumentFixture, OpeningReadsTheFileFirstAndShowsWhatWentWrong) {
     EXPECT_EQ(h.app.status, "Opened " + cut);
     ASSERT_EQ(h.app.doc.scene.elements.size(), 1u);
     EXPECT_EQ(first().type, lf::ElemType::Lens);
-    const char* report = "Opened with 3 problems###filemessage";
+    const char* report = "Opened with 3 problems";
     ASSERT_TRUE(h.hasItem("Copy", report));
     EXPECT_TRUE(h.hasItem("##text", report)) << "the lines sit in a text field, so they can be selected";
     const std::string& text = h.app.dialogs.fileMessage.text;
