@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/export_state.h"
+#include "app/export/export_state.h"
 #include "core/layout_file.h"
 #include "core/scene.h"
 

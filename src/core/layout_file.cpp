@@ -8,6 +8,7 @@
 #include "core/archive.h"
 #include "core/atomic_write.h"
 #include "core/field_ranges.h"
+#include "core/hardware_file.h"
 
 namespace lf {
 
@@ -17,7 +18,10 @@ constexpr const char* kMagic = "LUMENFOLD";
 constexpr const char* kOldMagic = "RAYGARDEN";
 constexpr const char* kNotALayout = "Not a Lumenfold layout file.";
 
-// Every element key, in file order, for both directions.
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
 void ioElement(Ar& ar, Element& e) {
     ar.io("id", e.id);
     ar.io("type", e.type);
@@ -106,9 +110,15 @@ void ioElement(Ar& ar, Element& e) {
     ar.io("extinction", e.extinction);
     ar.io("retardWaves", e.retardWaves);
     ar.io("designWl", e.designWl);
+    ar.io("waistPos", e.waistPos);
+    ioMount(ar, e);
 }
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+void repairKind(Element& e) {
+    if (e.type < ElemType::Source || e.type > ElemType::WavePlate) e.type = ElemType::BeamBlock;
+}
+
+namespace {
 
 bool isBlankOrComment(const std::string& line) {
     const size_t first = line.find_first_not_of(" \t");
@@ -207,7 +217,7 @@ void addElement(Scene& scene, SceneIndex& index, Block&& block, ReadProblems* pr
     Element e;
     ioElement(ar, e);
     const Element read = problems ? e : Element{};
-    if (e.type < ElemType::Source || e.type > ElemType::WavePlate) e.type = ElemType::BeamBlock;
+    repairKind(e);
 
     // An id of INT32_MAX is refused: the next id after it would not fit.
     const int32_t fileId = e.id;
@@ -258,6 +268,7 @@ std::string serialize(const Scene& scene) {
     ar.out.reserve(256 + scene.elements.size() * 1536);
     ar.out += std::string(kMagic) + " 1\n";
     ar.out += "board " + std::to_string(scene.boardWidth) + " " + std::to_string(scene.boardDepth) + "\n";
+    ar.out += hardwareLines(scene.hardware);
     for (const Element& element : scene.elements) {
         Element e = element;  // ioElement takes a mutable element for reading
         ar.out += "[element]\n";
@@ -325,6 +336,8 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error, Read
             if (!both) report->push_back({lineNo, shown(line) + " is not two whole numbers; the board is " + size});
             else if (width != loaded.boardWidth || depth != loaded.boardDepth)
                 report->push_back({lineNo, shown(line) + " was brought into range: " + size});
+        } else if (!inBlock && readHardwareLine(line, loaded.hardware)) {
+            // read into the board's hardware
         } else if (line == "[element]") {
             if (inBlock) addUnfinished(loaded, index, std::move(block), report);
             inBlock = true;
@@ -380,6 +393,7 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error, Read
                          [](const ReadProblem& a, const ReadProblem& b) { return a.line < b.line; });
         *problems = std::move(found);
     }
+    scene.hardware = loaded.hardware;
     return true;
 }
 

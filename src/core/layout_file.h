@@ -16,6 +16,8 @@ using ReadProblems = std::vector<ReadProblem>;
 // "line 7: x=abc is not a number; read as 0"
 std::string describe(const ReadProblem& problem);
 
+struct Ar;
+
 std::string serialize(const Scene& scene);
 // Reading accepts anything after the first line; `problems`, when given,
 // receives every repair and loss in line order.
@@ -24,5 +26,10 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error = nul
 bool saveScene(const Scene& scene, const std::string& path);
 bool loadScene(Scene& scene, const std::string& path, std::string* error = nullptr,
                ReadProblems* problems = nullptr);
+
+// Every element key, in file order, for both directions of the archive.
+void ioElement(Ar& ar, Element& e);
+// A kind the file cannot name becomes a beam block, as the reader does.
+void repairKind(Element& e);
 
 }  // namespace lf

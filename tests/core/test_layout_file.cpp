@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <set>
@@ -82,7 +84,7 @@ TEST(LayoutFile, WritesMagicBoardAndEveryKeyInOrder) {
         "thickness", "material", "nd", "vd", "lModel", "manualNodal", "nodal1", "nodal2", "anchor", "surfT",
         "linesPerMm", "gratingReflective", "maxOrder", "eff", "splitR", "splitLoss", "cube", "polarizing",
         "bands", "bandR", "passT", "pixels", "showWindow", "responsivity", "opening", "polKind", "polAngle",
-        "coherent", "coherenceLen", "axisDeg", "polT", "extinction", "retardWaves", "designWl"};
+        "coherent", "coherenceLen", "axisDeg", "polT", "extinction", "retardWaves", "designWl", "waistPos"};
     std::string expectStart = "LUMENFOLD 1\nboard 30 12\n[element]\n";
     ASSERT_EQ(text.substr(0, expectStart.size()), expectStart);
     size_t pos = expectStart.size();
@@ -531,6 +533,41 @@ TEST(LayoutFile, RoundTripKeepsEveryByte) {
         if (failures++ < 5) firstFailure += "\nseed " + std::to_string(seed) + ": " + la + " became " + lb;
     }
     EXPECT_EQ(failures, 0) << firstFailure;
+}
+
+// A file from before the hardware keys opens with default mounts on an
+// imperial board and saves back byte for byte; the new settings add lines
+// that are the only difference, and a reader that skips them gets the old
+// bench again.
+TEST(LayoutFile, OlderFileKeepsItsTextAndNewKeysOnlyAdd) {
+    std::ifstream in(std::string(LF_TEST_DATA) + "/michelson_interferometer.lfl", std::ios::binary);
+    const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Scene scene = loaded(old);
+    ASSERT_FALSE(scene.elements.empty());
+    for (const Element& e : scene.elements) EXPECT_EQ(e.mount, MountKind::Default) << e.name;
+    EXPECT_FALSE(scene.hardware.metric);
+    EXPECT_EQ(serialize(scene), old);
+
+    scene.hardware = {true, 30, 80, true};
+    scene.elements[1].mount = MountKind::Custom;
+    scene.elements[1].mountWidth = 50;
+    const std::string text = serialize(scene);
+    const Scene back = loaded(text);
+    EXPECT_EQ(serialize(back), text);
+    EXPECT_TRUE(back.hardware.metric);
+    EXPECT_EQ(back.hardware.pitch_mm, 30);
+    EXPECT_EQ(back.hardware.beamHeight_mm, 80);
+    EXPECT_TRUE(back.hardware.mountsBlockLight);
+    EXPECT_EQ(back.elements[1].mount, MountKind::Custom);
+    EXPECT_EQ(back.elements[1].mountWidth, 50);
+
+    const std::set<std::string> added = {"boardGrid metric 30", "beamHeight 80", "mountsBlockLight 1", "mount=8",
+                                         "mountWidth=50"};
+    std::istringstream lines(text);
+    std::string withoutNew;
+    for (std::string line; std::getline(lines, line);)
+        if (!added.count(line)) withoutNew += line + "\n";
+    EXPECT_EQ(withoutNew, old);
 }
 
 // Hostile input: never a crash, a failure leaves the scene alone, and whatever
