@@ -9,6 +9,7 @@ namespace lf {
 BenchAnalysis analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference) {
     BenchAnalysis out;
     out.trace = trace(scene, settings);
+    out.beams = traceBeams(scene, settings);
     for (const Element& e : scene.elements) {
         if (e.type != ElemType::Detector) continue;
         const auto it = out.trace.hits.find(e.id);
