@@ -7,6 +7,7 @@
 #include "core/catalog.h"
 #include "core/field_ranges.h"
 #include "core/geometry.h"
+#include "core/mounts.h"
 
 namespace lf {
 
@@ -227,6 +228,7 @@ void sanitize(Element& e) {
     const double h = e.size / 2;
     e.piston_um = clampTo(finiteOr0(e.piston_um), Field::PistonUm);
     sanitizeKinds(e);
+    sanitizeMount(e);
 
     switch (e.type) {
         case ElemType::Source: sanitizeSource(e); break;
