@@ -55,7 +55,7 @@ public:
     void setScene(const lf::Scene& s);
     void newScene();
     void loadExample(int i);
-    void openFromPath(const std::string& path);
+    bool openFromPath(const std::string& path);
     void saveToPath(const std::string& path);
     void requestSave(bool saveAs);
     void requestOpen();
@@ -68,6 +68,10 @@ public:
 
     // The modals that put the document's questions (app_questions.cpp)
     void drawDocumentQuestions();
+
+    // Messages about files opened (app_file_message.cpp)
+    void showFileMessage(const std::string& title, const std::string& heading, const std::string& text);
+    void drawFileMessage();
 
     // Menus, shortcuts, dialogs, status bar (app_menus.cpp, app_dialogs.cpp)
     void handleShortcuts();

@@ -68,6 +68,7 @@ void App::drawDialogs() {
     drawFileDialog(false, requested);
     dialogs.pendingDialog = FileDialog::None;
     drawDocumentQuestions();
+    drawFileMessage();
     drawExportDialog();
 
     if (dialogs.showHelp) drawHelpWindow();

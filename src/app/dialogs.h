@@ -5,6 +5,15 @@
 
 enum class FileDialog { None = 0, Open = 1, Save = 2, Export = 3 };
 
+// A message about a file the user opened: why it could not be read, or what
+// reading it repaired. Its text can be selected and copied.
+struct FileMessage {
+    bool show = false;  // opens next frame
+    std::string title;
+    std::string heading;
+    std::string text;
+};
+
 // Dialogs waiting to open or open now, and what they hold.
 struct Dialogs {
     FileDialog pendingDialog = FileDialog::None;        // in-app file dialog, next frame
@@ -13,5 +22,6 @@ struct Dialogs {
     char pathBuffer[512] = "layout.lfl";
     bool showHelp = false;
     bool showAbout = false;
+    FileMessage fileMessage;
     ExportState exporting;
 };

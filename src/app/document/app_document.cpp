@@ -22,6 +22,7 @@ void App::follow(const DocReply& reply) {
     case DocReply::Next::Quit: quitRequested = true; break;
     case DocReply::Next::None: break;
     }
+    if (!reply.messageTitle.empty()) showFileMessage(reply.messageTitle, reply.messageHeading, reply.messageText);
 }
 
 void App::askBefore(DocAction action, int example) { follow(doc.ask(action, example)); }
@@ -37,7 +38,11 @@ void App::newScene() { follow(doc.newBench()); }
 
 void App::loadExample(int i) { follow(doc.loadExample(i)); }
 
-void App::openFromPath(const std::string& path) { follow(doc.open(path)); }
+bool App::openFromPath(const std::string& path) {
+    const DocReply reply = doc.open(path);
+    follow(reply);
+    return !reply.failed;
+}
 
 void App::saveToPath(const std::string& path) { follow(doc.saveTo(path)); }
 

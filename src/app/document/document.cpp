@@ -50,12 +50,34 @@ DocReply Document::loadExample(int i) {
 }
 
 DocReply Document::open(const std::string& path) {
-    lf::Scene loaded;
+    OpenedFile file;
+    file.path = path;
     std::string error;
-    if (!lf::loadScene(loaded, path, &error)) return said(error);
-    replace(loaded);
-    filePath = path;
-    return opened("Opened " + path);
+    if (!lf::loadScene(file.scene, path, &error, &file.problems)) {
+        DocReply r = said(error);
+        r.failed = true;
+        r.messageTitle = "Could not open the file";
+        r.messageHeading = "\u201c" + path + "\u201d was not opened.";
+        r.messageText = error;
+        return r;
+    }
+    questions.opening = std::move(file);
+    return ask(DocAction::Open);
+}
+
+DocReply Document::finishOpen() {
+    OpenedFile file = std::move(questions.opening);
+    questions.opening = {};
+    replace(file.scene);
+    filePath = file.path;
+    DocReply r = opened("Opened " + file.path);
+    if (file.problems.empty()) return r;
+    const size_t n = file.problems.size();
+    r.messageTitle = "Opened with " + std::to_string(n) + (n == 1 ? " problem" : " problems");
+    r.messageHeading = "Parts of \u201c" + name() +
+                       "\u201d could not be read as they stand; the bench holds what was read. Saving writes it as shown.";
+    for (const lf::ReadProblem& p : file.problems) r.messageText += lf::describe(p) + "\n";
+    return r;
 }
 
 DocReply Document::save(bool saveAs) {
@@ -145,7 +167,7 @@ DocReply Document::run(DocAction action, int example) {
     DocReply r;
     switch (action) {
     case DocAction::NewBench: return newBench();
-    case DocAction::Open: r.next = DocReply::Next::OpenDialog; break;
+    case DocAction::Open: return finishOpen();
     case DocAction::Example: return loadExample(example);
     case DocAction::Quit: r.next = DocReply::Next::Quit; break;
     case DocAction::None: break;
@@ -167,6 +189,7 @@ DocReply Document::answerDontSave() {
 
 DocReply Document::answerCancel() {
     questions.pending = {};
+    questions.opening = {};
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/document/recovery.h"
+#include "core/layout_file.h"
 #include "core/scene.h"
 
 // What may replace or close the open bench, and so must ask first when it
@@ -18,9 +19,19 @@ struct PendingAction {
     bool continueAfterSave = false;  // a Save dialog runs for the pending action
 };
 
+// A file that has been read and waits for the answer about unsaved edits
+// before it replaces the bench.
+struct OpenedFile {
+    std::string path;
+    lf::Scene scene;
+    lf::ReadProblems problems;
+};
+
 // The questions that guard the open document's unsaved edits.
 struct DocumentQuestions {
     PendingAction pending;
+
+    OpenedFile opening;  // DocAction::Open: the file that replaces the bench
 
     // A save that would replace an existing file, waiting for "Replace ...?".
     std::string replacePath;
@@ -37,6 +48,9 @@ struct DocReply {
     std::string status;     // for the status bar; empty keeps its text
     Next next = Next::None;
     bool replaced = false;  // another bench is open: editing tools reset, the view fits it
+    bool failed = false;    // the step could not be done; status says why
+    // A message about the file opened, shown when title is not empty.
+    std::string messageTitle, messageHeading, messageText;
 };
 
 // The open bench and its life: its scene and selection, where it is saved,
@@ -65,6 +79,8 @@ public:
     void replace(const lf::Scene& s);
     DocReply newBench();
     DocReply loadExample(int i);
+    // Reads the file first, so that an unreadable one costs no question and no
+    // edits; then asks before it replaces the bench.
     DocReply open(const std::string& path);
 
     // Save: to the known file, else the window asks for a name.
@@ -101,5 +117,6 @@ private:
     DocReply run(DocAction action, int example);
     DocReply saveFinished(bool ok, DocReply reply);
     DocReply restoreRecovery();
+    DocReply finishOpen();
     void markSaved();
 };

@@ -14,6 +14,7 @@ struct ExportState {
     bool labels = true;
     bool holes = true;
     float pixelsPerMm = 4;    // PNG resolution
+    int style = -1;           // picture: -1 the format's own (paper for PDF and SVG), else a PictureStyle
     Paper paper = Paper::A4;  // template
     char path[512] = "";
     std::string logoPath;     // the small logo's image file, for pictures

@@ -46,7 +46,6 @@ TEST(Document, UnmodifiedBenchRunsTheActionAtOnce) {
         const char* status;
     } cases[] = {
         {DocAction::Quit, Next::Quit, false, ""},
-        {DocAction::Open, Next::OpenDialog, false, ""},
         {DocAction::NewBench, Next::None, true, "New empty bench"},
         {DocAction::Example, Next::None, true, "Loaded example: Keplerian beam expander"},
     };
