@@ -157,7 +157,7 @@ void App::runExport() {
                 error = "That detector is no longer on the bench";
                 break;
             }
-            ok = lf::writeOutputFile(path, lf::detectorCsv(*det, st->second), &error);
+            ok = lf::writeOutputFile(path, lf::detectorCsv(*det, st->second, &trace.beams), &error);
             break;
         }
         case ExportKind::PartsList: ok = lf::writeOutputFile(path, lf::partsListCsv(doc.scene), &error); break;
