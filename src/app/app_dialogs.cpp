@@ -30,7 +30,8 @@ const HelpRow kHelp[] = {
     {"Place by measurement", "Properties > Place by measurement: distance from another element"},
     {"Measure", "M, then click a start point and an end point; a third click clears. Snaps to corners, edges, "
                 "vertices, nodal and focal points (Alt: free)"},
-    {"Typing lengths", "Double-click a length field and type, with or without a unit: 25 mm, 1.5 in, 1/4 in, 2.5 cm"},
+    {"Typing lengths", "Double-click a length field and type, with or without a unit: 25 mm, 1.5 in, 1/4 in, 2.5 cm, "
+                       "12 1/2 in, 1 ft 3 in"},
     {"Pan", "Drag empty space, or drag with the right / middle button"},
     {"Zoom", "Mouse wheel; F fits the breadboard"},
     {"Nudge", "Arrow keys (one snap step)"},

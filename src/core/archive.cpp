@@ -87,6 +87,7 @@ double parseDouble(const char* text, bool* whole) {
 }
 
 const std::string* Ar::value(const char* key) const {
+    if (asked) asked->insert(key);
     const auto it = in.find(key);
     return it == in.end() ? nullptr : &it->second;
 }
