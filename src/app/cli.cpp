@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/cli_sweep.h"
 #include "app/picture_export.h"
 #include "app/print_template.h"
 #include "app/rgba_image.h"
@@ -27,11 +28,18 @@ const char* const kHelp =
     "                                  spectrum and figures\n"
     "  lumenfold export LAYOUT.lfl OUT.pdf --template a4|letter\n"
     "                                  write the 1:1 print template tiled onto pages\n"
+    "  lumenfold sweep LAYOUT.lfl --vary \"NAME.FIELD=START:STOP:STEP\" [--vary ...]\n"
+    "                [--shard I/N] [--out OUT.csv|OUT.json]\n"
+    "                                  trace every point of the grid of field values (both\n"
+    "                                  ends included) on all cores: one row per point with\n"
+    "                                  each detector's power, centroid and widths; --shard\n"
+    "                                  runs part I (0 to N-1) of N, and the parts' outputs\n"
+    "                                  concatenate to the whole run's\n"
     "  lumenfold --version             print the version\n"
     "  lumenfold --check-files         check the program's files and the tracer\n"
     "  lumenfold --help                show this text\n"
     "Exit codes: 0 success, 1 unreadable layout or unwritable output, 2 bad usage.\n"
-    "trace and export open no window and need no display.\n";
+    "trace, export and sweep open no window and need no display.\n";
 
 bool endsWithCsv(const std::string& path) {
     return path.size() >= 4 && (path.compare(path.size() - 4, 4, ".csv") == 0 ||
@@ -66,7 +74,8 @@ int exportCsv(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnal
 
 bool isWindowlessCommand(const CommandLine& cl) {
     using A = CommandLine::Action;
-    return cl.action == A::Help || cl.action == A::Usage || cl.action == A::Trace || cl.action == A::Export;
+    return cl.action == A::Help || cl.action == A::Usage || cl.action == A::Trace || cl.action == A::Export ||
+           cl.action == A::Sweep;
 }
 
 int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::FILE* out, std::FILE* err) {
@@ -79,6 +88,7 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
         std::fprintf(err, "lumenfold: %s (see lumenfold --help)\n", cl.usageError.c_str());
         return 2;
     }
+    if (cl.action == A::Sweep) return runSweepCommand(cl, out, err);
     const bool csv = cl.action == A::Export && endsWithCsv(cl.outputPath);
     if (cl.action == A::Export && !csv && pictureFormatOf(cl.outputPath) == PictureFormat::None) {
         std::fprintf(err, "lumenfold: the output must end in .svg, .pdf, .png or .csv (see lumenfold --help)\n");

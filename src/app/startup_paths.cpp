@@ -1,5 +1,7 @@
 #include "app/startup_paths.h"
 
+#include "app/cli_sweep.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -112,6 +114,7 @@ CommandLine parseSubcommand(int argc, const char* const* argv) {
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
+    if (argc > 1 && std::strcmp(argv[1], "sweep") == 0) return parseSweepCommand(argc, argv);
     if (argc > 1 && (std::strcmp(argv[1], "trace") == 0 || std::strcmp(argv[1], "export") == 0))
         return parseSubcommand(argc, argv);
     CommandLine cl;

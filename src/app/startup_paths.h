@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // Where the program, its assets and its settings live, worked out once at start-up.
 struct StartupPaths {
@@ -26,7 +27,7 @@ StartupPaths resolveStartupPaths(const char* argv0, const std::string& assetsFal
 
 struct CommandLine {
     // Trace and Export run without a window; Usage is a malformed command.
-    enum class Action { Run, Version, CheckFiles, Help, Trace, Export, Usage };
+    enum class Action { Run, Version, CheckFiles, Help, Trace, Export, Usage, Sweep };
     Action action = Action::Run;
     std::string layoutFile;  // empty: start with example 0
     bool json = false;        // trace: JSON instead of text
@@ -34,6 +35,8 @@ struct CommandLine {
     std::string detector;     // export to CSV: this detector's reading, else the parts list
     std::string paper;        // export to PDF: "a4" or "letter" for the tiled print template
     std::string usageError;   // Usage: what was wrong
+    std::vector<std::string> vary;  // sweep: Name.field=start:stop:step, one per varied field
+    std::string shard;              // sweep: "i/N", empty for the whole grid
 };
 
 CommandLine parseCommandLine(int argc, const char* const* argv);

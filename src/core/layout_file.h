@@ -7,7 +7,9 @@ namespace lf {
 
 struct Ar;
 
-std::string serialize(const Scene& scene);
+// Exact: doubles in the shortest text that reads back to the same value,
+// for copies between processes rather than files people read.
+std::string serialize(const Scene& scene, bool exact = false);
 bool deserialize(const std::string& text, Scene& scene, std::string* error = nullptr);
 bool saveScene(const Scene& scene, const std::string& path);
 bool loadScene(Scene& scene, const std::string& path, std::string* error = nullptr);

@@ -58,11 +58,22 @@ void applySweepPoint(Scene& scene, const SweepGrid& grid, uint64_t point) {
     }
 }
 
-SweepTable runSweep(const Scene& scene, const SweepGrid& grid, PointRange range, const SweepOptions& options,
+bool sweepFits(const SweepGrid& grid, const Shard& shard, std::string* error) {
+    const PointRange range = shardPoints(grid.points(), shard);
+    if (range.end - range.first <= kMaxRunPoints) return true;
+    if (error)
+        *error = "this run would trace " + std::to_string(range.end - range.first) + " points; more than " +
+                 std::to_string(kMaxRunPoints) + " need --shard";
+    return false;
+}
+
+SweepTable runSweep(const Scene& scene, const SweepGrid& grid, const Shard& shard, const SweepOptions& options,
                     SweepProgress* progress) {
+    const PointRange range = shardPoints(grid.points(), shard);
     SweepTable table;
     table.gridPoints = grid.points();
     table.firstPoint = range.first;
+    table.firstShard = shard.index == 0;
     table.columns.push_back("point");
     for (const SweepAxis& axis : grid.axes) table.columns.push_back(axis.column);
     // The detectors are those of the bench as given; a sweep never adds or removes one.

@@ -25,6 +25,7 @@ struct SweepTable {
     std::vector<double> cells;  // row after row
     uint64_t gridPoints = 0;    // points in the whole grid, over all shards
     uint64_t firstPoint = 0;    // grid index of the first row
+    bool firstShard = true;     // its CSV starts with the header line
     bool cancelled = false;     // rows not reached hold NaN figures
 
     size_t rows() const { return columns.empty() ? 0 : cells.size() / columns.size(); }
@@ -41,18 +42,21 @@ struct SweepProgress {
 // The figure columns of each detector, after its name and a dot.
 std::vector<std::string> detectorFigureNames();
 
-// Traces the points of `range` (within grid.points()). The grid's element
-// ids must name elements of the scene, as parseSweepAxis leaves them.
-SweepTable runSweep(const Scene& scene, const SweepGrid& grid, PointRange range, const SweepOptions& options,
+// False, with a reason, when the shard holds more than kMaxRunPoints.
+bool sweepFits(const SweepGrid& grid, const Shard& shard, std::string* error = nullptr);
+
+// Traces the points of one shard of the grid. The grid's element ids must
+// name elements of the scene, as parseSweepAxis leaves them.
+SweepTable runSweep(const Scene& scene, const SweepGrid& grid, const Shard& shard, const SweepOptions& options,
                     SweepProgress* progress = nullptr);
 
 // Sets a point's values on a copy of the bench, as the sweep traces it.
 void applySweepPoint(Scene& scene, const SweepGrid& grid, uint64_t point);
 
-// The table as CSV (header line first, when asked: later shards leave it out
-// so that the shards' files concatenate to the whole run's) and as JSON (one
-// document per shard, whose "rows" concatenate to the whole run's).
-std::string sweepCsv(const SweepTable& table, bool header);
+// The table as CSV (the header line only on the first shard, so that the
+// shards' files concatenate to the whole run's) and as JSON (one document
+// per shard, whose "rows" concatenate to the whole run's).
+std::string sweepCsv(const SweepTable& table);
 std::string sweepJson(const SweepTable& table);
 
 }  // namespace lf
