@@ -4,15 +4,16 @@
 #include <string>
 
 #include "app/dialogs.h"
-#include "app/document.h"
-#include "app/recovery.h"
-#include "app/ray_renderer.h"
+#include "app/document/document.h"
+#include "app/document/recovery.h"
+#include "app/gpu/ray_renderer.h"
 #include "app/resources.h"
 #include "ui/display_prefs.h"
+#include "ui/panels/sweep_panel.h"
 #include "ui/snap_result.h"
 #include "ui/tools.h"
 #include "ui/trace_cache.h"
-#include "ui/view.h"
+#include "ui/draw/view.h"
 
 struct CanvasInput;
 
@@ -38,6 +39,7 @@ public:
     bool quitRequested = false;
     RecoveryFile recovery;
     RayRenderer rayRenderer;
+    SweepPanelState sweep;
 
     // Start-up (main.cpp, app_init.cpp)
     void init(const std::string& fontsDir, float uiScale);
@@ -119,4 +121,6 @@ public:
     void drawSimulation();
     void drawDetectorWindows();
     void drawReadouts();
+    void drawSweep();
+    void applySweepPoint(const SweepApply& point);
 };

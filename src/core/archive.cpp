@@ -30,6 +30,16 @@ bool scanDouble(const char*& p, double& out) {
     return true;
 }
 
+namespace {
+
+// Only blanks may follow a number for its text to count as read.
+bool onlyBlanks(const char* p) {
+    while (isBlank(*p)) ++p;
+    return *p == '\0';
+}
+
+}  // namespace
+
 std::string formatDouble(double v) {
     // to_chars with a precision is printf's %g in the "C" locale.
     char buf[64];
@@ -62,14 +72,18 @@ bool scanInt(const char*& p, int32_t& out) {
     return true;
 }
 
-int32_t parseInt(const char* text) {
+int32_t parseInt(const char* text, bool* whole) {
     int32_t v = 0;
-    return scanInt(text, v) ? v : 0;
+    const bool read = scanInt(text, v);
+    if (whole) *whole = read && onlyBlanks(text);
+    return read ? v : 0;
 }
 
-double parseDouble(const char* text) {
+double parseDouble(const char* text, bool* whole) {
     double v = 0;
-    return scanDouble(text, v) ? v : 0.0;
+    const bool read = scanDouble(text, v);
+    if (whole) *whole = read && onlyBlanks(text);
+    return read ? v : 0.0;
 }
 
 const std::string* Ar::value(const char* key) const {
@@ -91,7 +105,9 @@ void Ar::io(const char* key, int32_t& v) {
     if (writing) {
         put(key, ValueKind::Int, std::to_string(v));
     } else if (const std::string* text = value(key)) {
-        v = parseInt(text->c_str());
+        bool whole = false;
+        v = parseInt(text->c_str(), &whole);
+        if (!whole) unreadable.push_back({key, false});
     }
 }
 
@@ -99,7 +115,9 @@ void Ar::io(const char* key, double& v) {
     if (writing) {
         put(key, ValueKind::Double, exact ? formatDoubleExact(v) : formatDouble(v));
     } else if (const std::string* text = value(key)) {
-        v = parseDouble(text->c_str());
+        bool whole = false;
+        v = parseDouble(text->c_str(), &whole);
+        if (!whole) unreadable.push_back({key, false});
     }
 }
 
@@ -107,7 +125,9 @@ void Ar::io(const char* key, bool& v) {
     if (writing) {
         put(key, ValueKind::Bool, v ? "1" : "0");
     } else if (const std::string* text = value(key)) {
-        v = parseInt(text->c_str()) != 0;
+        bool whole = false;
+        v = parseInt(text->c_str(), &whole) != 0;
+        if (!whole) unreadable.push_back({key, false});
     }
 }
 
@@ -124,6 +144,7 @@ void Ar::list(const char* key, std::vector<double>& v) {
         const char* p = text->c_str();
         double d = 0;
         while (scanDouble(p, d)) v.push_back(d);
+        if (!onlyBlanks(p)) unreadable.push_back({key, true});
     }
 }
 

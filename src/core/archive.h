@@ -11,9 +11,10 @@ namespace lf {
 std::string formatDouble(double v);  // as printf "%.10g" in the "C" locale
 std::string formatDoubleExact(double v);  // the shortest text that reads back exactly
 // Lenient readers: leading white space skipped, no number gives 0. Integers
-// outside the int32 range saturate instead of overflowing.
-int32_t parseInt(const char* text);
-double parseDouble(const char* text);
+// outside the int32 range saturate instead of overflowing. `whole`, when given,
+// tells whether the text was a number and nothing else but blanks.
+int32_t parseInt(const char* text, bool* whole = nullptr);
+double parseDouble(const char* text, bool* whole = nullptr);
 // Reads one integer at p; on success stores it, moves p past it and returns true.
 bool scanInt(const char*& p, int32_t& out);
 // Reads one floating-point number at p, the same way.
@@ -32,6 +33,12 @@ struct Ar {
     bool writing = true;
     std::string out;                          // key lines, when writing
     std::map<std::string, std::string> in;  // key -> value text, when reading
+    // Keys whose value text was not wholly a number or list of numbers, when reading.
+    struct Unread {
+        std::string key;
+        bool list;
+    };
+    std::vector<Unread> unreadable;
     // Writing: doubles in the shortest text that reads back to the same
     // value, instead of the file's ten digits.
     bool exact = false;

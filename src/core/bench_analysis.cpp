@@ -1,5 +1,7 @@
 #include "core/bench_analysis.h"
 #include "core/units.h"
+#include "core/board_grid.h"
+#include "core/mount_trace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +17,7 @@ BenchAnalysis analyzeBench(const Scene& scene, const TraceSettings& settings, bo
 
 void analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference, TraceWorkspace& workspace,
                   BenchAnalysis& out) {
-    trace(scene, settings, workspace, out.trace);
+    traceBench(scene, settings, workspace, out.trace);
     out.detStats.clear();
     const std::vector<DetHit> none;
     for (const Element& e : scene.elements) {
@@ -34,12 +36,14 @@ double spectrumPeak(const DetStats& st) {
 }
 
 HolePosition nearestHole(const Scene& scene, double xMm, double yMm) {
-    // Holes sit at the centres of the whole-inch squares.
-    auto index = [](double mm, int count) {
-        const double i = std::floor(mm / kMmPerInch);
+    // Holes sit at the centres of the squares of the pitch.
+    const double pitch = holePitch(scene.hardware);
+    auto index = [pitch](double mm, int count) {
+        const double i = std::floor(mm / pitch);
         return int(std::clamp(i, 0.0, double(std::max(count, 1) - 1))) + 1;
     };
-    return {index(xMm, scene.boardWidth), index(yMm, scene.boardDepth)};
+    return {index(xMm, holeCount(scene.hardware, boardWidthMm(scene))),
+            index(yMm, holeCount(scene.hardware, boardDepthMm(scene)))};
 }
 
 }  // namespace lf

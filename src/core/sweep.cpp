@@ -1,5 +1,6 @@
 #include "core/sweep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -8,6 +9,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
+#include "core/beam_path.h"
 #include "core/bench_analysis.h"
 #include "core/element_fields.h"
 
@@ -15,8 +17,8 @@ namespace lf {
 
 namespace {
 
-// The figures a row gives for each detector. A detector's beam size belongs
-// in this table once detectors report one.
+// The figures a row gives for each detector, from its reading; the laser
+// beam's diameter follows them.
 struct DetectorFigure {
     const char* name;
     double (*of)(const DetStats&);
@@ -28,11 +30,33 @@ constexpr DetectorFigure kDetectorFigures[] = {
     {"rmsWidth_mm", [](const DetStats& s) { return s.rmsWidth; }},
 };
 
+constexpr const char* kBeamDiameter = "beamDiameter_mm";
+
+}  // namespace
+
+double beamDiameter(const BeamTrace& beams, int detectorId) {
+    const auto it = beams.arrivals.find(detectorId);
+    if (it == beams.arrivals.end() || it->second.empty()) return std::numeric_limits<double>::quiet_NaN();
+    const BeamArrival* strongest = &it->second.front();
+    for (const BeamArrival& a : it->second)
+        if (a.stop.power > strongest->stop.power) strongest = &a;
+    return 2 * strongest->stop.t.radius;
+}
+
+namespace {
+
+bool hasLaser(const Scene& scene) {
+    for (const Element& e : scene.elements)
+        if (e.type == ElemType::Source && e.srcKind == SourceKind::Laser) return true;
+    return false;
+}
+
 // One thread's copy of the bench and the memory its traces reuse.
 struct Worker {
     Scene scene;
     TraceWorkspace workspace;
     BenchAnalysis analysis;
+    BeamTrace beams;
 };
 
 std::vector<const Element*> detectorsOf(const Scene& scene) {
@@ -47,6 +71,7 @@ std::vector<const Element*> detectorsOf(const Scene& scene) {
 std::vector<std::string> detectorFigureNames() {
     std::vector<std::string> out;
     for (const DetectorFigure& f : kDetectorFigures) out.emplace_back(f.name);
+    out.emplace_back(kBeamDiameter);
     return out;
 }
 
@@ -79,7 +104,11 @@ SweepTable runSweep(const Scene& scene, const SweepGrid& grid, const Shard& shar
     // The detectors are those of the bench as given; a sweep never adds or removes one.
     const std::vector<const Element*> detectors = detectorsOf(scene);
     for (const Element* d : detectors)
-        for (const DetectorFigure& f : kDetectorFigures) table.columns.push_back(d->name + "." + f.name);
+        for (const std::string& f : detectorFigureNames()) table.columns.push_back(d->name + "." + f);
+    // Only lasers have a beam to follow; a sweep that cannot change that skips the walk.
+    const bool beams = hasLaser(scene) || std::any_of(grid.axes.begin(), grid.axes.end(), [](const SweepAxis& a) {
+        return a.field == "type" || a.field == "srcKind";
+    });
 
     const size_t width = table.columns.size();
     const size_t axes = grid.axes.size();
@@ -100,10 +129,12 @@ SweepTable runSweep(const Scene& scene, const SweepGrid& grid, const Shard& shar
         applySweepPoint(w.scene, grid, range.first + r);
         analyzeBench(w.scene, settings, options.interference, w.workspace, w.analysis);
         double* out = &table.cells[size_t(r) * width + 1 + axes];
+        if (beams) w.beams = traceBeams(w.scene, settings);
         for (const Element* d : detectors) {
             const auto it = w.analysis.detStats.find(d->id);
             for (const DetectorFigure& f : kDetectorFigures)
                 *out++ = it == w.analysis.detStats.end() ? 0 : f.of(it->second);
+            *out++ = beams ? beamDiameter(w.beams, d->id) : std::numeric_limits<double>::quiet_NaN();
         }
     };
 

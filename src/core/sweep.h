@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/beam_path.h"
 #include "core/scene.h"
 #include "core/sweep_grid.h"
 #include "core/trace.h"
@@ -39,8 +40,14 @@ struct SweepProgress {
     std::atomic<uint64_t> done{0};
 };
 
-// The figure columns of each detector, after its name and a dot.
+// The figure columns of each detector, after its name and a dot: power,
+// centroid, FWHM and RMS width from its reading, then the 1/e² diameter of
+// the strongest laser beam reaching it (NaN where none does).
 std::vector<std::string> detectorFigureNames();
+
+// 1/e² diameter in the bench plane of the strongest laser beam reaching the
+// detector; NaN where none does.
+double beamDiameter(const BeamTrace& beams, int detectorId);
 
 // False, with a reason, when the shard holds more than kMaxRunPoints.
 bool sweepFits(const SweepGrid& grid, const Shard& shard, std::string* error = nullptr);

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/beam_path.h"
 #include "core/bench_analysis.h"
 #include "core/scene.h"
 #include "core/sweep.h"
@@ -23,6 +24,7 @@ struct BenchObject {
 struct TraceObject {
     lf::Scene scene;
     lf::BenchAnalysis analysis;
+    lf::BeamTrace beams;  // each laser's Gaussian beam
 };
 
 // Picture, print template and parts list, written as the command line does.

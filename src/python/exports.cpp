@@ -1,8 +1,8 @@
 #include "python/bench_object.h"
 
 #ifdef LF_PYTHON_EXPORTS
-#include "app/picture_export.h"
-#include "app/print_template.h"
+#include "app/export/picture_export.h"
+#include "app/export/print_template.h"
 
 bool exportsAvailable() { return true; }
 

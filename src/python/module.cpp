@@ -253,6 +253,7 @@ std::shared_ptr<TraceObject> traceBench(BenchObject& b) {
     std::lock_guard<std::mutex> lock(b.busy);
     t->scene = b.scene;
     lf::analyzeBench(t->scene, b.settings, b.interference, b.workspace, t->analysis);
+    t->beams = lf::traceBeams(t->scene, b.settings);
     return t;
 }
 
@@ -294,6 +295,7 @@ py::dict figuresOf(const Reading& r) {
     d["s3"] = s.s3;
     d["dop"] = s.dop;
     d["spectrumPeak_nm"] = lf::spectrumPeak(s);
+    d["beamDiameter_mm"] = lf::beamDiameter(r.trace->beams, r.id);
     return d;
 }
 

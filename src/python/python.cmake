@@ -28,7 +28,9 @@ if(LF_BUILD_APP)
   # Pictures and print templates through the program's own export code.
   target_compile_definitions(lumenfold_python PRIVATE LF_PYTHON_EXPORTS)
   target_link_libraries(lumenfold_python PRIVATE lumenfold_app lumenfold_ui imgui)
-  set_target_properties(lumenfold_app lumenfold_ui imgui PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # Their code is position-independent for executables only; bound within the
+  # module, its own symbols need no run-time relocation.
+  target_link_options(lumenfold_python PRIVATE -Wl,-Bsymbolic)
 endif()
 message(STATUS "Python module: ${LF_PYTHON_DIR} (${Python3_EXECUTABLE})")
 
