@@ -22,15 +22,14 @@ pybind11_add_module(lumenfold_python MODULE
 set_target_properties(lumenfold_python PROPERTIES OUTPUT_NAME lumenfold LIBRARY_OUTPUT_DIRECTORY ${LF_PYTHON_DIR})
 target_compile_options(lumenfold_python PRIVATE ${LF_WARNINGS})
 target_link_libraries(lumenfold_python PRIVATE lumenfold_core TBB::tbb)
-# The static libraries go into a shared module, so they need position-independent code.
+# The static libraries go into a shared module, so they are built as
+# position-independent code (for the program as well: one build of each).
 set_target_properties(lumenfold_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
 if(LF_BUILD_APP)
   # Pictures and print templates through the program's own export code.
   target_compile_definitions(lumenfold_python PRIVATE LF_PYTHON_EXPORTS)
   target_link_libraries(lumenfold_python PRIVATE lumenfold_app lumenfold_ui imgui)
-  # Their code is position-independent for executables only; bound within the
-  # module, its own symbols need no run-time relocation.
-  target_link_options(lumenfold_python PRIVATE -Wl,-Bsymbolic)
+  set_target_properties(lumenfold_app lumenfold_ui imgui PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endif()
 message(STATUS "Python module: ${LF_PYTHON_DIR} (${Python3_EXECUTABLE})")
 
