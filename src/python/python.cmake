@@ -21,15 +21,23 @@ pybind11_add_module(lumenfold_python MODULE
   ${CMAKE_SOURCE_DIR}/src/python/exports.cpp)
 set_target_properties(lumenfold_python PROPERTIES OUTPUT_NAME lumenfold LIBRARY_OUTPUT_DIRECTORY ${LF_PYTHON_DIR})
 target_compile_options(lumenfold_python PRIVATE ${LF_WARNINGS})
-target_link_libraries(lumenfold_python PRIVATE lumenfold_core TBB::tbb)
-# The static libraries go into a shared module, so they are built as
-# position-independent code (for the program as well: one build of each).
-set_target_properties(lumenfold_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
-if(LF_BUILD_APP)
-  # Pictures and print templates through the program's own export code.
+
+# A shared module takes position-independent code only. With pictures and
+# print templates, through the program's own export code, the core, the
+# interface libraries and the toolkit are built so (for the program as well);
+# without, the module has a position-independent build of the core of its own.
+option(LF_PYTHON_PICTURES "Picture and print-template exports in the Python module" OFF)
+if(LF_BUILD_APP AND LF_PYTHON_PICTURES)
   target_compile_definitions(lumenfold_python PRIVATE LF_PYTHON_EXPORTS)
-  target_link_libraries(lumenfold_python PRIVATE lumenfold_app lumenfold_ui imgui)
-  set_target_properties(lumenfold_app lumenfold_ui imgui PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_link_libraries(lumenfold_python PRIVATE lumenfold_app lumenfold_ui imgui lumenfold_core TBB::tbb)
+  set_target_properties(lumenfold_core lumenfold_app lumenfold_ui imgui PROPERTIES POSITION_INDEPENDENT_CODE ON)
+else()
+  add_library(lumenfold_core_pic STATIC ${LF_CORE_SOURCES})
+  set_target_properties(lumenfold_core_pic PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(lumenfold_core_pic PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(lumenfold_core_pic PRIVATE ${LF_WARNINGS})
+  target_link_libraries(lumenfold_core_pic PRIVATE TBB::tbb nlohmann_json::nlohmann_json)
+  target_link_libraries(lumenfold_python PRIVATE lumenfold_core_pic TBB::tbb)
 endif()
 message(STATUS "Python module: ${LF_PYTHON_DIR} (${Python3_EXECUTABLE})")
 
