@@ -28,7 +28,7 @@ def test_table_equals_separate_traces(fold_path):
         point.set("Mirror 1", "angle", row[1])
         point.set("Mirror 2", "angle", row[2])
         reading = point.trace().detector("Detector 1").figures
-        assert list(row[3:]) == [reading[f] for f in figures]
+        np.testing.assert_array_equal(row[3:], [reading[f] for f in figures])
     # The bench itself is left as it was.
     assert bench.get("Mirror 1", "angle") == 135
 
