@@ -77,6 +77,7 @@ std::vector<FieldInfo> elementFields() {
     std::vector<KeyKind> kinds;
     Ar ar;
     ar.kinds = &kinds;
+    ar.allKeys = true;
     Element e;
     ioElement(ar, e);
     std::vector<FieldInfo> out;
@@ -109,6 +110,7 @@ const Element* findElement(const Scene& scene, const std::string& ref) {
 bool readField(const Element& e, const std::string& key, std::string& text, std::string* error) {
     Ar ar;
     ar.exact = true;
+    ar.allKeys = true;
     Element copy = e;
     ioElement(ar, copy);
     // Each line is key=value; the value runs to the line feed.

@@ -110,7 +110,7 @@ void ioElement(Ar& ar, Element& e) {
     ar.io("extinction", e.extinction);
     ar.io("retardWaves", e.retardWaves);
     ar.io("designWl", e.designWl);
-    ar.io("waistPos", e.waistPos);
+    ar.ioUnlessDefault("waistPos", e.waistPos, 0.0);
     ioMount(ar, e);
 }
 
@@ -135,6 +135,7 @@ struct Block {
 // The element's key lines as they would be written.
 std::string keyLines(const Element& element) {
     Ar ar;
+    ar.allKeys = true;
     Element e = element;  // ioElement takes a mutable element for reading
     ioElement(ar, e);
     return std::move(ar.out);

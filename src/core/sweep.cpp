@@ -1,6 +1,5 @@
 #include "core/sweep.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -45,18 +44,11 @@ double beamDiameter(const BeamTrace& beams, int detectorId) {
 
 namespace {
 
-bool hasLaser(const Scene& scene) {
-    for (const Element& e : scene.elements)
-        if (e.type == ElemType::Source && e.srcKind == SourceKind::Laser) return true;
-    return false;
-}
-
 // One thread's copy of the bench and the memory its traces reuse.
 struct Worker {
     Scene scene;
     TraceWorkspace workspace;
     BenchAnalysis analysis;
-    BeamTrace beams;
 };
 
 std::vector<const Element*> detectorsOf(const Scene& scene) {
@@ -105,10 +97,6 @@ SweepTable runSweep(const Scene& scene, const SweepGrid& grid, const Shard& shar
     const std::vector<const Element*> detectors = detectorsOf(scene);
     for (const Element* d : detectors)
         for (const std::string& f : detectorFigureNames()) table.columns.push_back(d->name + "." + f);
-    // Only lasers have a beam to follow; a sweep that cannot change that skips the walk.
-    const bool beams = hasLaser(scene) || std::any_of(grid.axes.begin(), grid.axes.end(), [](const SweepAxis& a) {
-        return a.field == "type" || a.field == "srcKind";
-    });
 
     const size_t width = table.columns.size();
     const size_t axes = grid.axes.size();
@@ -129,12 +117,11 @@ SweepTable runSweep(const Scene& scene, const SweepGrid& grid, const Shard& shar
         applySweepPoint(w.scene, grid, range.first + r);
         analyzeBench(w.scene, settings, options.interference, w.workspace, w.analysis);
         double* out = &table.cells[size_t(r) * width + 1 + axes];
-        if (beams) w.beams = traceBeams(w.scene, settings);
         for (const Element* d : detectors) {
             const auto it = w.analysis.detStats.find(d->id);
             for (const DetectorFigure& f : kDetectorFigures)
                 *out++ = it == w.analysis.detStats.end() ? 0 : f.of(it->second);
-            *out++ = beams ? beamDiameter(w.beams, d->id) : std::numeric_limits<double>::quiet_NaN();
+            *out++ = beamDiameter(w.analysis.beams, d->id);
         }
     };
 

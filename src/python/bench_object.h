@@ -4,7 +4,6 @@
 #include <mutex>
 #include <string>
 
-#include "core/beam_path.h"
 #include "core/bench_analysis.h"
 #include "core/scene.h"
 #include "core/sweep.h"
@@ -24,7 +23,6 @@ struct BenchObject {
 struct TraceObject {
     lf::Scene scene;
     lf::BenchAnalysis analysis;
-    lf::BeamTrace beams;  // each laser's Gaussian beam
 };
 
 // Picture, print template and parts list, written as the command line does.

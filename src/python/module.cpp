@@ -253,7 +253,6 @@ std::shared_ptr<TraceObject> traceBench(BenchObject& b) {
     std::lock_guard<std::mutex> lock(b.busy);
     t->scene = b.scene;
     lf::analyzeBench(t->scene, b.settings, b.interference, b.workspace, t->analysis);
-    t->beams = lf::traceBeams(t->scene, b.settings);
     return t;
 }
 
@@ -295,7 +294,7 @@ py::dict figuresOf(const Reading& r) {
     d["s3"] = s.s3;
     d["dop"] = s.dop;
     d["spectrumPeak_nm"] = lf::spectrumPeak(s);
-    d["beamDiameter_mm"] = lf::beamDiameter(r.trace->beams, r.id);
+    d["beamDiameter_mm"] = lf::beamDiameter(r.trace->analysis.beams, r.id);
     return d;
 }
 
@@ -362,10 +361,10 @@ PYBIND11_MODULE(lumenfold, m) {
             }
             return out;
         }, "Rows of wavelength (nm), power (mW) and centroid (mm).")
-        .def("csv", [](const Reading& r) { return lf::detectorCsv(r.detector(), r.stats()); },
+        .def("csv", [](const Reading& r) { return lf::detectorCsv(r.detector(), r.stats(), &r.trace->analysis.beams); },
              "The reading as the detector's CSV export.")
         .def("export_csv", [](const Reading& r, const std::string& path) {
-            writeFile(path, lf::detectorCsv(r.detector(), r.stats()));
+            writeFile(path, lf::detectorCsv(r.detector(), r.stats(), &r.trace->analysis.beams));
         }, py::arg("path"))
         .def("__repr__", [](const Reading& r) {
             return "<lumenfold.Reading \"" + r.detector().name + "\" " + lf::formatDouble(r.stats().power) + " mW>";

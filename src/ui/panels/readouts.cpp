@@ -2,6 +2,7 @@
 
 #include "ui/panels/readouts.h"
 
+#include "ui/panels/beam_table.h"
 #include "core/geometry.h"
 #include "core/units.h"
 #include "ui/draw/colors.h"
@@ -114,6 +115,7 @@ bool readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache& trace, c
             }
             ImGui::EndTabItem();
         }
+        beamTab(scene, selectedId, trace.beams, rows);
         ImGui::EndTabBar();
     }
     return exportParts;
