@@ -9,6 +9,7 @@
 #include "app/gpu/ray_renderer.h"
 #include "app/resources.h"
 #include "ui/display_prefs.h"
+#include "ui/panels/sweep_panel.h"
 #include "ui/snap_result.h"
 #include "ui/tools.h"
 #include "ui/trace_cache.h"
@@ -38,6 +39,7 @@ public:
     bool quitRequested = false;
     RecoveryFile recovery;
     RayRenderer rayRenderer;
+    SweepPanelState sweep;
 
     // Start-up (main.cpp, app_init.cpp)
     void init(const std::string& fontsDir, float uiScale);
@@ -124,4 +126,6 @@ public:
     void drawSimulation();
     void drawDetectorWindows();
     void drawReadouts();
+    void drawSweep();
+    void applySweepPoint(const SweepApply& point);
 };

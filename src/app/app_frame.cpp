@@ -30,6 +30,7 @@ void App::frame() {
     drawProperties();
     drawCanvas();
     if (res.settleFrames == 0) drawDetectorWindows();
+    drawSweep();
     drawDialogs();
     if (!ImGui::IsMouseDown(ImGuiMouseButton_Left) && !ImGui::IsAnyItemActive()) commitUndo();
     updateRecovery();

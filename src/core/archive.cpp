@@ -126,7 +126,9 @@ void Ar::io(const char* key, bool& v) {
     if (writing) {
         put(key, ValueKind::Bool, v ? "1" : "0");
     } else if (const std::string* text = value(key)) {
-        v = parseInt(text->c_str()) != 0;
+        bool whole = false;
+        v = parseInt(text->c_str(), &whole) != 0;
+        if (!whole) unreadable.push_back({key, false});
     }
 }
 

@@ -272,9 +272,10 @@ std::set<std::string> knownKeys() {
 
 }  // namespace
 
-std::string serialize(const Scene& scene) {
+std::string serialize(const Scene& scene, bool exact) {
     // One archive writes the whole text, so the key lines land in place.
     Ar ar;
+    ar.exact = exact;
     ar.out.reserve(256 + scene.elements.size() * 1536);
     ar.out += std::string(kMagic) + " 1\n";
     ar.out += "board " + std::to_string(scene.boardWidth) + " " + std::to_string(scene.boardDepth) + "\n";

@@ -4,6 +4,7 @@
 
 #include "app/export/picture_export.h"
 #include "app/export/print_template.h"
+#include "app/shell/cli_sweep.h"
 #include "app/shell/rgba_image.h"
 #include "core/bench_analysis.h"
 #include "core/bench_check.h"
@@ -33,6 +34,13 @@ const char* const kHelp =
     "                                  spectrum and figures\n"
     "  lumenfold export LAYOUT.lfl OUT.pdf --template a4|letter\n"
     "                                  write the 1:1 print template tiled onto pages\n"
+    "  lumenfold sweep LAYOUT.lfl --vary \"NAME.FIELD=START:STOP:STEP\" [--vary ...]\n"
+    "                [--shard I/N] [--out OUT.csv|OUT.json] [--strict]\n"
+    "                                  trace every point of the grid of field values (both\n"
+    "                                  ends included) on all cores: one row per point with\n"
+    "                                  each detector's power, centroid and widths; --shard\n"
+    "                                  runs part I (0 to N-1) of N, and the parts' outputs\n"
+    "                                  concatenate to the whole run's\n"
     "  lumenfold --version             print the version\n"
     "  lumenfold --check-files         check the program's files and the tracer\n"
     "  lumenfold --help                show this text\n"
@@ -41,7 +49,7 @@ const char* const kHelp =
     "them fail the command.\n"
     "Exit codes: 0 success, 1 unreadable layout (or, with --strict, one read with\n"
     "problems) or unwritable output, 2 bad usage, 3 the bench check found something.\n"
-    "trace, check and export open no window and need no display.\n";
+    "trace, check, export and sweep open no window and need no display.\n";
 
 bool endsWithCsv(const std::string& path) {
     return path.size() >= 4 && (path.compare(path.size() - 4, 4, ".csv") == 0 ||
@@ -96,7 +104,7 @@ int runCheck(const CommandLine& cl, const lf::Scene& scene, const lf::TraceResul
 bool isWindowlessCommand(const CommandLine& cl) {
     using A = CommandLine::Action;
     return cl.action == A::Help || cl.action == A::Usage || cl.action == A::Trace || cl.action == A::Export ||
-           cl.action == A::Check;
+           cl.action == A::Check || cl.action == A::Sweep;
 }
 
 int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::FILE* out, std::FILE* err) {
@@ -132,6 +140,7 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
     lf::ReadProblems problems;
     if (!lf::loadScene(scene, cl.layoutFile, &error, &problems)) return fail(err, error);
     if (!reportProblems(cl, problems, err)) return 1;
+    if (cl.action == A::Sweep) return runSweepCommand(cl, scene, out, err);
     // The window's defaults: interference on, the default trace settings.
     const lf::BenchAnalysis a = lf::analyzeBench(scene, lf::TraceSettings{}, true);
 
