@@ -33,6 +33,7 @@ public:
 
     View view;
     bool fitPending = true;  // fit the board in the canvas next frame
+    bool fitFollowsResize = false;  // the view was fitted and not panned or zoomed since: a resize refits
     std::string status = "Ready";
     std::string cursorText;  // the bench point under the mouse, for the status bar
     bool quitRequested = false;
@@ -118,5 +119,7 @@ public:
     void drawPalette();
     void drawSimulation();
     void drawDetectorWindows();
+    void drawDetectorStrip();
     void drawReadouts();
+    void drawBenchCheck();
 };

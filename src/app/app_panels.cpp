@@ -1,6 +1,7 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "ui/bench_check_panel.h"
 #include "ui/bench_settings.h"
 #include "ui/detector_windows.h"
 #include "ui/palette.h"
@@ -29,6 +30,12 @@ void App::drawReadouts() {
     ImGui::End();
 }
 
+void App::drawBenchCheck() {
+    res.dock.tabLabels[2] = benchCheckTabLabel(trace.check.size());
+    if (res.dock.begin("Bench check")) benchCheckPanel(trace.check, doc.selectedId);
+    ImGui::End();
+}
+
 void App::drawSimulation() {
     if (res.dock.begin("Bench & rays")) {
         const RowStyle rows{138 * res.uiScale, display.inches, tools.typing};
@@ -51,6 +58,17 @@ void App::drawProperties() {
 
 void App::drawDetectorWindows() {
     const RowStyle rows{132 * res.uiScale, display.inches, tools.typing};
-    const int exportId = detectorWindows(doc.scene, trace, display, doc.placedWindows, view, rows, lookOf(res));
+    const int exportId =
+        detectorWindows(doc.scene, trace, display, doc.placedWindows, doc.floatingDetectors, view, rows, lookOf(res));
     if (exportId != 0) requestExport(ExportKind::DetectorCsv, exportId);
+}
+
+void App::drawDetectorStrip() {
+    if (res.dock.begin("Detectors", ImGuiWindowFlags_HorizontalScrollbar)) {
+        const RowStyle rows{132 * res.uiScale, display.inches, tools.typing};
+        const int exportId = detectorStrip(doc.scene, trace, display, doc.floatingDetectors, doc.placedWindows, rows,
+                                           lookOf(res));
+        if (exportId != 0) requestExport(ExportKind::DetectorCsv, exportId);
+    }
+    ImGui::End();
 }

@@ -9,6 +9,7 @@
 #include "app/canvas_input.h"
 #include "app/canvas_text.h"
 #include "core/units.h"
+#include "ui/bench_check_panel.h"
 #include "ui/colors.h"
 #include "ui/element_draw.h"
 #include "ui/imgui_surface.h"
@@ -67,6 +68,7 @@ void App::fitView() {
     view.scale = std::clamp(std::min((view.size.x - kFitMargin) / W, (view.size.y - kFitMargin) / D), kMinScale,
                             kMaxScale);
     fitPending = false;
+    fitFollowsResize = true;
 }
 
 void App::drawCanvas() {
@@ -115,9 +117,15 @@ void App::drawCanvas() {
                  rowStartX);
     if (modeButton("Fit", false, "Fit the breadboard in view (F)")) fitPending = true;
     ImGui::SameLine();
-    if (modeButton("-", false, "Zoom out")) view.scale = std::max(view.scale / kZoomStep, kMinScale);
+    if (modeButton("-", false, "Zoom out")) {
+        view.scale = std::max(view.scale / kZoomStep, kMinScale);
+        fitFollowsResize = false;
+    }
     ImGui::SameLine();
-    if (modeButton("+", false, "Zoom in")) view.scale = std::min(view.scale * kZoomStep, kMaxScale);
+    if (modeButton("+", false, "Zoom in")) {
+        view.scale = std::min(view.scale * kZoomStep, kMaxScale);
+        fitFollowsResize = false;
+    }
     ImGui::SameLine();
     ImGui::TextDisabled("%.0f%%", view.scale / kPercentScale * 100);
     toolbarGroup(checkboxWidth("Rays") + checkboxWidth("Labels") + spacing, rowStartX);
@@ -138,12 +146,13 @@ void App::drawCanvas() {
                                ImGuiButtonFlags_MouseButtonMiddle);
     CanvasInput in;
     in.hovered = ImGui::IsItemHovered();
+    const bool resized = size.x != view.size.x || size.y != view.size.y;
     view.pos = pos;
     view.size = size;
     if (res.settleFrames > 0) {
         res.settleFrames--;
         fitView();
-    } else if (fitPending) {
+    } else if (fitPending || (resized && fitFollowsResize)) {
         fitView();
     }
     const ImGuiIO& io = ImGui::GetIO();
@@ -195,6 +204,7 @@ void App::drawCanvas() {
         drawLabel(out, c, elementLabel(e, trace.detStats), selected);
     }
 
+    drawCheckMarks(out, view, trace.check, res.uiScale);
     if (display.showLogo) drawLogo(out, view, res.uiScale);
 
     // Input changes the state after the scene is drawn, so the feedback below

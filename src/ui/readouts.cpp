@@ -39,7 +39,7 @@ bool readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache& trace, c
         const lf::TraceResult& r = trace.result;
         if (ImGui::BeginTabItem("Power")) {
             infoRow(rows, "Emitted", "%s", lf::fmtPower(r.emitted).c_str());
-            powerRow(rows, "On detectors", r.onDetectors, r.emitted);
+            powerRow(rows, "On detectors (ray sum)", r.onDetectors, r.emitted);
             powerRow(rows, "Absorbed / lost", r.absorbed, r.emitted);
             powerRow(rows, "Leaves the bench", r.leftBench, r.emitted);
             if (r.emitted > 0) powerBar(r, uiScale);

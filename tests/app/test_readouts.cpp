@@ -104,16 +104,17 @@ TEST(Readouts, ClosedDetectorWindowIsOpenedAgainFromTheTable) {
     h.frame();
     h.app.res.settleFrames = 0;
     openTab(h, "Detectors");
-    const char* sensorWindow = "Line sensor###det5";
-    const ItemProbe::Item* close = readback::closeButton(h.probe, sensorWindow);
-    ASSERT_NE(close, nullptr);
-    h.click(close->rect.GetCenter());
+    const std::string card = readback::detectorFigures(5);
+    ASSERT_FALSE(card.empty());
+    h.clickItem("x", card.c_str());
     EXPECT_FALSE(h.app.doc.scene.find(5)->showWindow);
+    h.frame();
+    EXPECT_EQ(readback::detectorFigures(5), "");
 
     h.clickItem("##w", kWindow);
     h.frame();
     EXPECT_TRUE(h.app.doc.scene.find(5)->showWindow);
-    EXPECT_TRUE(ImGui::FindWindowByName(sensorWindow)->Active);
+    EXPECT_EQ(readback::detectorFigures(5), card);
 }
 
 TEST(Readouts, ElementTableFollowsTheUnits) {
