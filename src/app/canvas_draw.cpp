@@ -1,6 +1,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -200,8 +201,16 @@ void App::drawCanvas() {
         } else if (e.id == tools.drag.hoveredId) {
             dl->AddPolyline(c, 4, colors::kHover, ImDrawFlags_Closed, 1.0f);
         }
-        if (!display.showLabels) continue;
-        drawLabel(out, c, elementLabel(e, trace.detStats), selected);
+    }
+    if (display.showLabels) {
+        // Labels keep clear of the angle shown beside the mouse while rotating.
+        std::vector<ImRect> avoid;
+        if (tools.drag.mode == DragMode::Rotate) {
+            const ImVec2 at = in.mouse + kMouseReadoutOffset;
+            avoid.emplace_back(at, at + ImGui::CalcTextSize("-180.0°"));
+        }
+        const ImVec2 nowhere(-FLT_MAX, -FLT_MAX);
+        drawLabels(out, view, doc.scene, trace.detStats, doc.selectedId, avoid, in.hovered ? in.mouse : nowhere);
     }
 
     drawCheckMarks(out, view, trace.check, res.uiScale);

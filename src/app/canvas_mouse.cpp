@@ -28,7 +28,6 @@ constexpr float kMenuClick2 = 16;     // 4 px: a right click, not a pan
 constexpr double kFineStepDeg = 1, kCoarseStepDeg = 15;
 constexpr int kGuideDashes = 100;
 constexpr float kFoldGuidePx = 90;
-const ImVec2 kReadoutOffset(14, 10);
 
 
 struct Orientation {
@@ -282,11 +281,11 @@ void App::drawCanvasOverlays(const CanvasInput& in) const {
             dashedLine(dl, ImVec2(view.pos.x, start.y), ImVec2(view.pos.x + view.size.x, start.y));
         else
             dashedLine(dl, ImVec2(start.x, view.pos.y), ImVec2(start.x, view.pos.y + view.size.y));
-        dl->AddText(in.mouse + kReadoutOffset, colors::kAccent, xOnly ? "X only" : "Y only");
+        dl->AddText(in.mouse + kMouseReadoutOffset, colors::kAccent, xOnly ? "X only" : "Y only");
     }
     if (tools.drag.mode == DragMode::Rotate && sel) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.1f°", sel->angle);
-        dl->AddText(in.mouse + kReadoutOffset, colors::kAccent, buf);
+        dl->AddText(in.mouse + kMouseReadoutOffset, colors::kAccent, buf);
     }
 }

@@ -1,5 +1,8 @@
 #include "ui/bench_settings.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "core/field_ranges.h"
 #include "core/units.h"
 #include "ui/length_field.h"
@@ -17,6 +20,17 @@ const char* const kUnitsTip =
     "Positions, focal lengths, radii, diameters and other lengths.\n"
     "Any length field also accepts a typed unit, e.g. 25 mm or 1 in.";
 
+// A slider with its value printed to its right.
+void valueSlider(const char* id, float* v, float lo, float hi, const char* format) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, *v);
+    const float room = ImGui::CalcTextSize("0.00 px").x + ImGui::GetStyle().ItemSpacing.x;
+    ImGui::SetNextItemWidth(std::max(40.0f, ImGui::GetContentRegionAvail().x - room));
+    ImGui::SliderFloat(id, v, lo, hi, "");
+    ImGui::SameLine();
+    ImGui::TextUnformatted(text);
+}
+
 }  // namespace
 
 bool benchSettingsPanel(lf::Scene& scene, lf::TraceSettings& settings, DisplayPrefs& display, const RowStyle& rows) {
@@ -31,10 +45,11 @@ bool benchSettingsPanel(lf::Scene& scene, lf::TraceSettings& settings, DisplayPr
     section("Rays");
     propB(rows, "Show rays", &display.showRays);
     propB(rows, "Interference", &display.interference, kInterferenceTip);
+    // The values stand beside their sliders, where the handle never covers them.
     rowLabel(rows, "Brightness");
-    ImGui::SliderFloat("##ra", &display.brightness, 0.1f, 1.0f, "%.2f");
+    valueSlider("##ra", &display.brightness, 0.1f, 1.0f, "%.2f");
     rowLabel(rows, "Line width");
-    ImGui::SliderFloat("##rw", &display.lineWidth, 0.5f, 3.0f, "%.1f px");
+    valueSlider("##rw", &display.lineWidth, 0.5f, 3.0f, "%.1f px");
     propI(rows, "Max. interactions", &settings.maxInteractions, 2, 200, "A ray is dropped after this many surfaces.");
 
     // Shown as a percentage, stored as a fraction of the starting power.
