@@ -4,7 +4,7 @@
 #include "core/detector.h"
 #include "core/examples.h"
 #include "core/layout_file.h"
-#include "ui/detector_windows.h"
+#include "ui/panels/detector_windows.h"
 
 namespace {
 

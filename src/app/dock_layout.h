@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/colors.h"
+#include "ui/draw/colors.h"
 
 // The main window's fixed layout of panels: "Elements" on the left, "Bench" in
 // the centre, "Properties" above the tabbed "Bench & rays" / "Readouts" /

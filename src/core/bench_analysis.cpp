@@ -1,5 +1,7 @@
 #include "core/bench_analysis.h"
 #include "core/units.h"
+#include "core/board_grid.h"
+#include "core/mount_trace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,15 +9,22 @@
 namespace lf {
 
 BenchAnalysis analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference) {
+    TraceWorkspace workspace;
     BenchAnalysis out;
-    out.trace = trace(scene, settings);
+    analyzeBench(scene, settings, interference, workspace, out);
+    return out;
+}
+
+void analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference, TraceWorkspace& workspace,
+                  BenchAnalysis& out) {
+    traceBench(scene, settings, workspace, out.trace);
+    out.detStats.clear();
+    const std::vector<DetHit> none;
     for (const Element& e : scene.elements) {
         if (e.type != ElemType::Detector) continue;
         const auto it = out.trace.hits.find(e.id);
-        const std::vector<DetHit> none;
         out.detStats[e.id] = analyzeDetector(scene, e, it == out.trace.hits.end() ? none : it->second, interference);
     }
-    return out;
 }
 
 double spectrumPeak(const DetStats& st) {
@@ -27,12 +36,14 @@ double spectrumPeak(const DetStats& st) {
 }
 
 HolePosition nearestHole(const Scene& scene, double xMm, double yMm) {
-    // Holes sit at the centres of the whole-inch squares.
-    auto index = [](double mm, int count) {
-        const double i = std::floor(mm / kMmPerInch);
+    // Holes sit at the centres of the squares of the pitch.
+    const double pitch = holePitch(scene.hardware);
+    auto index = [pitch](double mm, int count) {
+        const double i = std::floor(mm / pitch);
         return int(std::clamp(i, 0.0, double(std::max(count, 1) - 1))) + 1;
     };
-    return {index(xMm, scene.boardWidth), index(yMm, scene.boardDepth)};
+    return {index(xMm, holeCount(scene.hardware, boardWidthMm(scene))),
+            index(yMm, holeCount(scene.hardware, boardDepthMm(scene)))};
 }
 
 }  // namespace lf

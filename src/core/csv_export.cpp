@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/bench_analysis.h"
+#include "core/bill_of_materials.h"
 #include "core/csv_text.h"
 #include "core/geometry.h"
 #include "core/polarization.h"
@@ -97,12 +98,13 @@ std::string detectorCsv(const Element& detector, const DetStats& st) {
 
 std::string partsListCsv(const Scene& scene) {
     std::string out =
-        "name,kind,key data,x (mm),y (mm),x (in),y (in),angle (deg),hole column (from left),hole row (from front)\n";
+        "name,kind,key data,x (mm),y (mm),x (in),y (in),angle (deg),hole column (from left),hole row (from front)" +
+        std::string(kPostColumnsHeader) + "\n";
     for (const Element& e : scene.elements) {
         const HolePosition hole = nearestHole(scene, e.x, e.y);
         out += csvText(e.name) + ',' + csvText(describe(e)) + ',' + csvText(keyData(e)) + ',' + numText(e.x, 2) +
                ',' + numText(e.y, 2) + ',' + numText(e.x / kMmPerInch, 4) + ',' + numText(e.y / kMmPerInch, 4) +
-               ',' + numText(e.angle, 2) + ',' + std::to_string(hole.column) + ',' + std::to_string(hole.row) + '\n';
+               ',' + numText(e.angle, 2) + ',' + std::to_string(hole.column) + ',' + std::to_string(hole.row) + postColumns(scene, e) + '\n';
     }
     return out;
 }

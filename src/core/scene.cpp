@@ -7,6 +7,7 @@
 #include "core/catalog.h"
 #include "core/field_ranges.h"
 #include "core/geometry.h"
+#include "core/mounts.h"
 
 namespace lf {
 
@@ -158,6 +159,7 @@ void sanitizeSource(Element& e) {
     e.coherenceLen = clampTo(e.coherenceLen, Field::CoherenceLen);
     e.polAngle = clampTo(e.polAngle, Field::PolAngle);
     for (double& l : e.lines) l = clampTo(l, Field::Lines);
+    e.waistPos = clampTo(finiteOr0(e.waistPos), Field::WaistPos);
 }
 
 void sanitizeMirror(Element& e, double h) {
@@ -226,6 +228,7 @@ void sanitize(Element& e) {
     const double h = e.size / 2;
     e.piston_um = clampTo(finiteOr0(e.piston_um), Field::PistonUm);
     sanitizeKinds(e);
+    sanitizeMount(e);
 
     switch (e.type) {
         case ElemType::Source: sanitizeSource(e); break;

@@ -22,6 +22,11 @@ enum class MirrorShape : int32_t { Flat = 0, Spherical = 1, Parabolic = 2, Hyper
 enum class LensShape : int32_t { Biconvex = 0, Biconcave = 1, PlanoConvex = 2, PlanoConcave = 3, Meniscus = 4 };
 enum class LensModel : int32_t { Real = 0, Ideal = 1 };
 enum class LensAnchor : int32_t { Centre = 0, FrontNodal = 1, RearNodal = 2 };
+// The hardware that holds an element; Default follows the element's kind and size.
+enum class MountKind : int32_t {
+    Default = 0, None = 1, PostOnly = 2, Fixed = 3, Kinematic = 4, LensTube = 5, DetectorHead = 6, Housing = 7,
+    Custom = 8,
+};
 
 // A reflective wavelength range of a dichroic, nm.
 struct Band {
@@ -107,6 +112,14 @@ struct Element {
     double extinction = 1e-4;
     double retardWaves = 0.25;
     double designWl = 632.8;
+
+    // Laser: mm from the exit to the beam's waist along the beam (negative
+    // behind the exit).
+    double waistPos = 0;
+    // Mount; the rectangle (mm) is used by a Custom mount: width across the
+    // axis, depth along it, and its centre's offset along the axis.
+    MountKind mount = MountKind::Default;
+    double mountWidth = 38.1, mountDepth = 12.7, mountOffset = 0;
 };
 
 // The ids and the numbered names ("<kind> <n>") a list of elements holds, kept
@@ -135,11 +148,21 @@ private:
     std::unordered_map<std::string, Numbers> names_;  // by "<kind> "
 };
 
+// The hole grid and the hardware standard of a board, and its bench-wide
+// hardware settings. A metric board counts its sides in 25 mm steps.
+struct BoardHardware {
+    bool metric = false;
+    double pitch_mm = 0;       // 0: the standard's own pitch
+    double beamHeight_mm = 0;  // 0: the standard's own height
+    bool mountsBlockLight = false;
+};
+
 struct Scene {
-    int32_t boardWidth = 24;  // inches, X
-    int32_t boardDepth = 18;  // inches, Y
+    int32_t boardWidth = 24;  // inches, X (25 mm steps on a metric board)
+    int32_t boardDepth = 18;  // inches, Y (25 mm steps on a metric board)
     std::vector<Element> elements;
     int32_t nextId = 1;
+    BoardHardware hardware;
 
     Element* add(Element e);
     // The same, with the index of `elements` kept by the caller.

@@ -5,7 +5,7 @@
 #include "core/scene.h"
 #include "core/trace.h"
 #include "ui/tools.h"
-#include "ui/view.h"
+#include "ui/draw/view.h"
 
 // An element about to be placed: where and how it stands, and the beam it
 // was set on when it snapped to one.

@@ -1,0 +1,76 @@
+#include "ui/panels/bench_settings.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/field_ranges.h"
+#include "core/units.h"
+#include "ui/panels/length_field.h"
+#include "ui/panels/prop_rows.h"
+
+namespace {
+
+const char* const kInterferenceTip =
+    "Sum light from coherent sources (lasers) as waves at detectors,\n"
+    "with polarization and coherence length.\nOff: powers simply add.";
+const char* const kSharedScaleTip =
+    "All detector windows use the same brightness scale,\n"
+    "so a dimmer image really means less light (per unit length of sensor).";
+const char* const kUnitsTip =
+    "Positions, focal lengths, radii, diameters and other lengths.\n"
+    "Any length field also accepts a typed unit, e.g. 25 mm or 1 in.";
+
+// A slider with its value printed to its right.
+void valueSlider(const char* id, float* v, float lo, float hi, const char* format) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, *v);
+    const float room = ImGui::CalcTextSize("0.00 px").x + ImGui::GetStyle().ItemSpacing.x;
+    ImGui::SetNextItemWidth(std::max(40.0f, ImGui::GetContentRegionAvail().x - room));
+    ImGui::SliderFloat(id, v, lo, hi, "");
+    ImGui::SameLine();
+    ImGui::TextUnformatted(text);
+}
+
+}  // namespace
+
+bool benchSettingsPanel(lf::Scene& scene, lf::TraceSettings& settings, DisplayPrefs& display, const RowStyle& rows) {
+    bool resized = false;
+    section("Breadboard");
+    if (propI(rows, "Width", &scene.boardWidth, lf::kBoardMinInches, lf::kBoardMaxInches, "Breadboard width in inches.")) resized = true;
+    if (propI(rows, "Depth", &scene.boardDepth, lf::kBoardMinInches, lf::kBoardMaxInches, "Breadboard depth in inches.")) resized = true;
+    infoRow(rows, "Size", "%.1f x %.1f mm", scene.boardWidth * lf::kMmPerInch, scene.boardDepth * lf::kMmPerInch);
+    infoRow(rows, "Holes", "%d  (1/4 in, 1 in pitch)", scene.boardWidth * scene.boardDepth);
+    propB(rows, "Show holes", &display.showHoles);
+
+    section("Rays");
+    propB(rows, "Show rays", &display.showRays);
+    propB(rows, "Interference", &display.interference, kInterferenceTip);
+    // The values stand beside their sliders, where the handle never covers them.
+    rowLabel(rows, "Brightness");
+    valueSlider("##ra", &display.brightness, 0.1f, 1.0f, "%.2f");
+    rowLabel(rows, "Line width");
+    valueSlider("##rw", &display.lineWidth, 0.5f, 3.0f, "%.1f px");
+    propI(rows, "Max. interactions", &settings.maxInteractions, 2, 200, "A ray is dropped after this many surfaces.");
+
+    // Shown as a percentage, stored as a fraction of the starting power.
+    rowLabel(rows, "Drop rays below",
+             "Rays weaker than this share of their starting power are not traced further.");
+    ImGui::PushID("Drop rays below");
+    double percent = settings.dropThreshold * 100;
+    const double minPercent = 0.001, maxPercent = 20;
+    if (ImGui::DragScalar("##v", ImGuiDataType_Double, &percent, 0.01f, &minPercent, &maxPercent, "%.3f %%",
+                          ImGuiSliderFlags_AlwaysClamp))
+        settings.dropThreshold = percent / 100;
+    ImGui::PopID();
+    propL(rows, "Draw beyond board", &settings.beyondBoard, 0, 2000, nullptr, 2, 0, 1);
+
+    section("Display");
+    propB(rows, "Element labels", &display.showLabels);
+    propB(rows, "Shared detector scale", &display.sharedDetectorScale, kSharedScaleTip);
+    rowLabel(rows, "Units", kUnitsTip);
+    ImGui::PushID("Units");
+    int unit = display.inches ? 0 : 1;
+    if (ImGui::Combo("##v", &unit, "Inches\0Millimetres\0")) display.inches = unit == 0;
+    ImGui::PopID();
+    return resized;
+}
