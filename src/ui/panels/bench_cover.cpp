@@ -94,8 +94,8 @@ bool clearPlace(ImVec2 size, const View& view, const lf::Scene& scene, const lf:
         const int y0 = std::clamp(int((r.Min.y - canvas.Min.y) / kCellPx), 0, ny);
         const int x1 = std::clamp(int((r.Max.x - canvas.Min.x) / kCellPx) + 1, 0, nx);
         const int y1 = std::clamp(int((r.Max.y - canvas.Min.y) / kCellPx) + 1, 0, ny);
-        const auto at = [&](int x, int y) { return sums[size_t(y) * size_t(nx + 1) + size_t(x)]; };
-        return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0) > 0;
+        const auto sum = [&](int x, int y) { return sums[size_t(y) * size_t(nx + 1) + size_t(x)]; };
+        return sum(x1, y1) - sum(x0, y1) - sum(x1, y0) + sum(x0, y0) > 0;
     };
 
     const ImVec2 lo = canvas.Min + ImVec2(kMarginPx, kMarginPx);
