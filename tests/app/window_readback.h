@@ -96,7 +96,7 @@ inline std::string detectorFigures(int id) {
     const std::string card = "Detectors/det" + std::to_string(id) + "_";
     const std::string own = "###det" + std::to_string(id);
     for (const ImGuiWindow* w : GImGui->Windows) {
-        if (!w->WasActive) continue;
+        if (!w->Active) continue;
         const std::string name = w->Name;
         if (name.compare(0, card.size(), card) == 0) return name;
         if (name.size() >= own.size() && name.compare(name.size() - own.size(), own.size(), own) == 0) return name;

@@ -13,7 +13,7 @@ double turn(double a, double b) { return std::fabs(std::remainder(a - b, 360.0))
 bool rayLeaves(const lf::TraceResult& r, lf::Vec2 from, lf::Vec2 dir) {
     for (const lf::Segment& s : r.segments) {
         const lf::Vec2 d = s.b - s.a;
-        if (lf::length(s.a - from) < 1 && lf::length(d) > 10 && lf::dot(d, dir) > 0.999 * lf::length(d)) return true;
+        if (lf::length(s.a - from) < 2 && lf::length(d) > 10 && lf::dot(d, dir) > 0.999 * lf::length(d)) return true;
     }
     return false;
 }
@@ -43,8 +43,9 @@ TEST_F(CanvasTest, AMirrorPlacedNearABeamFoldsItTowardTheMouse) {
         h.click(at({250, 200}) + c.offset);
         h.frame(2);
         const lf::Element& m = h.app.doc.scene.elements.back();
-        EXPECT_LT(turn(m.angle, c.angle), 1e-9) << c.name << ": " << m.angle;
-        EXPECT_NEAR(m.y, 200, 1e-9) << c.name;
+        // On the ray it snapped to: one of the laser's 2 mm beam, spreading by a hair.
+        EXPECT_LT(turn(m.angle, c.angle), 0.1) << c.name << ": " << m.angle;
+        EXPECT_NEAR(m.y, 200, 1.5) << c.name;
         EXPECT_EQ(h.app.status, "Placed " + m.name + " on the beam") << c.name;
         EXPECT_TRUE(rayLeaves(h.app.trace.result, {m.x, m.y}, c.out)) << c.name;
         h.app.deleteSelected();

@@ -36,11 +36,11 @@ TEST_F(CanvasTest, BenchCheckTabCountsFindingsAndALineSelectsItsElement) {
     EXPECT_EQ(h.app.doc.selectedId, 2) << "the mirror is named first";
     EXPECT_FALSE(h.app.doc.modified) << "selecting is no edit";
 
-    // Turned to face the beam the mirror works; the list and the count follow.
-    h.app.doc.scene.find(2)->angle = 180;
+    // Turned to fold the beam onto the detector, the bench is sound; the list and the count follow.
+    h.app.doc.scene.find(2)->angle = 135;
     h.frame(2);
-    EXPECT_EQ(h.app.trace.check.size(), 1u);
-    EXPECT_EQ(h.app.res.dock.tabLabels[2], "Bench check (1)");
+    EXPECT_TRUE(h.app.trace.check.empty()) << h.app.trace.check.front().text;
+    EXPECT_EQ(h.app.res.dock.tabLabels[2], "Bench check");
 }
 
 TEST_F(CanvasTest, AResizeRefitsTheBoardUntilTheFirstPanOrZoom) {

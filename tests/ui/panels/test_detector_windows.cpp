@@ -98,6 +98,8 @@ struct SyntheticBench {
         for (size_t i = 0; i < stats.size(); ++i) h.app.trace.detStats[ids[i]] = stats[i];
         h.app.res.settleFrames = 0;
         h.frame(2);
+        // As after a pan: windows a test resizes over the bench stay where they are.
+        h.app.fitFollowsResize = false;
     }
 
     std::string window(size_t i) const {
