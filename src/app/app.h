@@ -34,6 +34,7 @@ public:
 
     View view;
     bool fitPending = true;  // fit the board in the canvas next frame
+    bool fitFollowsResize = false;  // the view was fitted and not panned or zoomed since: a resize refits
     std::string status = "Ready";
     std::string cursorText;  // the bench point under the mouse, for the status bar
     bool quitRequested = false;
@@ -125,7 +126,9 @@ public:
     void drawPalette();
     void drawSimulation();
     void drawDetectorWindows();
+    void drawDetectorStrip();
     void drawReadouts();
     void drawSweep();
     void applySweepPoint(const SweepApply& point);
+    void drawBenchCheck();
 };

@@ -19,6 +19,10 @@ struct HelpRow {
 
 const HelpRow kHelp[] = {
     {"Place an element", "Click it in the Elements panel, then click on the bench"},
+    {"Place on a beam", "Click near a ray: the element snaps onto it. Mirrors, splitters, dichroics and reflection "
+                        "gratings fold the beam by 90\u00b0 toward the side the mouse is on (X: the other side; Alt: "
+                        "place off the beam); every other kind faces the beam. Right-click an element on a beam > "
+                        "Face the beam / Fold left / Fold right"},
     {"Move", "Drag the element anywhere on its body (snaps to the chosen grid; hold Alt to bypass). Hold Shift to "
              "move along X or Y only"},
     {"Fine adjust", "Properties > Fine axial offset: micrometre / nanometre moves along the element's axis, e.g. to "
@@ -36,6 +40,10 @@ const HelpRow kHelp[] = {
     {"Zoom", "Mouse wheel; F fits the breadboard"},
     {"Nudge", "Arrow keys (one snap step)"},
     {"Context menu", "Right-click an element"},
+    {"Bench check", "The Bench check tab lists what looks wrong (a beam on an absorbing back, light passing beside an "
+                    "element, a dark detector, ...); click a line to select its element"},
+    {"Detector figures", "Cards in the Detectors strip below the bench; Pop out moves one into a window of its own "
+                         "(placed where it hides nothing of the bench), Dock puts it back"},
     {"Duplicate / delete", "Ctrl+D  /  Del"},
     {"Undo / redo", "Ctrl+Z  /  Ctrl+Y"},
     {"New / open / save", "Ctrl+N  /  Ctrl+O  /  Ctrl+S  (Ctrl+Shift+S: save as)"},

@@ -4,6 +4,7 @@
 #include "core/detector.h"
 #include "core/examples.h"
 #include "core/layout_file.h"
+#include "ui/panels/detector_windows.h"
 
 namespace {
 
@@ -26,8 +27,10 @@ void App::frame() {
     retraceIfStale();
     drawPalette();
     drawReadouts();
+    drawBenchCheck();
     drawSimulation();
     drawProperties();
+    drawDetectorStrip();
     drawCanvas();
     if (res.settleFrames == 0) drawDetectorWindows();
     drawSweep();
@@ -43,6 +46,7 @@ void App::layoutDock() {
         res.dock.buildDefault(res.uiScale);
         res.settleFrames = 4;
     }
+    res.dock.stripShown = anyDockedCard(doc.scene, doc.floatingDetectors);
     res.dock.draw(res.uiScale);
 }
 
@@ -59,6 +63,7 @@ void App::retraceIfStale() {
         const std::vector<lf::DetHit>& hits = trace.result.hits[e.id];
         trace.detStats[e.id] = lf::analyzeDetector(doc.scene, e, hits, display.interference);
     }
+    trace.check = lf::benchCheck(doc.scene, trace.result, trace.settings);
     trace.key = std::move(key);
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "app/app.h"
-#include "app/elide_text.h"
+#include "ui/draw/elide_text.h"
 #include "core/catalog.h"
 #include "core/examples.h"
 #include "core/geometry.h"

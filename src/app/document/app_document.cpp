@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/shell/native_dialog.h"
 #include "core/layout_file.h"
+#include "core/view_state.h"
 #include "core/units.h"
 
 namespace {
@@ -14,6 +15,11 @@ const size_t kUndoLimit = 200;
 void App::commitUndo() {
     std::string s = lf::serialize(doc.scene);
     if (doc.undoIndex >= 0 && s == doc.undoStack[size_t(doc.undoIndex)]) return;
+    // A window shown or hidden is no step to undo; the step keeps the view as it is now.
+    if (doc.undoIndex >= 0 && lf::benchText(s) == lf::benchText(doc.undoStack[size_t(doc.undoIndex)])) {
+        doc.undoStack[size_t(doc.undoIndex)] = std::move(s);
+        return;
+    }
     doc.undoStack.resize(size_t(doc.undoIndex + 1));
     doc.undoStack.push_back(std::move(s));
     if (doc.undoStack.size() > kUndoLimit) doc.undoStack.erase(doc.undoStack.begin());

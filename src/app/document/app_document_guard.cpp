@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/shell/native_dialog.h"
 #include "core/layout_file.h"
+#include "core/view_state.h"
 
 namespace fs = std::filesystem;
 
@@ -77,7 +78,9 @@ void App::markSaved() {
     recovery.discard();
 }
 
-void App::refreshModified(const std::string& sceneText) { doc.modified = sceneText != doc.savedText; }
+void App::refreshModified(const std::string& sceneText) {
+    doc.modified = lf::benchText(sceneText) != lf::benchText(doc.savedText);
+}
 
 std::string App::documentName() const {
     return doc.filePath.empty() ? "Untitled" : fs::path(doc.filePath).filename().string();

@@ -22,4 +22,5 @@ struct Document {
 
     // Detector windows already placed for this document, by element id.
     std::set<int> placedWindows;
+    std::set<int> floatingDetectors;  // detectors whose figures float in a window, not in the strip
 };

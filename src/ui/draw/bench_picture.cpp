@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cfloat>
 #include <cstdio>
 
 #include "core/canvas_text.h"
+#include "ui/draw/label_layout.h"
 #include "core/spectrum.h"
 #include "core/units.h"
 #include "ui/draw/colors.h"
@@ -125,18 +127,34 @@ void drawRays(DrawSurface& out, const View& view, const lf::TraceResult& tr, flo
     if (glow) out.endAdditive();
 }
 
-void drawLabel(DrawSurface& out, const ImVec2 c[4], const std::string& text, bool selected,
-               const colors::BenchColors& ink) {
-    float minX = c[0].x, maxX = c[0].x, maxY = c[0].y;
-    for (int i = 1; i < 4; i++) {
-        minX = std::min(minX, c[i].x);
-        maxX = std::max(maxX, c[i].x);
-        maxY = std::max(maxY, c[i].y);
+void drawLabels(DrawSurface& out, const View& view, const lf::Scene& scene, const std::map<int, lf::DetStats>& detStats,
+                int selectedId, const std::vector<ImRect>& avoid, ImVec2 mouse, const colors::BenchColors& ink) {
+    std::vector<ImRect> boxes;
+    std::vector<std::string> texts;
+    for (const lf::Element& e : scene.elements) {
+        ImVec2 c[4];
+        obbCorners(view, e, kLabelPadPx, c);
+        ImRect box(c[0], c[0]);
+        for (const ImVec2& k : c) box.Add(k);
+        boxes.push_back(box);
+        texts.push_back(lf::elementLabel(e, detStats));
     }
-    const ImVec2 ts = out.textSize(text.c_str());
-    const ImVec2 at(0.5f * (minX + maxX) - 0.5f * ts.x, maxY + 4);
-    out.fillRect(at - ImVec2(4, 1), at + ts + ImVec2(4, 1), ink.labelBack, 3);
-    out.text(at, selected ? colors::kAccent : ink.text, text.c_str());
+    const TextWidth width = [&](const std::string& t) { return out.textSize(t.c_str()).x; };
+    const std::vector<PlacedLabel> labels = layoutLabels(boxes, texts, avoid, width, out.fontSize());
+    const ImVec2 pad(kLabelPadX, kLabelPadY);
+    const PlacedLabel* hovered = nullptr;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const PlacedLabel& l = labels[i];
+        out.fillRect(l.rect.Min, l.rect.Max, ink.labelBack, 3);
+        out.text(l.rect.Min + pad, scene.elements[i].id == selectedId ? colors::kAccent : ink.text, l.shown.c_str());
+        if (l.shown != l.full && l.rect.Contains(mouse)) hovered = &l;
+    }
+    // A shortened label shows whole under the mouse, above everything else.
+    if (hovered) {
+        const ImVec2 size = out.textSize(hovered->full.c_str());
+        out.fillRect(hovered->rect.Min, hovered->rect.Min + size + pad * 2, colors::kReadoutBox, 3);
+        out.text(hovered->rect.Min + pad, colors::kBoxText, hovered->full.c_str());
+    }
 }
 
 void drawLogo(DrawSurface& out, const View& view, float uiScale) {
@@ -176,12 +194,6 @@ void drawBenchPicture(DrawSurface& out, const View& view, const lf::Scene& scene
     PaperInk paperInk(out);
     DrawSurface& symbols = paper ? static_cast<DrawSurface&>(paperInk) : out;
     for (const lf::Element& e : scene.elements) drawElement(symbols, view, e, 0);
-    if (look.labels) {
-        for (const lf::Element& e : scene.elements) {
-            ImVec2 c[4];
-            obbCorners(view, e, kLabelPadPx, c);
-            drawLabel(out, c, lf::elementLabel(e, detStats), false, ink);
-        }
-    }
+    if (look.labels) drawLabels(out, view, scene, detStats, 0, {}, ImVec2(-FLT_MAX, -FLT_MAX), ink);
     if (look.logo) drawPictureLogo(out, view, scene, ink);
 }

@@ -1,5 +1,7 @@
 #include "ui/panels/bench_settings.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include "core/field_ranges.h"
@@ -36,6 +38,17 @@ void beamSizeRows(const RowStyle& rows, DisplayPrefs& display) {
         display.beamMagnification = kBeamMagnifications[index];
 }
 
+// A slider with its value printed to its right.
+void valueSlider(const char* id, float* v, float lo, float hi, const char* format) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, *v);
+    const float room = ImGui::CalcTextSize("0.00 px").x + ImGui::GetStyle().ItemSpacing.x;
+    ImGui::SetNextItemWidth(std::max(40.0f, ImGui::GetContentRegionAvail().x - room));
+    ImGui::SliderFloat(id, v, lo, hi, "");
+    ImGui::SameLine();
+    ImGui::TextUnformatted(text);
+}
+
 }  // namespace
 
 bool benchSettingsPanel(lf::Scene& scene, lf::TraceSettings& settings, DisplayPrefs& display, const RowStyle& rows) {
@@ -51,10 +64,11 @@ bool benchSettingsPanel(lf::Scene& scene, lf::TraceSettings& settings, DisplayPr
     propB(rows, "Show rays", &display.showRays);
     beamSizeRows(rows, display);
     propB(rows, "Interference", &display.interference, kInterferenceTip);
+    // The values stand beside their sliders, where the handle never covers them.
     rowLabel(rows, "Brightness");
-    ImGui::SliderFloat("##ra", &display.brightness, 0.1f, 1.0f, "%.2f");
+    valueSlider("##ra", &display.brightness, 0.1f, 1.0f, "%.2f");
     rowLabel(rows, "Line width");
-    ImGui::SliderFloat("##rw", &display.lineWidth, 0.5f, 3.0f, "%.1f px");
+    valueSlider("##rw", &display.lineWidth, 0.5f, 3.0f, "%.1f px");
     propI(rows, "Max. interactions", &settings.maxInteractions, 2, 200, "A ray is dropped after this many surfaces.");
 
     // Shown as a percentage, stored as a fraction of the starting power.
