@@ -5,6 +5,7 @@
 
 #include "app/dialogs.h"
 #include "app/document.h"
+#include "app/hardware_state.h"
 #include "app/recovery.h"
 #include "app/ray_renderer.h"
 #include "app/resources.h"
@@ -38,6 +39,7 @@ public:
     bool quitRequested = false;
     RecoveryFile recovery;
     RayRenderer rayRenderer;
+    HardwareCheck hardware;
 
     // Start-up (main.cpp, app_init.cpp)
     void init(const std::string& fontsDir, float uiScale);
@@ -119,4 +121,8 @@ public:
     void drawSimulation();
     void drawDetectorWindows();
     void drawReadouts();
+
+    // Mount collisions and their list (app_hardware.cpp)
+    void refreshCollisions();
+    void drawCollisions();
 };

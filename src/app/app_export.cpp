@@ -9,12 +9,14 @@
 #include "app/picture_export.h"
 #include "app/print_template.h"
 #include "app/rgba_image.h"
+#include "core/bill_of_materials.h"
 #include "core/csv_export.h"
 #include "core/file_output.h"
 
 namespace {
 
-const char* const kTitles[] = {"Export picture", "Print template", "Export detector CSV", "Export parts list"};
+const char* const kTitles[] = {"Export picture", "Print template", "Export detector CSV", "Export parts list",
+                              "Export bill of materials"};
 
 const char* titleOf(ExportKind kind) { return kTitles[int(kind)]; }
 
@@ -44,6 +46,7 @@ void App::requestExport(ExportKind kind, int detectorId) {
             break;
         }
         case ExportKind::PartsList: name = stemOf(doc.filePath) + "_parts.csv"; break;
+        case ExportKind::Bom: name = stemOf(doc.filePath) + "_bom.csv"; break;
     }
     std::replace(name.begin(), name.end(), '/', '_');
     const std::string path = suggestedPath(doc.filePath, name);
@@ -129,6 +132,8 @@ void App::runExport() {
     look.inches = display.inches;
     look.brightness = display.brightness;
     look.lineWidth = display.lineWidth;
+    look.mounts = display.showMounts;
+    look.collisions = &hardware.collisions;
     RgbaImage logoImage;
     const bool haveLogo = display.showLogo && readRgbaImage(dialogs.exporting.logoPath, logoImage);
     const PictureInput in{doc.scene, trace.result, trace.detStats, look, haveLogo ? &logoImage : nullptr};
@@ -148,6 +153,7 @@ void App::runExport() {
             break;
         }
         case ExportKind::PartsList: ok = lf::writeOutputFile(path, lf::partsListCsv(doc.scene), &error); break;
+        case ExportKind::Bom: ok = lf::writeOutputFile(path, lf::bomCsv(doc.scene), &error); break;
     }
     status = ok ? "Exported " + path : error;
 }

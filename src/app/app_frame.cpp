@@ -4,6 +4,7 @@
 #include "core/detector.h"
 #include "core/examples.h"
 #include "core/layout_file.h"
+#include "core/mount_trace.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ void App::frame() {
     drawStatusBar();
     layoutDock();
     retraceIfStale();
+    refreshCollisions();
     drawPalette();
     drawReadouts();
     drawSimulation();
@@ -31,6 +33,7 @@ void App::frame() {
     drawCanvas();
     if (res.settleFrames == 0) drawDetectorWindows();
     drawDialogs();
+    drawCollisions();
     if (!ImGui::IsMouseDown(ImGuiMouseButton_Left) && !ImGui::IsAnyItemActive()) commitUndo();
     updateRecovery();
     ImGui::PopFont();
@@ -50,7 +53,7 @@ void App::retraceIfStale() {
     std::string key = traceKeyOf(sceneText, trace.settings, display.interference);
     if (key == trace.key) return;
     refreshModified(sceneText);
-    lf::trace(doc.scene, trace.settings, trace.workspace, trace.result);
+    lf::traceBench(doc.scene, trace.settings, trace.workspace, trace.result);
     trace.detStats.clear();
     for (const lf::Element& e : doc.scene.elements) {
         if (e.type != lf::ElemType::Detector) continue;
@@ -78,6 +81,7 @@ void App::newScene() {
     lf::Scene s;
     s.boardWidth = doc.scene.boardWidth;
     s.boardDepth = doc.scene.boardDepth;
+    s.hardware = doc.scene.hardware;
     setScene(s);
     doc.filePath.clear();
     status = "New empty bench";

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "app/canvas_text.h"
+#include "app/mount_picture.h"
+#include "core/board_grid.h"
 #include "core/spectrum.h"
 #include "core/units.h"
 #include "ui/colors.h"
@@ -19,15 +21,18 @@ constexpr float kLabelPadPx = 5;
 
 void drawHoles(DrawSurface& out, const View& view, const lf::Scene& scene) {
     const lf::Vec2 topLeft = view.toBench(view.pos), bottomRight = view.toBench(view.pos + view.size);
-    const int i0 = std::max(0, int(std::floor(topLeft.x / lf::kMmPerInch - 1)));
-    const int i1 = std::min(scene.boardWidth - 1, int(std::ceil(bottomRight.x / lf::kMmPerInch)));
-    const int j0 = std::max(0, int(std::floor(bottomRight.y / lf::kMmPerInch - 1)));
-    const int j1 = std::min(scene.boardDepth - 1, int(std::ceil(topLeft.y / lf::kMmPerInch)));
+    const double pitch = lf::holePitch(scene.hardware);
+    const int columns = lf::holeCount(scene.hardware, lf::boardWidthMm(scene));
+    const int rows = lf::holeCount(scene.hardware, lf::boardDepthMm(scene));
+    const int i0 = std::max(0, int(std::floor(topLeft.x / pitch - 1)));
+    const int i1 = std::min(columns - 1, int(std::ceil(bottomRight.x / pitch)));
+    const int j0 = std::max(0, int(std::floor(bottomRight.y / pitch - 1)));
+    const int j1 = std::min(rows - 1, int(std::ceil(topLeft.y / pitch)));
     const float h = float(kHoleRadiusMm * view.scale);
     const int segments = h > 8 ? 24 : 12;
     for (int j = j0; j <= j1; j++) {
         for (int i = i0; i <= i1; i++) {
-            const ImVec2 c = view.toScreen({(i + 0.5) * lf::kMmPerInch, (j + 0.5) * lf::kMmPerInch});
+            const ImVec2 c = view.toScreen(lf::holeCentre(scene.hardware, i, j));
             if (h < 1.6f) {
                 out.fillRect(c - ImVec2(1, 1), c + ImVec2(1, 1), colors::kHole, 0);
                 continue;
@@ -38,23 +43,52 @@ void drawHoles(DrawSurface& out, const View& view, const lf::Scene& scene) {
     }
 }
 
+void drawCaption(DrawSurface& out, ImVec2 tl, const lf::Scene& scene) {
+    const std::string caption = lf::boardCaption(scene);
+    out.text(ImVec2(tl.x, tl.y - out.fontSize() - 5), colors::kMuted, caption.c_str());
+}
+
+// A metric board's rulers tick at round millimetres, labelled in millimetres.
+void drawMetricRulers(DrawSurface& out, const View& view, const lf::Scene& scene, float uiScale) {
+    const double W = lf::boardWidthMm(scene), D = lf::boardDepthMm(scene);
+    const ImVec2 tl = view.toScreen({0, D}), br = view.toScreen({W, 0});
+    const double step = metricRulerStep(view.scale, 34 * uiScale);
+    char label[32];
+    for (int i = 0; i * step <= W + 1e-9; i++) {
+        const float x = view.toScreen({i * step, 0}).x;
+        out.line(ImVec2(x, br.y), ImVec2(x, br.y + 5), colors::kOutline, 1.0f);
+        std::snprintf(label, sizeof label, "%.0f", i * step);
+        const ImVec2 ts = out.textSize(label);
+        out.text(ImVec2(x - 0.5f * ts.x, br.y + 7), colors::kMuted, label);
+    }
+    for (int j = 0; j * step <= D + 1e-9; j++) {
+        const float y = view.toScreen({0, j * step}).y;
+        out.line(ImVec2(tl.x, y), ImVec2(tl.x - 5, y), colors::kOutline, 1.0f);
+        std::snprintf(label, sizeof label, "%.0f", j * step);
+        const ImVec2 ts = out.textSize(label);
+        out.text(ImVec2(tl.x - 8 - ts.x, y - 0.5f * ts.y), colors::kMuted, label);
+    }
+    drawCaption(out, tl, scene);
+}
+
 }  // namespace
 
 void drawBoard(DrawSurface& out, const View& view, const lf::Scene& scene, bool showHoles) {
-    const double W = scene.boardWidth * lf::kMmPerInch, D = scene.boardDepth * lf::kMmPerInch;
+    const double W = lf::boardWidthMm(scene), D = lf::boardDepthMm(scene);
     const ImVec2 tl = view.toScreen({0, D}), br = view.toScreen({W, 0});
     const float r = std::min(float(3 * view.scale), 6.0f);
     out.fillRect(tl + ImVec2(3, 4), br + ImVec2(3, 4), colors::kBoardShadow, r);
     out.fillRect(tl, br, colors::kBoard, r);
 
+    // The pixel thresholds are per inch of the hole pitch's scale.
     const float p = float(lf::kMmPerInch * view.scale);
     if (p >= kHoleLinesMinPx) {
-        for (int i = 0; i < scene.boardWidth; i++) {
-            const float x = view.toScreen({(i + 0.5) * lf::kMmPerInch, 0}).x;
+        for (int i = 0; i < lf::holeCount(scene.hardware, W); i++) {
+            const float x = view.toScreen(lf::holeCentre(scene.hardware, i, 0)).x;
             out.line(ImVec2(x, tl.y), ImVec2(x, br.y), colors::kHoleLine, 1.0f);
         }
-        for (int j = 0; j < scene.boardDepth; j++) {
-            const float y = view.toScreen({0, (j + 0.5) * lf::kMmPerInch}).y;
+        for (int j = 0; j < lf::holeCount(scene.hardware, D); j++) {
+            const float y = view.toScreen(lf::holeCentre(scene.hardware, 0, j)).y;
             out.line(ImVec2(tl.x, y), ImVec2(br.x, y), colors::kHoleLine, 1.0f);
         }
     }
@@ -63,8 +97,12 @@ void drawBoard(DrawSurface& out, const View& view, const lf::Scene& scene, bool 
 }
 
 void drawRulers(DrawSurface& out, const View& view, const lf::Scene& scene, bool inches, float uiScale) {
-    const double W = scene.boardWidth * lf::kMmPerInch, D = scene.boardDepth * lf::kMmPerInch;
+    const double W = lf::boardWidthMm(scene), D = lf::boardDepthMm(scene);
     const ImVec2 tl = view.toScreen({0, D}), br = view.toScreen({W, 0});
+    if (scene.hardware.metric) {
+        drawMetricRulers(out, view, scene, uiScale);
+        return;
+    }
     const int step = rulerStep(float(lf::kMmPerInch * view.scale), 34 * uiScale);
     for (int i = 0; i <= scene.boardWidth; i += step) {
         const float x = view.toScreen({i * lf::kMmPerInch, 0}).x;
@@ -80,10 +118,7 @@ void drawRulers(DrawSurface& out, const View& view, const lf::Scene& scene, bool
         const ImVec2 ts = out.textSize(label.c_str());
         out.text(ImVec2(tl.x - 8 - ts.x, y - 0.5f * ts.y), colors::kMuted, label.c_str());
     }
-    char caption[96];
-    std::snprintf(caption, sizeof caption, "%d x %d in breadboard  -  1/4 in holes on 1 in centres",
-                  scene.boardWidth, scene.boardDepth);
-    out.text(ImVec2(tl.x, tl.y - out.fontSize() - 5), colors::kMuted, caption);
+    drawCaption(out, tl, scene);
 }
 
 void drawRays(DrawSurface& out, const View& view, const lf::TraceResult& tr, float brightness, float width) {
@@ -135,6 +170,7 @@ void drawBenchPicture(DrawSurface& out, const View& view, const lf::Scene& scene
     drawBoard(out, view, scene, look.holes);
     drawRulers(out, view, scene, look.inches, 1.0f);
     if (look.rays) drawRays(out, view, tr, look.brightness, look.lineWidth);
+    if (look.mounts) drawMounts(out, view, scene, look.collisions);
     for (const lf::Element& e : scene.elements) drawElement(out, view, e, 0);
     if (look.labels) {
         for (const lf::Element& e : scene.elements) {

@@ -1,8 +1,10 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/detector.h"
+#include "core/hardware_check.h"
 #include "core/scene.h"
 #include "core/trace.h"
 #include "ui/draw_surface.h"
@@ -29,6 +31,8 @@ struct BenchLook {
     bool inches = true;
     float brightness = 0.5f;
     float lineWidth = 1.2f;
+    bool mounts = false;
+    const std::vector<lf::Collision>* collisions = nullptr;  // drawn red with the mounts
 };
 
 // The whole bench as the canvas draws it, without selection or hover marks.

@@ -8,6 +8,8 @@
 #include "app/bench_picture.h"
 #include "app/canvas_input.h"
 #include "app/canvas_text.h"
+#include "app/mount_picture.h"
+#include "core/board_grid.h"
 #include "core/units.h"
 #include "ui/colors.h"
 #include "ui/element_draw.h"
@@ -62,7 +64,7 @@ void toolbarGroup(float width, float rowStartX) {
 }  // namespace
 
 void App::fitView() {
-    const double W = doc.scene.boardWidth * lf::kMmPerInch, D = doc.scene.boardDepth * lf::kMmPerInch;
+    const double W = lf::boardWidthMm(doc.scene), D = lf::boardDepthMm(doc.scene);
     view.center = {W / 2, D / 2};
     view.scale = std::clamp(std::min((view.size.x - kFitMargin) / W, (view.size.y - kFitMargin) / D), kMinScale,
                             kMaxScale);
@@ -166,6 +168,7 @@ void App::drawCanvas() {
                                   display.lineWidth * res.uiScale);
     else if (display.showRays)
         drawRays(out, view, trace.result, display.brightness, display.lineWidth * res.uiScale);
+    if (display.showMounts) drawMounts(out, view, doc.scene, &hardware.collisions);
     for (const lf::Element& e : doc.scene.elements) {
         const int flags =
             (e.id == doc.selectedId ? DrawSelected : 0) | (e.id == tools.drag.hoveredId ? DrawHovered : 0);

@@ -77,7 +77,7 @@ CommandLine usage(const std::string& why) {
     return cl;
 }
 
-// "trace FILE [--json]" and "export FILE OUT [--detector NAME | --template PAPER]".
+// "trace FILE [--json]" and "export FILE OUT [--detector NAME | --bom | --template PAPER]".
 CommandLine parseSubcommand(int argc, const char* const* argv) {
     CommandLine cl;
     const bool exporting = std::strcmp(argv[1], "export") == 0;
@@ -90,6 +90,8 @@ CommandLine parseSubcommand(int argc, const char* const* argv) {
         } else if (exporting && arg == "--detector") {
             if (++i >= argc) return usage("--detector needs a detector name");
             cl.detector = argv[i];
+        } else if (exporting && arg == "--bom") {
+            cl.bom = true;
         } else if (exporting && arg == "--template") {
             if (++i >= argc) return usage("--template needs a paper size, a4 or letter");
             cl.paper = argv[i];

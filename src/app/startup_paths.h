@@ -33,6 +33,7 @@ struct CommandLine {
     std::string outputPath;   // export: the file to write
     std::string detector;     // export to CSV: this detector's reading, else the parts list
     std::string paper;        // export to PDF: "a4" or "letter" for the tiled print template
+    bool bom = false;         // export to CSV: the bill of materials instead of the parts list
     std::string usageError;   // Usage: what was wrong
 };
 

@@ -8,6 +8,7 @@
 #include "core/geometry.h"
 #include "core/length_text.h"
 #include "core/units.h"
+#include "ui/board_hardware_rows.h"
 #include "ui/colors.h"
 #include "ui/length_field.h"
 #include "ui/prop_rows.h"
@@ -140,6 +141,7 @@ PropertiesAction propertiesPanel(lf::Scene& scene, int selectedId, const Propert
     if (e->type == lf::ElemType::Source) sourceProperties(ctx, *e);
     else elementProperties(ctx, *e);
     ImGui::PopID();
+    mountRows(*e, rows);
     lf::sanitize(*e);
 
     ImGui::Dummy(ImVec2(0, 8));

@@ -33,8 +33,8 @@ void powerBar(const lf::TraceResult& r, float s) {
 
 }  // namespace
 
-bool readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache& trace, const RowStyle& rows, float uiScale) {
-    bool exportParts = false;
+ReadoutsExport readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache& trace, const RowStyle& rows, float uiScale) {
+    ReadoutsExport exportParts = ReadoutsExport::None;
     if (ImGui::BeginTabBar("rt")) {
         const lf::TraceResult& r = trace.result;
         if (ImGui::BeginTabItem("Power")) {
@@ -82,7 +82,9 @@ bool readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache& trace, c
         }
 
         if (ImGui::BeginTabItem("Elements")) {
-            if (ImGui::SmallButton("Export parts list...")) exportParts = true;
+            if (ImGui::SmallButton("Export parts list...")) exportParts = ReadoutsExport::PartsList;
+            ImGui::SameLine();
+            if (ImGui::SmallButton("Export bill of materials...")) exportParts = ReadoutsExport::BillOfMaterials;
             const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV |
                                           ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_ScrollY;
             if (ImGui::BeginTable("et", 4, flags)) {
