@@ -7,7 +7,7 @@
 
 #include <random>
 
-#include "app/ray_instances.h"
+#include "app/gpu/ray_instances.h"
 #include "core/examples.h"
 #include "core/units.h"
 #include "headless_app.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/picture_export.h"
-#include "app/print_template.h"
+#include "app/export/picture_export.h"
+#include "app/export/print_template.h"
 #include "core/bench_analysis.h"
 #include "core/examples.h"
 

@@ -75,6 +75,14 @@ Scene whiteGrating() {
     return s;
 }
 
+// The white grating bench lit by a 2856 K black body of 40 cells x 250 rays.
+Scene blackBodyGrating() {
+    Scene s = whiteGrating();
+    s.elements[0].specKind = SpectrumKind::Tungsten;
+    s.elements[0].colorTemp = 2856;
+    return s;
+}
+
 void run(benchmark::State& state, const Scene& scene) {
     TraceSettings settings;
     settings.threads = int32_t(state.range(0));
@@ -101,6 +109,29 @@ BENCHMARK(traceSegmentLimit)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Use
 
 void traceMirrorField(benchmark::State& state) { run(state, mirrorField()); }
 BENCHMARK(traceMirrorField)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// A fresh trace, as a script or the command line calls it: a new workspace
+// and result each time. Compare with the kept rows of the same bench.
+void runFresh(benchmark::State& state, const Scene& scene) {
+    TraceSettings settings;
+    settings.threads = int32_t(state.range(0));
+    size_t segments = 0;
+    for (auto _ : state) {
+        const TraceResult r = trace(scene, settings);
+        segments = r.segments.size();
+        benchmark::DoNotOptimize(r.segments.data());
+    }
+    state.counters["segments"] = double(segments);
+}
+
+void traceFreshThickLens(benchmark::State& state) { runFresh(state, thickLens()); }
+BENCHMARK(traceFreshThickLens)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+void traceKeptBlackBodyGrating(benchmark::State& state) { run(state, blackBodyGrating()); }
+BENCHMARK(traceKeptBlackBodyGrating)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+void traceFreshBlackBodyGrating(benchmark::State& state) { runFresh(state, blackBodyGrating()); }
+BENCHMARK(traceFreshBlackBodyGrating)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Each example, traced as the program does on a change.
 void traceExample(benchmark::State& state) {

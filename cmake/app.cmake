@@ -8,19 +8,19 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 # Links go one way only: core <- ui <- app <- the program. Both libraries are
 # compiled against the toolkit's headers only: whatever links them chooses the
 # toolkit build (the program's, or the tests' with the test-engine hooks).
-file(GLOB LF_UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/ui/*.cpp)
+file(GLOB_RECURSE LF_UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/ui/*.cpp)
 add_library(lumenfold_ui STATIC ${LF_UI_SOURCES})
 target_include_directories(lumenfold_ui PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(lumenfold_ui PRIVATE ${LF_WARNINGS})
 target_link_libraries(lumenfold_ui PUBLIC lumenfold_core imgui_api PkgConfig::CAIRO)
 
-file(GLOB LF_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
-list(REMOVE_ITEM LF_APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+file(GLOB_RECURSE LF_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
+list(REMOVE_ITEM LF_APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/shell/main.cpp)
 add_library(lumenfold_app STATIC ${LF_APP_SOURCES})
 target_compile_options(lumenfold_app PRIVATE ${LF_WARNINGS})
 target_link_libraries(lumenfold_app PUBLIC lumenfold_ui)
 
-add_executable(lumenfold ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+add_executable(lumenfold ${CMAKE_SOURCE_DIR}/src/app/shell/main.cpp)
 target_compile_options(lumenfold PRIVATE ${LF_WARNINGS})
 # The toolkit build comes after every library that calls it, static links being read in order.
 target_link_libraries(lumenfold PRIVATE lumenfold_app lumenfold_ui imgui)

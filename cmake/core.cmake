@@ -1,5 +1,5 @@
 # The optical core: plain records and pure functions, no user-interface code.
-file(GLOB LF_CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/core/*.cpp)
+file(GLOB_RECURSE LF_CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/core/*.cpp)
 add_library(lumenfold_core STATIC ${LF_CORE_SOURCES})
 target_include_directories(lumenfold_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(lumenfold_core PRIVATE ${LF_WARNINGS})

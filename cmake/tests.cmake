@@ -2,7 +2,7 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-file(GLOB LF_CORE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*.cpp)
+file(GLOB_RECURSE LF_CORE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*.cpp)
 add_executable(core_tests ${LF_CORE_TESTS})
 target_compile_options(core_tests PRIVATE ${LF_WARNINGS})
 target_include_directories(core_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
@@ -16,10 +16,13 @@ add_test(NAME layering.include_direction
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 
 if(LF_BUILD_APP)
-  file(GLOB LF_APP_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/app/*.cpp)
+  # The panels are tested through the App too, so tests/ui builds into app_tests.
+  file(GLOB_RECURSE LF_APP_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/app/*.cpp ${CMAKE_SOURCE_DIR}/tests/ui/*.cpp)
   if(LF_APP_TESTS)
     add_executable(app_tests ${LF_APP_TESTS})
     target_compile_options(app_tests PRIVATE ${LF_WARNINGS})
+    # The harness and shared fixtures, from every folder of the suite.
+    target_include_directories(app_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/app)
     # The toolkit build comes after every library that calls it, static links being read in order.
     target_link_libraries(app_tests PRIVATE lumenfold_app lumenfold_ui imgui_probed GTest::gtest GTest::gtest_main)
     target_compile_definitions(app_tests PRIVATE

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/colors.h"
+#include "ui/draw/colors.h"
 
 namespace {
 

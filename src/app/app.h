@@ -4,16 +4,16 @@
 #include <string>
 
 #include "app/dialogs.h"
-#include "app/document.h"
+#include "app/document/document.h"
+#include "app/document/recovery.h"
+#include "app/gpu/ray_renderer.h"
 #include "app/hardware_state.h"
-#include "app/recovery.h"
-#include "app/ray_renderer.h"
 #include "app/resources.h"
 #include "ui/display_prefs.h"
 #include "ui/snap_result.h"
 #include "ui/tools.h"
 #include "ui/trace_cache.h"
-#include "ui/view.h"
+#include "ui/draw/view.h"
 
 struct CanvasInput;
 

@@ -1,7 +1,7 @@
 #include <GL/gl.h>
 
 #include "app/app.h"
-#include "app/rgba_image.h"
+#include "app/shell/rgba_image.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "ui/colors.h"
+#include "ui/draw/colors.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <imgui.h>
 
 #include "app/app.h"
-#include "ui/colors.h"
+#include "ui/draw/colors.h"
 
 void App::refreshCollisions() {
     if (!display.showMounts && !hardware.showList) return;

@@ -3,7 +3,7 @@
 
 #include "app/app.h"
 #include "app/app_style.h"
-#include "app/native_dialog.h"
+#include "app/shell/native_dialog.h"
 #include "core/examples.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "core/examples.h"
 #include "core/geometry.h"
 #include "core/length_text.h"
-#include "ui/colors.h"
+#include "ui/draw/colors.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <imgui.h>
 
 #include "app/app.h"
-#include "ui/bench_settings.h"
-#include "ui/detector_windows.h"
-#include "ui/palette.h"
-#include "ui/properties.h"
-#include "ui/readouts.h"
+#include "ui/panels/bench_settings.h"
+#include "ui/panels/detector_windows.h"
+#include "ui/panels/palette.h"
+#include "ui/panels/properties.h"
+#include "ui/panels/readouts.h"
 
 // Each panel gets the parts it edits and a row style of its own: the label
 // column it was laid out for and the units chosen now.

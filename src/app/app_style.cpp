@@ -1,7 +1,7 @@
 #include "app/app_style.h"
 
 #include "app/imgui_compat.h"
-#include "ui/colors.h"
+#include "ui/draw/colors.h"
 
 namespace {
 

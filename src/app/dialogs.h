@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/export_state.h"
+#include "app/export/export_state.h"
 
 enum class FileDialog { None = 0, Open = 1, Save = 2, Export = 3 };
 

@@ -2,7 +2,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "ui/colors.h"
+#include "ui/draw/colors.h"
 
 // The main window's fixed layout of panels: "Elements" on the left, "Bench" in
 // the centre, "Properties" above the tabbed "Bench & rays" / "Readouts" on the

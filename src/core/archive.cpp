@@ -18,6 +18,8 @@ locale_t cLocale() {
     return loc;
 }
 
+}  // namespace
+
 bool scanDouble(const char*& p, double& out) {
     char* end = nullptr;
     const locale_t loc = cLocale();
@@ -28,12 +30,26 @@ bool scanDouble(const char*& p, double& out) {
     return true;
 }
 
+namespace {
+
+// Only blanks may follow a number for its text to count as read.
+bool onlyBlanks(const char* p) {
+    while (isBlank(*p)) ++p;
+    return *p == '\0';
+}
+
 }  // namespace
 
 std::string formatDouble(double v) {
     // to_chars with a precision is printf's %g in the "C" locale.
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
+    return std::string(buf, res.ptr);
+}
+
+std::string formatDoubleExact(double v) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
 
@@ -56,14 +72,18 @@ bool scanInt(const char*& p, int32_t& out) {
     return true;
 }
 
-int32_t parseInt(const char* text) {
+int32_t parseInt(const char* text, bool* whole) {
     int32_t v = 0;
-    return scanInt(text, v) ? v : 0;
+    const bool read = scanInt(text, v);
+    if (whole) *whole = read && onlyBlanks(text);
+    return read ? v : 0;
 }
 
-double parseDouble(const char* text) {
+double parseDouble(const char* text, bool* whole) {
     double v = 0;
-    return scanDouble(text, v) ? v : 0.0;
+    const bool read = scanDouble(text, v);
+    if (whole) *whole = read && onlyBlanks(text);
+    return read ? v : 0.0;
 }
 
 const std::string* Ar::value(const char* key) const {
@@ -71,33 +91,42 @@ const std::string* Ar::value(const char* key) const {
     return it == in.end() ? nullptr : &it->second;
 }
 
-void Ar::line(const char* key, const std::string& valueText) {
+void Ar::put(const char* key, ValueKind kind, const std::string& valueText) {
+    if (kinds) kinds->push_back({key, kind});
     out += key;
     out += '=';
     out += valueText;
     out += '\n';
 }
 
+void Ar::line(const char* key, const std::string& valueText) { put(key, ValueKind::Text, valueText); }
+
 void Ar::io(const char* key, int32_t& v) {
     if (writing) {
-        line(key, std::to_string(v));
+        put(key, ValueKind::Int, std::to_string(v));
     } else if (const std::string* text = value(key)) {
-        v = parseInt(text->c_str());
+        bool whole = false;
+        v = parseInt(text->c_str(), &whole);
+        if (!whole) unreadable.push_back({key, false});
     }
 }
 
 void Ar::io(const char* key, double& v) {
     if (writing) {
-        line(key, formatDouble(v));
+        put(key, ValueKind::Double, exact ? formatDoubleExact(v) : formatDouble(v));
     } else if (const std::string* text = value(key)) {
-        v = parseDouble(text->c_str());
+        bool whole = false;
+        v = parseDouble(text->c_str(), &whole);
+        if (!whole) unreadable.push_back({key, false});
     }
 }
 
 void Ar::io(const char* key, bool& v) {
-    int32_t i = v ? 1 : 0;
-    io(key, i);
-    v = i != 0;
+    if (writing) {
+        put(key, ValueKind::Bool, v ? "1" : "0");
+    } else if (const std::string* text = value(key)) {
+        v = parseInt(text->c_str()) != 0;
+    }
 }
 
 void Ar::list(const char* key, std::vector<double>& v) {
@@ -105,14 +134,15 @@ void Ar::list(const char* key, std::vector<double>& v) {
         std::string text;
         for (size_t i = 0; i < v.size(); ++i) {
             if (i) text += ' ';
-            text += formatDouble(v[i]);
+            text += exact ? formatDoubleExact(v[i]) : formatDouble(v[i]);
         }
-        line(key, text);
+        put(key, ValueKind::List, text);
     } else if (const std::string* text = value(key)) {
         v.clear();
         const char* p = text->c_str();
         double d = 0;
         while (scanDouble(p, d)) v.push_back(d);
+        if (!onlyBlanks(p)) unreadable.push_back({key, true});
     }
 }
 

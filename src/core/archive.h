@@ -9,21 +9,45 @@ namespace lf {
 
 // Number text of the layout format, the same whatever the process locale.
 std::string formatDouble(double v);  // as printf "%.10g" in the "C" locale
+std::string formatDoubleExact(double v);  // the shortest text that reads back exactly
 // Lenient readers: leading white space skipped, no number gives 0. Integers
-// outside the int32 range saturate instead of overflowing.
-int32_t parseInt(const char* text);
-double parseDouble(const char* text);
+// outside the int32 range saturate instead of overflowing. `whole`, when given,
+// tells whether the text was a number and nothing else but blanks.
+int32_t parseInt(const char* text, bool* whole = nullptr);
+double parseDouble(const char* text, bool* whole = nullptr);
 // Reads one integer at p; on success stores it, moves p past it and returns true.
 bool scanInt(const char*& p, int32_t& out);
+// Reads one floating-point number at p, the same way.
+bool scanDouble(const char*& p, double& out);
+
+// What a key's value is, as the archive reads and writes it.
+enum class ValueKind { Int, Double, Bool, List, Text };
+
+struct KeyKind {
+    std::string key;
+    ValueKind kind;
+};
 
 // One archive for both directions, so the element keys are listed once.
 struct Ar {
     bool writing = true;
     std::string out;                          // key lines, when writing
     std::map<std::string, std::string> in;  // key -> value text, when reading
+    // Keys whose value text was not wholly a number or list of numbers, when reading.
+    struct Unread {
+        std::string key;
+        bool list;
+    };
+    std::vector<Unread> unreadable;
+    // Writing: doubles in the shortest text that reads back to the same
+    // value, instead of the file's ten digits.
+    bool exact = false;
+    // Writing: when set, each key and its kind are noted here, in order.
+    std::vector<KeyKind>* kinds = nullptr;
 
     // The value text of a key being read, or null when the block lacks it.
     const std::string* value(const char* key) const;
+    // A text value, written as it stands.
     void line(const char* key, const std::string& valueText);
 
     void io(const char* key, int32_t& v);
@@ -38,6 +62,9 @@ struct Ar {
         io(key, n);
         v = static_cast<Enum>(n);
     }
+
+private:
+    void put(const char* key, ValueKind kind, const std::string& valueText);
 };
 
 }  // namespace lf

@@ -9,15 +9,22 @@
 namespace lf {
 
 BenchAnalysis analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference) {
+    TraceWorkspace workspace;
     BenchAnalysis out;
-    out.trace = traceBench(scene, settings);
+    analyzeBench(scene, settings, interference, workspace, out);
+    return out;
+}
+
+void analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference, TraceWorkspace& workspace,
+                  BenchAnalysis& out) {
+    traceBench(scene, settings, workspace, out.trace);
+    out.detStats.clear();
+    const std::vector<DetHit> none;
     for (const Element& e : scene.elements) {
         if (e.type != ElemType::Detector) continue;
         const auto it = out.trace.hits.find(e.id);
-        const std::vector<DetHit> none;
         out.detStats[e.id] = analyzeDetector(scene, e, it == out.trace.hits.end() ? none : it->second, interference);
     }
-    return out;
 }
 
 double spectrumPeak(const DetStats& st) {

@@ -15,6 +15,9 @@ struct BenchAnalysis {
 };
 
 BenchAnalysis analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference);
+// The same into `out`, reusing its memory and the workspace's.
+void analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference, TraceWorkspace& workspace,
+                  BenchAnalysis& out);
 
 // Wavelength of the strongest spectrum bin, nm; 0 when nothing was received.
 double spectrumPeak(const DetStats& st);

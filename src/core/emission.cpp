@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/field_ranges.h"
+#include "core/spectral_cache.h"
 #include "core/spectrum.h"
 #include "core/units.h"
 
@@ -57,18 +58,6 @@ void beamProtos(const Element& e, int n, bool gaussian, std::vector<Proto>& out)
     }
 }
 
-// The band edges of every dichroic, which split continuous spectra.
-void dichroicBands(const Scene& scene, std::vector<double>& out) {
-    out.clear();
-    for (const Element& d : scene.elements) {
-        if (d.type != ElemType::Dichroic) continue;
-        for (const Band& b : d.bands) {
-            out.push_back(b.lo);
-            out.push_back(b.hi);
-        }
-    }
-}
-
 double protoWeightSum(const std::vector<Proto>& protos) {
     double W = 0;
     for (const Proto& p : protos) W += p.weight;
@@ -94,23 +83,13 @@ void Emission::samples(const Scene& scene, const Element& e, Emitter& src) {
         sourceSamples(e, src.wavelengths, src.weights);
         return;
     }
-    const CellKey key{e.specKind, e.bbMin, e.bbMax, e.bbSamples, e.colorTemp};
-    auto it = cellCache_.find(key);
-    if (it == cellCache_.end()) {
-        // Dichroic band edges split the cells.
-        SpectralCells cells = spectralCells(&scene, e);
-        it = cellCache_.emplace(key, Cells{std::move(cells.mid), std::move(cells.weight)}).first;
-    }
-    src.wavelengths = it->second.wavelengths;
-    src.weights = it->second.weights;
+    // Dichroic band edges split the cells.
+    const std::shared_ptr<const SpectralCells> cells = sharedSpectralCells(&scene, e);
+    src.wavelengths = cells->mid;
+    src.weights = cells->weight;
 }
 
 void Emission::start(const Scene& scene, const std::vector<Surface>& surfaces, TraceResult& result) {
-    dichroicBands(scene, bands_);
-    if (bands_ != cachedBands_) {
-        cellCache_.clear();
-        cachedBands_ = bands_;
-    }
     sources_.clear();
     current_ = nullptr;
     pending_ = 0;

@@ -1,7 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <map>
-#include <tuple>
 #include <vector>
 
 #include "core/ray.h"
@@ -40,15 +38,6 @@ private:
     };
     void open(const Emitter& src);
     void samples(const Scene& scene, const Element& e, Emitter& src);
-
-    // Spectral cells of continuous sources, by everything they depend on; kept
-    // while the scene's dichroic bands stay as they were.
-    using CellKey = std::tuple<SpectrumKind, double, double, int32_t, double>;
-    struct Cells {
-        std::vector<double> wavelengths, weights;
-    };
-    std::map<CellKey, Cells> cellCache_;
-    std::vector<double> cachedBands_, bands_;
 
     std::vector<Emitter> sources_;
     size_t next_ = 0;                  // sources still to open, taken from the back

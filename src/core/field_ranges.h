@@ -22,6 +22,7 @@ enum class Field {
     Pixels, Responsivity,
     Opening,
     AxisDeg, PolT, Extinction, RetardWaves, DesignWl,
+    WaistPos,
 };
 
 // How sanitize brings a value into [min, max].
@@ -102,6 +103,7 @@ inline constexpr FieldRange kFieldRanges[] = {
     {Field::Extinction, "extinction", kindBit(ElemType::Polarizer), 0, 1, Repair::Clamp},
     {Field::RetardWaves, "retardWaves", kindBit(ElemType::WavePlate), 0, 100, Repair::Clamp},
     {Field::DesignWl, "designWl", kindBit(ElemType::WavePlate), 200, 2000, Repair::Clamp},
+    {Field::WaistPos, "waistPos", kindBit(ElemType::Source), -1e5, 1e5, Repair::ZeroOrClamp},
 };
 
 constexpr bool fieldRangesInOrder() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <set>
 
 #include "core/archive.h"
 #include "core/atomic_write.h"
@@ -17,7 +18,10 @@ constexpr const char* kMagic = "LUMENFOLD";
 constexpr const char* kOldMagic = "RAYGARDEN";
 constexpr const char* kNotALayout = "Not a Lumenfold layout file.";
 
-// Every element key, in file order, for both directions.
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
 void ioElement(Ar& ar, Element& e) {
     ar.io("id", e.id);
     ar.io("type", e.type);
@@ -106,19 +110,114 @@ void ioElement(Ar& ar, Element& e) {
     ar.io("extinction", e.extinction);
     ar.io("retardWaves", e.retardWaves);
     ar.io("designWl", e.designWl);
+    ar.io("waistPos", e.waistPos);
     ioMount(ar, e);
 }
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+void repairKind(Element& e) {
+    if (e.type < ElemType::Source || e.type > ElemType::WavePlate) e.type = ElemType::BeamBlock;
+}
+
+namespace {
+
+bool isBlankOrComment(const std::string& line) {
+    const size_t first = line.find_first_not_of(" \t");
+    return first == std::string::npos || line[first] == '#';
+}
+
+// The key lines of one element block as read, with the line each came from.
+struct Block {
+    int startLine = 0;
+    std::map<std::string, std::string> keys;
+    std::map<std::string, int> lines;
+};
+
+// The element's key lines as they would be written.
+std::string keyLines(const Element& element) {
+    Ar ar;
+    Element e = element;  // ioElement takes a mutable element for reading
+    ioElement(ar, e);
+    return std::move(ar.out);
+}
+
+// Each key's value text, from its key lines.
+std::map<std::string, std::string> keyTexts(const std::string& lines) {
+    std::map<std::string, std::string> texts;
+    size_t pos = 0;
+    while (pos < lines.size()) {
+        const size_t eol = lines.find('\n', pos);
+        const size_t eq = lines.find('=', pos);
+        texts[lines.substr(pos, eq - pos)] = lines.substr(eq + 1, eol - eq - 1);
+        pos = eol + 1;
+    }
+    return texts;
+}
+
+// A value as quoted in a message: long ones are cut, on a character boundary.
+std::string shown(const std::string& value) {
+    constexpr size_t kLongest = 40;
+    if (value.size() <= kLongest) return value;
+    size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+    return value.substr(0, cut) + "...";
+}
+
+std::string quotedKey(const std::string& key) {
+    const bool padded = key.empty() || key.front() == ' ' || key.back() == ' ' || key.front() == '\t' ||
+                        key.back() == '\t';
+    return padded ? "\"" + key + "\"" : key;
+}
+
+// What the reader repaired in one element: values that were not numbers,
+// values brought into range, and a kind or an id that could not stay.
+void reportRepairs(const Block& block, const Ar& ar, const Element& read, const Element& added,
+                   ReadProblems& problems) {
+    const auto lineOf = [&](const std::string& key) { return block.lines.at(key); };
+    const auto valueOf = [&](const std::string& key) { return shown(block.keys.at(key)); };
+    // Most blocks need no repair: one comparison of the whole text settles that.
+    const std::string linesBefore = keyLines(read), linesAfter = keyLines(added);
+    if (ar.unreadable.empty() && linesBefore == linesAfter) return;
+    const auto before = keyTexts(linesBefore);
+    const auto after = keyTexts(linesAfter);
+    std::set<std::string> unreadable;
+    for (const Ar::Unread& u : ar.unreadable) {
+        unreadable.insert(u.key);
+        problems.push_back({lineOf(u.key), u.key + "=" + valueOf(u.key) + " is not a " +
+                                               (u.list ? "list of numbers" : "number") + "; read as " +
+                                               after.at(u.key)});
+    }
+    for (const auto& [key, line] : block.lines) {
+        if (unreadable.count(key) || !after.count(key) || key == "id" || key == "name") continue;
+        if (key == "type" && read.type != added.type) {
+            problems.push_back({line, "type=" + valueOf(key) + " is not a kind this version knows; read as " +
+                                          typeName(added.type)});
+        } else if (before.at(key) != after.at(key)) {
+            problems.push_back({line, key + "=" + valueOf(key) + " was brought into range: " + after.at(key)});
+        }
+    }
+    if (block.keys.count("name") && block.keys.at("name").empty())
+        problems.push_back({lineOf("name"), "the name is empty; named " + added.name});
+    if (block.keys.count("id") && read.id != added.id) {
+        const std::string given = "; the element gets id " + std::to_string(added.id);
+        std::string why = "id=" + valueOf("id") + " is not a usable id";
+        if (read.id > 0 && read.name.empty()) why = "id " + std::to_string(read.id) + " needs a name to stay";
+        else if (read.id > 0 && read.id < std::numeric_limits<int32_t>::max())
+            why = "id " + std::to_string(read.id) + " is taken by an earlier element";
+        problems.push_back({lineOf("id"), why + given});
+    }
+}
 
 // Builds the element of a finished block and adds it to the scene.
-void addElement(Scene& scene, SceneIndex& index, std::map<std::string, std::string>&& keys) {
+void addElement(Scene& scene, SceneIndex& index, Block&& block, ReadProblems* problems) {
     Ar ar;
     ar.writing = false;
-    ar.in = std::move(keys);
+    // The repair report needs the block after reading; plain reading can take it.
+    if (problems) ar.in = block.keys;
+    else ar.in = std::move(block.keys);
     Element e;
     ioElement(ar, e);
-    if (e.type < ElemType::Source || e.type > ElemType::WavePlate) e.type = ElemType::BeamBlock;
+    const Element read = problems ? e : Element{};
+    repairKind(e);
 
     // An id of INT32_MAX is refused: the next id after it would not fit.
     const int32_t fileId = e.id;
@@ -132,6 +231,33 @@ void addElement(Scene& scene, SceneIndex& index, std::map<std::string, std::stri
         added->id = fileId;
         scene.nextId = std::max(nextBefore, fileId + 1);
     }
+    if (problems) reportRepairs(block, ar, read, *added, *problems);
+}
+
+// A block cut short keeps its element only when it names a kind.
+void addUnfinished(Scene& scene, SceneIndex& index, Block&& block, ReadProblems* problems) {
+    const auto type = block.keys.find("type");
+    bool whole = false;
+    const int32_t kind = type == block.keys.end() ? -1 : parseInt(type->second.c_str(), &whole);
+    const bool known = whole && kind >= int32_t(ElemType::Source) && kind <= int32_t(ElemType::WavePlate);
+    const int line = block.startLine;
+    if (!known) {
+        if (problems) problems->push_back({line, "the element block has no [end] and no known type; dropped"});
+        return;
+    }
+    addElement(scene, index, std::move(block), problems);
+    if (problems) {
+        const Element& kept = scene.elements.back();
+        problems->push_back({line, "the element block has no [end]; kept as " + std::string(typeName(kept.type)) +
+                                       " \"" + kept.name + "\" from the lines it has"});
+    }
+}
+
+// Every key ioElement reads, so that others can be named as unknown.
+std::set<std::string> knownKeys() {
+    std::set<std::string> known;
+    for (const auto& entry : keyTexts(keyLines(Element{}))) known.insert(entry.first);
+    return known;
 }
 
 }  // namespace
@@ -152,14 +278,20 @@ std::string serialize(const Scene& scene) {
     return std::move(ar.out);
 }
 
-bool deserialize(const std::string& text, Scene& scene, std::string* error) {
+std::string describe(const ReadProblem& problem) {
+    return "line " + std::to_string(problem.line) + ": " + problem.text;
+}
+
+bool deserialize(const std::string& text, Scene& scene, std::string* error, ReadProblems* problems) {
     size_t pos = 0;
+    int lineNo = 0;
     auto nextLine = [&](std::string& line) {
         if (pos >= text.size()) return false;
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
         line.assign(text, pos, end - pos);
         pos = end + 1;
+        ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
     };
@@ -170,42 +302,97 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error) {
         return false;
     }
 
+    ReadProblems found;
+    ReadProblems* report = problems ? &found : nullptr;
+    const std::set<std::string> known = problems ? knownKeys() : std::set<std::string>{};
+    std::vector<std::string> unknownKeys;  // in the order first met
+    int firstUnknownLine = 0;
+
     Scene loaded;
     loaded.boardWidth = 24;
     loaded.boardDepth = 18;
     SceneIndex index(loaded.elements);
     bool inBlock = false;
-    std::map<std::string, std::string> keys;
+    Block block;
     while (nextLine(line)) {
         if (startsWith(line, "board ")) {
             // Scanned like "board %d %d": a value that does not scan keeps the old one.
             const char* p = line.c_str() + 6;
             int32_t v = 0;
+            bool both = false;
             if (scanInt(p, v)) {
                 loaded.boardWidth = v;
-                if (scanInt(p, v)) loaded.boardDepth = v;
+                if (scanInt(p, v)) {
+                    loaded.boardDepth = v;
+                    both = true;
+                }
             }
+            const int32_t width = loaded.boardWidth, depth = loaded.boardDepth;
             loaded.boardWidth = std::clamp(loaded.boardWidth, kBoardMinInches, kBoardMaxInches);
             loaded.boardDepth = std::clamp(loaded.boardDepth, kBoardMinInches, kBoardMaxInches);
+            if (!report) continue;
+            const std::string size = std::to_string(loaded.boardWidth) + " \u00d7 " +
+                                     std::to_string(loaded.boardDepth) + " in";
+            if (!both) report->push_back({lineNo, shown(line) + " is not two whole numbers; the board is " + size});
+            else if (width != loaded.boardWidth || depth != loaded.boardDepth)
+                report->push_back({lineNo, shown(line) + " was brought into range: " + size});
         } else if (!inBlock && readHardwareLine(line, loaded.hardware)) {
             // read into the board's hardware
         } else if (line == "[element]") {
+            if (inBlock) addUnfinished(loaded, index, std::move(block), report);
             inBlock = true;
-            keys.clear();
+            block = Block{};
+            block.startLine = lineNo;
         } else if (line == "[end]") {
-            if (inBlock) addElement(loaded, index, std::move(keys));
+            if (inBlock) addElement(loaded, index, std::move(block), report);
+            else if (report) report->push_back({lineNo, "[end] without [element]; ignored"});
             inBlock = false;
-            keys.clear();
+            block = Block{};
+        } else if (isBlankOrComment(line)) {
+            // Nothing to lose.
         } else if (inBlock) {
             const size_t eq = line.find('=');
-            if (eq != std::string::npos) keys[line.substr(0, eq)] = line.substr(eq + 1);
+            if (eq == std::string::npos) {
+                if (report) report->push_back({lineNo, "\"" + shown(line) + "\" is not a key=value line; ignored"});
+                continue;
+            }
+            std::string key = line.substr(0, eq);
+            if (report) {
+                if (!known.count(key)) {
+                    if (unknownKeys.empty()) firstUnknownLine = lineNo;
+                    if (std::find(unknownKeys.begin(), unknownKeys.end(), key) == unknownKeys.end())
+                        unknownKeys.push_back(key);
+                } else if (block.lines.count(key)) {
+                    report->push_back({lineNo, quotedKey(key) + " given again; the value on line " +
+                                                   std::to_string(block.lines[key]) + " is replaced"});
+                }
+                block.lines[key] = lineNo;
+            }
+            block.keys[std::move(key)] = line.substr(eq + 1);
+        } else if (report) {
+            report->push_back({lineNo, "\"" + shown(line) + "\" is outside any element block; ignored"});
         }
     }
+    if (inBlock) addUnfinished(loaded, index, std::move(block), report);
 
     scene.boardWidth = loaded.boardWidth;
     scene.boardDepth = loaded.boardDepth;
     scene.elements = std::move(loaded.elements);
     scene.nextId = loaded.nextId;
+    if (problems) {
+        if (!unknownKeys.empty()) {
+            // A damaged file can hold any number of them; the first few tell the story.
+            constexpr size_t kListed = 12;
+            std::string names;
+            for (size_t i = 0; i < std::min(kListed, unknownKeys.size()); ++i)
+                names += (i ? ", " : "") + shown(quotedKey(unknownKeys[i]));
+            if (unknownKeys.size() > kListed) names += " and " + std::to_string(unknownKeys.size() - kListed) + " more";
+            found.push_back({firstUnknownLine, "keys this version does not know were ignored: " + names});
+        }
+        std::stable_sort(found.begin(), found.end(),
+                         [](const ReadProblem& a, const ReadProblem& b) { return a.line < b.line; });
+        *problems = std::move(found);
+    }
     scene.hardware = loaded.hardware;
     return true;
 }
@@ -214,7 +401,7 @@ bool saveScene(const Scene& scene, const std::string& path) {
     return writeFileAtomically(path, serialize(scene));
 }
 
-bool loadScene(Scene& scene, const std::string& path, std::string* error) {
+bool loadScene(Scene& scene, const std::string& path, std::string* error, ReadProblems* problems) {
     // A path that opens but cannot be read (a folder) counts as not opened.
     std::string contents;
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -230,7 +417,7 @@ bool loadScene(Scene& scene, const std::string& path, std::string* error) {
         if (error) *error = "Could not open " + path;
         return false;
     }
-    return deserialize(contents, scene, error);
+    return deserialize(contents, scene, error, problems);
 }
 
 }  // namespace lf

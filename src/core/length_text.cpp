@@ -1,5 +1,6 @@
 #include "core/length_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +32,7 @@ constexpr Unit kUnits[] = {
 constexpr int kMaxNesting = 200;
 
 bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The unit name at s, if any: its length in bytes (0 = none) and its factor.
 size_t unitTok(const char* s, double& mmPerUnit) {
@@ -58,6 +60,7 @@ struct LenParser {
     double defaultUnit;
     bool ok = true;
     int depth = 0;
+    bool termEndedInUnit = false;  // the last term closed with a unit ("1 ft")
 
     void skipBlanks() {
         while (*cur == ' ' || *cur == '\t') ++cur;
@@ -65,12 +68,19 @@ struct LenParser {
 
     double inMm(Value a) const { return a.hasUnit ? a.v : a.v * defaultUnit; }
 
-    // expr := term { ("+" | "-") term }
+    // expr := term { ("+" | "-") term | term }; a term with its own unit right
+    // after one that closed with a unit is added, as in "1 ft 3 in".
     Value expr() {
         Value e = term();
         for (;;) {
             skipBlanks();
             char op = *cur;
+            if (termEndedInUnit && (isDigit(op) || op == '.')) {
+                Value t = term();
+                if (!termEndedInUnit) ok = false;  // "1 ft 3" says nothing of the 3
+                e = {inMm(e) + inMm(t), true};
+                continue;
+            }
             if (op != '+' && op != '-') return e;
             ++cur;
             Value t = term();
@@ -105,13 +115,36 @@ struct LenParser {
             }
         }
         double mm = 1;
+        termEndedInUnit = false;
         if (size_t n = unitTok(cur, mm)) {
             cur += n;
             if (t.hasUnit) ok = false;
             t = {t.v * mm, true};
+            termEndedInUnit = true;
         }
         return t;
     }
+
+    // After a whole number at `from`, the fraction of a mixed number: "12 1/2"
+    // or "12-1/2". Moves the cursor past it and returns true when there is one.
+    bool mixedFraction(const char* from, double& fraction) {
+        const char* p = from;
+        if (*p == '-') ++p;  // the hyphen joins without blanks
+        else if (*p == ' ' || *p == '\t') while (*p == ' ' || *p == '\t') ++p;
+        else return false;
+        const char* num = p;
+        while (isDigit(*p)) ++p;
+        if (p == num || *p != '/') return false;
+        const char* den = ++p;
+        while (isDigit(*p)) ++p;
+        if (p == den || *p == '.' || *p == '/') return false;
+        const double d = std::strtod(den, nullptr);
+        if (d == 0) return false;
+        fraction = std::strtod(num, nullptr) / d;
+        cur = p;
+        return true;
+    }
+
 
     Value factor() {
         if (depth >= kMaxNesting) {
@@ -151,7 +184,10 @@ struct LenParser {
                 ok = false;
                 return {};
             }
+            const bool whole = std::all_of(cur, static_cast<const char*>(end), isDigit);
             cur = end;
+            double fraction = 0;
+            if (whole && mixedFraction(cur, fraction)) f.v += fraction;
         }
         // A unit belongs to the factor only before "*" or "/" ("2 in * 3");
         // otherwise it is left for the term ("1/4 in").

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-// Typed lengths ("1/4 in", "25 mm", "1 ft + 2 in"), shown lengths and power
-// read-outs.
+// Typed lengths ("1/4 in", "25 mm", "1 ft + 2 in", "12 1/2 in", "1 ft 3 in"),
+// shown lengths and power read-outs.
 
 namespace lf {
 

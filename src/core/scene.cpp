@@ -159,6 +159,7 @@ void sanitizeSource(Element& e) {
     e.coherenceLen = clampTo(e.coherenceLen, Field::CoherenceLen);
     e.polAngle = clampTo(e.polAngle, Field::PolAngle);
     for (double& l : e.lines) l = clampTo(l, Field::Lines);
+    e.waistPos = clampTo(finiteOr0(e.waistPos), Field::WaistPos);
 }
 
 void sanitizeMirror(Element& e, double h) {

@@ -113,6 +113,9 @@ struct Element {
     double retardWaves = 0.25;
     double designWl = 632.8;
 
+    // Laser: mm from the exit to the beam's waist along the beam (negative
+    // behind the exit).
+    double waistPos = 0;
     // Mount; the rectangle (mm) is used by a Custom mount: width across the
     // axis, depth along it, and its centre's offset along the axis.
     MountKind mount = MountKind::Default;

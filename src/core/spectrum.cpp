@@ -87,8 +87,8 @@ double spectralDensity(const Element& e, double lambda) {
     return 1;
 }
 
-SpectralCells spectralCells(const Scene* scene, const Element& e) {
-    const double a = e.bbMin, b = e.bbMax, W = b - a;
+std::vector<double> cellRuns(const Scene* scene, const Element& e) {
+    const double a = e.bbMin, b = e.bbMax;
     std::vector<double> edges{a, b};
     if (scene) {
         for (const Element& d : scene->elements) {
@@ -104,11 +104,17 @@ SpectralCells spectralCells(const Scene* scene, const Element& e) {
         if (edges[i] > kept.back() + 0.5) kept.push_back(edges[i]);
     if (kept.size() < 2) kept.push_back(b);
     kept.back() = b;
+    return kept;
+}
 
+SpectralCells spectralCells(const Scene* scene, const Element& e) { return spectralCells(e, cellRuns(scene, e)); }
+
+SpectralCells spectralCells(const Element& e, const std::vector<double>& runs) {
+    const double W = e.bbMax - e.bbMin;
     SpectralCells cells;
     const int N = std::max(2, int(e.bbSamples));
-    for (size_t run = 0; run + 1 < kept.size(); ++run) {
-        const double l = kept[run], r = kept[run + 1];
+    for (size_t run = 0; run + 1 < runs.size(); ++run) {
+        const double l = runs[run], r = runs[run + 1];
         const int n = std::max(1, nearestInt(N * (r - l) / W));
         for (int i = 0; i < n; ++i) {
             const double lo = l + i * (r - l) / n, hi = l + (i + 1) * (r - l) / n;
@@ -119,7 +125,7 @@ SpectralCells spectralCells(const Scene* scene, const Element& e) {
             cells.hi.push_back(hi);
             cells.mid.push_back((lo + hi) / 2);
             cells.weight.push_back(sum / m * (hi - lo));
-            cells.breakAfter.push_back(i == n - 1 && run + 2 < kept.size());
+            cells.breakAfter.push_back(i == n - 1 && run + 2 < runs.size());
         }
     }
     for (double w : cells.weight) cells.total += w;

@@ -14,7 +14,11 @@ struct SpectralCells {
 
 bool continuousSpectrum(const Element& e);
 double spectralDensity(const Element& e, double wavelengthNm);
+// The edges of the runs a continuous source's band is cut into: its ends and
+// the scene's dichroic band edges inside it (scene may be null).
+std::vector<double> cellRuns(const Scene* scene, const Element& source);
 SpectralCells spectralCells(const Scene* scene, const Element& source);
+SpectralCells spectralCells(const Element& source, const std::vector<double>& runs);
 void sourceSamples(const Element& source, std::vector<double>& wavelengths, std::vector<double>& weights);
 void wavelengthToRGB(double wavelengthNm, float* rgb);
 

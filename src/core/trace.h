@@ -55,8 +55,11 @@ struct TraceResult {
     bool limitReached = false;
 };
 
-// Working memory kept from one trace to the next, so that a retrace neither
-// faults its buffers in again nor recomputes unchanged spectra.
+// Working memory kept from one trace to the next, so that a retrace does not
+// fault its buffers in again. A workspace serves one trace at a time; a caller
+// tracing from several threads keeps one per thread. Worker threads and the
+// spectral cells of continuous sources are shared by the whole process, so a
+// fresh workspace is cheap too.
 class TraceWorkspace {
 public:
     struct Impl;

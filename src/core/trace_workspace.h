@@ -4,8 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include <tbb/task_arena.h>
-
 #include "core/emission.h"
 #include "core/ray.h"
 #include "core/surface_grid.h"
@@ -14,7 +12,7 @@
 
 namespace lf {
 
-// One thread's pending rays and what it traced. Lanes sit on cache lines of
+// One task's pending rays and what it traced. Lanes sit on cache lines of
 // their own: each push moves a vector's end, and two threads writing one line
 // would take it from each other at every ray.
 struct alignas(64) TraceLane {
@@ -38,9 +36,9 @@ struct TraceWorkspace::Impl {
     std::vector<TraceLane> lanes;
     std::vector<SourceRay> roots;
     std::vector<TreeSpan> trees;
-    std::vector<int32_t> detectorIds;
-    std::unique_ptr<tbb::task_arena> arena;
-    int arenaThreads = 0;
+    std::vector<int32_t> detectorIds;            // sorted
+    std::vector<std::vector<DetHit>*> detectorHits;  // the result's list of each
+    std::vector<size_t> hitCounts;
 };
 
 }  // namespace lf

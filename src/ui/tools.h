@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/vec2.h"
-#include "ui/length_entry.h"
+#include "ui/panels/length_entry.h"
 #include "ui/snap_result.h"
 
 enum class Tool { Select = 0, Measure = 1 };

@@ -59,6 +59,15 @@ Scene loaded(const std::string& text) {
     return s;
 }
 
+// A file the program wrote must read back with nothing to report.
+Scene loadedClean(const std::string& text) {
+    Scene s;
+    ReadProblems problems;
+    EXPECT_TRUE(deserialize(text, s, nullptr, &problems));
+    EXPECT_TRUE(problems.empty()) << describe(problems.front());
+    return s;
+}
+
 std::string block(const std::string& keys) { return "[element]\n" + keys + "[end]\n"; }
 const std::string kHead = "LUMENFOLD 1\nboard 24 18\n";
 
@@ -75,7 +84,7 @@ TEST(LayoutFile, WritesMagicBoardAndEveryKeyInOrder) {
         "thickness", "material", "nd", "vd", "lModel", "manualNodal", "nodal1", "nodal2", "anchor", "surfT",
         "linesPerMm", "gratingReflective", "maxOrder", "eff", "splitR", "splitLoss", "cube", "polarizing",
         "bands", "bandR", "passT", "pixels", "showWindow", "responsivity", "opening", "polKind", "polAngle",
-        "coherent", "coherenceLen", "axisDeg", "polT", "extinction", "retardWaves", "designWl"};
+        "coherent", "coherenceLen", "axisDeg", "polT", "extinction", "retardWaves", "designWl", "waistPos"};
     std::string expectStart = "LUMENFOLD 1\nboard 30 12\n[element]\n";
     ASSERT_EQ(text.substr(0, expectStart.size()), expectStart);
     size_t pos = expectStart.size();
@@ -305,6 +314,95 @@ TEST(LayoutFile, ReadsEdgeCases) {
     }
 }
 
+// Damaged files still load, and every repair or loss is named with its line.
+TEST(LayoutFile, ReportsWhatItRepairedOrLost) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::pair<int, std::string>> reported;  // line and a piece of the text
+        std::function<void(const Scene&)> check;
+    };
+    const Case cases[] = {
+        {"cut inside a block: a known kind is kept",
+         kHead + block("id=1\ntype=0\nname=Laser\n") + "[element]\nid=2\ntype=2\nname=Lens A\nx=10\nthick",
+         {{8, "no [end]; kept as Lens \"Lens A\""}, {13, "\"thick\" is not a key=value line"}},
+         [](const Scene& s) {
+             ASSERT_EQ(s.elements.size(), 2u);
+             EXPECT_EQ(s.elements[1].type, ElemType::Lens);
+             EXPECT_EQ(s.elements[1].x, 10);
+         }},
+        {"cut before the kind: dropped", kHead + "[element]\nname=B\nx=3\n",
+         {{3, "no [end] and no known type; dropped"}},
+         [](const Scene& s) { EXPECT_TRUE(s.elements.empty()); }},
+        {"an [element] inside an open block", kHead + "[element]\ntype=6\nname=D\n" + block("type=1\n"),
+         {{3, "no [end]; kept as Detector \"D\""}},
+         [](const Scene& s) { EXPECT_EQ(s.elements.size(), 2u); }},
+        {"not numbers", kHead + block("x=abc\ny=12abc\nrays=3.5\nlines=500 x 600\n"),
+         {{4, "x=abc is not a number; read as 0"},
+          {5, "y=12abc is not a number; read as 12"},
+          {6, "rays=3.5 is not a number; read as 3"},
+          {7, "lines=500 x 600 is not a list of numbers; read as 500"}},
+         [](const Scene& s) {
+             EXPECT_EQ(s.elements.at(0).x, 0);
+             EXPECT_EQ(s.elements.at(0).y, 12);
+         }},
+        {"out of range", "LUMENFOLD 1\nboard -5 0\n" + block("type=6\nsize=9000\npixels=0\nangle=270\n"),
+         {{2, "board -5 0 was brought into range: 2 \u00d7 2 in"},
+          {5, "size=9000 was brought into range: 500"},
+          {6, "pixels=0 was brought into range: 8"},
+          {7, "angle=270 was brought into range: -90"}},
+         [](const Scene& s) {
+             EXPECT_EQ(s.boardWidth, 2);
+             EXPECT_EQ(s.elements.at(0).size, 500);
+         }},
+        {"board line that does not scan", "LUMENFOLD 1\nboard wide\n",
+         {{2, "board wide is not two whole numbers; the board is 24 \u00d7 18 in"}},
+         [](const Scene& s) { EXPECT_EQ(s.boardWidth, 24); }},
+        {"duplicate, unusable and nameless ids",
+         kHead + block("id=5\nname=A\n") + block("id=5\nname=B\n") + block("id=-1\nname=C\n") +
+             block("id=9\nname=\n"),
+         {{8, "id 5 is taken by an earlier element; the element gets id 6"},
+          {12, "id=-1 is not a usable id; the element gets id 7"},
+          {16, "id 9 needs a name to stay; the element gets id 8"},
+          {17, "the name is empty; named Mirror 1"}},
+         [](const Scene& s) {
+             ASSERT_EQ(s.elements.size(), 4u);
+             EXPECT_EQ(s.elements[1].id, 6);
+             EXPECT_EQ(s.elements[1].name, "B");
+         }},
+        {"unknown kind", kHead + block("type=42\n"), {{4, "type=42 is not a kind this version knows; read as Beam block"}},
+         [](const Scene& s) { EXPECT_EQ(s.elements.at(0).type, ElemType::BeamBlock); }},
+        {"unknown keys on one line, once each",
+         kHead + block("beamWaist=2\nx=4\nmount=post\n") + block("beamWaist=3\ny =1\n"),
+         {{4, "keys this version does not know were ignored: beamWaist, mount, \"y \""}},
+         [](const Scene& s) { EXPECT_EQ(s.elements.at(0).x, 4); }},
+        {"a repeated key and stray lines",
+         kHead + "stray words\n[end]\n" + block("x=1\nx=2\n") + "# a comment\n\n",
+         {{3, "\"stray words\" is outside any element block"},
+          {4, "[end] without [element]"},
+          {7, "x given again; the value on line 6 is replaced"}},
+         [](const Scene& s) { EXPECT_EQ(s.elements.at(0).x, 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        ReadProblems problems;
+        ASSERT_TRUE(deserialize(c.text, s, nullptr, &problems));
+        std::string all;
+        for (const ReadProblem& p : problems) all += "\n  " + describe(p);
+        ASSERT_EQ(problems.size(), c.reported.size()) << all;
+        for (size_t i = 0; i < problems.size(); ++i) {
+            EXPECT_EQ(problems[i].line, c.reported[i].first) << all;
+            EXPECT_NE(problems[i].text.find(c.reported[i].second), std::string::npos) << all;
+        }
+        c.check(s);
+        // The plain reader gives the same scene.
+        Scene plain;
+        ASSERT_TRUE(deserialize(c.text, plain));
+        EXPECT_EQ(serialize(plain), serialize(s));
+    }
+}
+
 // Pins the fresh names and ids a file gets, so that a faster loader keeps them.
 TEST(LayoutFile, FreshNamesAndIdsWhileLoading) {
     const struct {
@@ -407,7 +505,7 @@ TEST(LayoutFile, ReplacesTheWholeScene) {
 TEST(LayoutFile, RoundTripKeepsEveryByte) {
     const Scene presets = scenePresets();
     const std::string text = serialize(presets);
-    const Scene back = loaded(text);
+    const Scene back = loadedClean(text);
     EXPECT_EQ(serialize(back), text);
     ASSERT_EQ(back.elements.size(), presets.elements.size());
     for (size_t i = 0; i < back.elements.size(); ++i) {
@@ -419,14 +517,14 @@ TEST(LayoutFile, RoundTripKeepsEveryByte) {
     for (int i = 0; i < 25; ++i) {
         Scene one;
         one.add(makePreset(i));
-        EXPECT_EQ(serialize(loaded(serialize(one))), serialize(one)) << "preset " << i;
+        EXPECT_EQ(serialize(loadedClean(serialize(one))), serialize(one)) << "preset " << i;
     }
 
     int failures = 0;
     std::string firstFailure;
     for (unsigned seed = 1; seed <= 1000; ++seed) {
         const std::string t = serialize(sceneRandom(seed, 12));
-        const std::string again = serialize(loaded(t));
+        const std::string again = serialize(loadedClean(t));
         if (again == t) continue;
         std::istringstream a(t), b(again);
         std::string la, lb;
@@ -506,13 +604,14 @@ TEST(LayoutFile, SurvivesGarbage) {
     for (const auto& [what, text] : inputs) {
         SCOPED_TRACE(what);
         Scene s = original;
-        if (!deserialize(text, s)) {
+        ReadProblems problems;
+        if (!deserialize(text, s, nullptr, &problems)) {
             ASSERT_EQ(serialize(s), serialize(original));
             continue;
         }
         ASSERT_EQ(idProblems(s), "");
         const std::string once = serialize(s);
-        ASSERT_EQ(serialize(loaded(once)), once);
+        ASSERT_EQ(serialize(loadedClean(once)), once);
     }
 }
 

@@ -45,6 +45,16 @@ const LengthCase kLengths[] = {
     {"3 * 2 in", 152.4, 152.4},
     {"2 in / 1 in * 3", 152.4, 6},  // a ratio of lengths is a number
     {"1 ft + 2 in", 355.6, 355.6},
+    // Mixed numbers and lengths written one after another, as on a tape measure.
+    {"12 1/2 in", 317.5, 317.5},
+    {"12-1/2 in", 317.5, 317.5},
+    {"12 1/2", 317.5, 12.5},
+    {"-1-1/4 in", -31.75, -31.75},
+    {"12 - 1/2 in", 292.1, -0.7},  // spaced, the hyphen subtracts
+    {"1 ft 3 in", 381, 381},
+    {"1 ft 2 in", 355.6, 355.6},
+    {"5' 3 1/2\"", 1612.9, 1612.9},
+    {"1 m 5 cm", 1050, 1050},
     {"1 + 5 mm", 30.4, 6},
     {"10 cm + 5 cm", 150, 150},
     {"10 - 4 mm", 250, 6},
@@ -58,7 +68,9 @@ const LengthCase kLengths[] = {
     {"", kRejected, kRejected},
     {"   ", kRejected, kRejected},
     {"abc", kRejected, kRejected},
-    {"1 ft 2 in", kRejected, kRejected},
+    {"1 ft 2", kRejected, kRejected},
+    {"(10 + 5) 3 in", kRejected, kRejected},
+    {"12 1/2/2 in", kRejected, kRejected},
     {"2 in * 3 in", kRejected, kRejected},
     {"2 in / 2 in", kRejected, kRejected},
     {"2 / 1 in * 3", kRejected, kRejected},

@@ -413,6 +413,7 @@ FieldSlots slotsOf(Element& e, Field field) {
         case Field::Extinction: return one(e.extinction);
         case Field::RetardWaves: return one(e.retardWaves);
         case Field::DesignWl: return one(e.designWl);
+        case Field::WaistPos: return one(e.waistPos);
     }
     return slots;
 }

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numeric>
 #include <random>
+#include <thread>
 
+#include "core/spectral_cache.h"
 #include "random_element.h"
 #include "support/builders.h"
 
@@ -106,6 +109,47 @@ TEST(Spectrum, DichroicEdgesSplitTheCells) {
     ASSERT_EQ(cells.mid.size(), 7u);
     EXPECT_NEAR(cells.hi[2], 520, 1e-12);
     EXPECT_TRUE(cells.breakAfter[2]);
+}
+
+bool sameCells(const SpectralCells& a, const SpectralCells& b) {
+    return a.lo == b.lo && a.hi == b.hi && a.mid == b.mid && a.weight == b.weight && a.breakAfter == b.breakAfter &&
+           a.total == b.total;
+}
+
+// The process-wide cache answers exactly what computing gives, for more
+// spectra than it holds (so some are forgotten and computed again), from
+// several threads at once, and tells apart spectra that differ only in a
+// dichroic edge or the temperature.
+TEST(Spectrum, SharedCellsMatchComputedOnes) {
+    const Element flat = source(SpectrumKind::Flat);
+    std::vector<std::pair<Scene, Element>> cases;
+    for (int i = 0; i < 150; ++i) {
+        Scene scene;
+        scene.elements.push_back(dichroic({{500.0 + i % 5, 600}}));
+        cases.emplace_back(std::move(scene), flat);
+        Element& e = cases.back().second;
+        e.specKind = SpectrumKind(2 + i % 5);
+        e.bbMax = 700 + i % 3;
+        e.bbSamples = 7 + i % 30;
+        e.colorTemp = 2000 + 100 * (i % 7);
+    }
+    int mismatches = 0;
+    std::vector<std::thread> threads;
+    std::mutex mutex;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int pass = 0; pass < 2; ++pass)
+                for (size_t i = size_t(t); i < cases.size() + size_t(t); ++i) {
+                    const auto& [scene, e] = cases[i % cases.size()];
+                    if (!sameCells(*sharedSpectralCells(&scene, e), spectralCells(&scene, e))) {
+                        const std::lock_guard<std::mutex> lock(mutex);
+                        ++mismatches;
+                    }
+                }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(Spectrum, CellWeights) {

@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "core/catalog.h"
 #include "core/examples.h"
@@ -67,6 +69,14 @@ Scene randomBench(std::mt19937& rng) {
     s.add(at(makePreset(std::uniform_int_distribution<int>(0, 3)(rng)), x(rng), y(rng), angle(rng)));
     for (int i = count(rng); i > 0; --i) s.add(at(makePreset(presetRow(rng)), x(rng), y(rng), angle(rng)));
     return s;
+}
+
+// A figure of this process from /proc/self/status ("VmRSS", "Threads").
+long processStatus(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, key.size() + 1, key + ":") == 0) return std::stol(line.substr(key.size() + 1));
+    return -1;
 }
 
 }  // namespace
@@ -364,4 +374,28 @@ TEST(Trace, HugeEmissionStopsAtTheSegmentLimit) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     EXPECT_LT(usage.ru_maxrss, 1024 * 1024) << "peak resident kB";
+}
+
+// Guards against each fresh trace starting a task arena of its own: a loop of
+// traces slowed down fiftyfold, grew by 8 kB a trace and once hung.
+TEST(Trace, ManyFreshTracesKeepMemoryAndThreadsFlat) {
+    Element laser = at(makePreset(PresetId::Laser), 100, 200);
+    laser.rays = 3;
+    const Scene tiny = bench({laser, at(makePreset(PresetId::Detector), 300, 200, 180)});
+    // Enough source rays for the parallel trace.
+    const Scene small = bench({at(makePreset(PresetId::Point), 100, 200), at(makePreset(PresetId::Biconvex), 200, 200)});
+    const auto traceBoth = [&] {
+        EXPECT_EQ(trace(tiny, TraceSettings{}).hits.at(2).size(), 3u);
+        EXPECT_GT(trace(small, TraceSettings{}).segments.size(), 0u);
+    };
+    for (int i = 0; i < 100; ++i) traceBoth();
+    const long rssBefore = processStatus("VmRSS"), threadsBefore = processStatus("Threads");
+    ASSERT_GT(rssBefore, 0);
+    long threadsMost = threadsBefore;
+    for (int i = 0; i < 10000; ++i) {
+        traceBoth();
+        if (i % 500 == 0) threadsMost = std::max(threadsMost, processStatus("Threads"));
+    }
+    EXPECT_LT(processStatus("VmRSS") - rssBefore, 20 * 1024) << "kB grown over 20 000 traces";
+    EXPECT_LE(threadsMost, threadsBefore + long(std::thread::hardware_concurrency())) << "threads";
 }

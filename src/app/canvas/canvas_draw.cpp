@@ -1,0 +1,211 @@
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/app.h"
+#include "ui/draw/bench_picture.h"
+#include "app/canvas/canvas_input.h"
+#include "core/canvas_text.h"
+#include "ui/draw/mount_picture.h"
+#include "core/board_grid.h"
+#include "core/units.h"
+#include "ui/draw/colors.h"
+#include "ui/draw/element_draw.h"
+#include "ui/draw/imgui_surface.h"
+
+using lf::Vec2;
+
+namespace {
+
+constexpr double kMinScale = 0.05, kMaxScale = 200;  // pixels per mm
+constexpr double kZoomStep = 1.25;
+constexpr double kPercentScale = 96.0 / lf::kMmPerInch;  // 100 % = 96 pixels per inch
+constexpr float kFitMargin = 90;
+constexpr float kMinCanvas = 50;
+constexpr float kSelectPadPx = 5;
+
+// Toolbar button drawn in the accent colour while its mode is on.
+bool modeButton(const char* label, bool active, const char* tip) {
+    if (active) {
+        const ImVec4 accent = ImGui::ColorConvertU32ToFloat4(colors::kAccent);
+        ImGui::PushStyleColor(ImGuiCol_Button, accent);
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, accent);
+        ImGui::PushStyleColor(ImGuiCol_Text, colors::kActiveButtonText);
+    }
+    const bool clicked = ImGui::Button(label);
+    if (active) ImGui::PopStyleColor(3);
+    ImGui::SetItemTooltip("%s", tip);
+    return clicked;
+}
+
+float buttonWidth(const char* label) { return ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x; }
+
+float checkboxWidth(const char* label) {
+    return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(label).x;
+}
+
+// Starts the toolbar's next group of `width` px beside the last one, after a
+// divider, when it fits; on a new row under the first group otherwise, so
+// that a narrow window keeps every control in reach.
+void toolbarGroup(float width, float rowStartX) {
+    ImGui::SameLine();
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    if (ImGui::GetCursorPosX() + 2 * spacing + width > ImGui::GetWindowContentRegionMax().x) {
+        ImGui::NewLine();
+        ImGui::SetCursorPosX(rowStartX);
+        return;
+    }
+    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical, 1.0f);
+    ImGui::SameLine();
+}
+
+}  // namespace
+
+void App::fitView() {
+    const double W = lf::boardWidthMm(doc.scene), D = lf::boardDepthMm(doc.scene);
+    view.center = {W / 2, D / 2};
+    view.scale = std::clamp(std::min((view.size.x - kFitMargin) / W, (view.size.y - kFitMargin) / D), kMinScale,
+                            kMaxScale);
+    fitPending = false;
+}
+
+void App::drawCanvas() {
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    const bool visible =
+        res.dock.begin("Bench", ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                                ImGuiWindowFlags_NoCollapse);
+    ImGui::PopStyleVar();
+    if (!visible) {
+        ImGui::End();
+        return;
+    }
+
+    // Toolbar
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6 * res.uiScale, 6 * res.uiScale));
+    ImGui::SetCursorPos(ImGui::GetCursorPos() + ImVec2(8 * res.uiScale, 6 * res.uiScale));
+    const float rowStartX = ImGui::GetCursorPosX(), spacing = ImGui::GetStyle().ItemSpacing.x;
+    const bool placing = tools.placement.preset >= 0;
+    if (modeButton("Select", tools.tool == Tool::Select && !placing, "Select, move and rotate elements (V)")) {
+        tools.tool = Tool::Select;
+        tools.placement.preset = -1;
+    }
+    ImGui::SameLine();
+    if (modeButton("Measure", tools.tool == Tool::Measure && !placing,
+                   "Measure (M): click a start point, click an end point, click again to clear.\n"
+                   "Snaps to element corners, edges, vertices, nodal and focal points. Hold Alt to place freely.")) {
+        tools.tool = Tool::Measure;
+        tools.placement.preset = -1;
+    }
+    toolbarGroup(ImGui::CalcTextSize("Snap").x + 118 * res.uiScale + ImGui::CalcTextSize("Units").x + buttonWidth("in") +
+                     buttonWidth("mm") + 4 * spacing,
+                 rowStartX);
+    ImGui::TextDisabled("Snap");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(118 * res.uiScale);
+    int grid = int(tools.snapGrid);
+    if (ImGui::Combo("##snap", &grid, "Off\0" "1/4 in\0" "1/2 in\0" "Holes (1 in)\0")) tools.snapGrid = SnapGrid(grid);
+    ImGui::SetItemTooltip("Grid that dragged elements snap to.\nHold Alt while dragging to bypass.");
+    ImGui::SameLine();
+    ImGui::TextDisabled("Units");
+    ImGui::SameLine();
+    if (modeButton("in", display.inches, "Show positions in inches")) display.inches = true;
+    ImGui::SameLine();
+    if (modeButton("mm", !display.inches, "Show positions in millimetres")) display.inches = false;
+    toolbarGroup(buttonWidth("Fit") + buttonWidth("-") + buttonWidth("+") + ImGui::CalcTextSize("1000%").x + 3 * spacing,
+                 rowStartX);
+    if (modeButton("Fit", false, "Fit the breadboard in view (F)")) fitPending = true;
+    ImGui::SameLine();
+    if (modeButton("-", false, "Zoom out")) view.scale = std::max(view.scale / kZoomStep, kMinScale);
+    ImGui::SameLine();
+    if (modeButton("+", false, "Zoom in")) view.scale = std::min(view.scale * kZoomStep, kMaxScale);
+    ImGui::SameLine();
+    ImGui::TextDisabled("%.0f%%", view.scale / kPercentScale * 100);
+    toolbarGroup(checkboxWidth("Rays") + checkboxWidth("Labels") + spacing, rowStartX);
+    ImGui::Checkbox("Rays", &display.showRays);
+    ImGui::SameLine();
+    ImGui::Checkbox("Labels", &display.showLabels);
+    ImGui::PopStyleVar();
+
+    // Canvas area
+    ImGui::SetCursorScreenPos(ImGui::GetCursorScreenPos() + ImVec2(0, 4 * res.uiScale));
+    const ImVec2 pos = ImGui::GetCursorScreenPos(), size = ImGui::GetContentRegionAvail();
+    if (size.x < kMinCanvas || size.y < kMinCanvas) {
+        ImGui::End();
+        return;
+    }
+    ImGui::InvisibleButton("canvas", size,
+                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                               ImGuiButtonFlags_MouseButtonMiddle);
+    CanvasInput in;
+    in.hovered = ImGui::IsItemHovered();
+    view.pos = pos;
+    view.size = size;
+    if (res.settleFrames > 0) {
+        res.settleFrames--;
+        fitView();
+    } else if (fitPending) {
+        fitView();
+    }
+    const ImGuiIO& io = ImGui::GetIO();
+    in.mouse = io.MousePos;
+    in.bench = view.toBench(in.mouse);
+    in.shift = io.KeyShift;
+    in.alt = io.KeyAlt;
+
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    ImGuiSurface out(dl, ImTextureID(intptr_t(res.logoSmall.texture)),
+                     ImVec2(float(res.logoSmall.width), float(res.logoSmall.height)));
+    dl->PushClipRect(pos, pos + size, true);
+    dl->AddRectFilled(pos, pos + size, colors::kBackground);
+    drawBoard(out, view, doc.scene, display.showHoles);
+    ImGui::PushFont(res.fontSmall);
+    drawRulers(out, view, doc.scene, display.inches, res.uiScale);
+    ImGui::PopFont();
+    if (display.showRays && rayRenderer.active())
+        rayRenderer.addToDrawList(dl, view, trace.result, trace.key, display.brightness,
+                                  display.lineWidth * res.uiScale);
+    else if (display.showRays)
+        drawRays(out, view, trace.result, display.brightness, display.lineWidth * res.uiScale);
+    if (display.showMounts) drawMounts(out, view, doc.scene, &hardware.collisions);
+    for (const lf::Element& e : doc.scene.elements) {
+        const int flags =
+            (e.id == doc.selectedId ? DrawSelected : 0) | (e.id == tools.drag.hoveredId ? DrawHovered : 0);
+        drawElement(out, view, e, flags);
+    }
+
+    // Element overlays; the small font stays for the editing and measuring feedback.
+    ImGui::PushFont(res.fontSmall);
+    for (const lf::Element& e : doc.scene.elements) {
+        ImVec2 c[4];
+        obbCorners(view, e, kSelectPadPx, c);
+        const bool selected = e.id == doc.selectedId;
+        if (selected) {
+            dl->AddPolyline(c, 4, colors::kAccent, ImDrawFlags_Closed, 1.5f);
+            if (!e.locked) {
+                for (const ImVec2& k : c) {
+                    dl->AddCircleFilled(k, 5, colors::kAccent, 14);
+                    dl->AddCircleFilled(k, 2.2f, colors::kBackground, 10);
+                }
+            }
+            if (e.type == lf::ElemType::Lens && e.anchor != lf::LensAnchor::Centre)
+                dl->AddCircle(view.toScreen({e.x, e.y}), 6, colors::kAccent, 16, 1.3f);
+        } else if (e.id == tools.drag.hoveredId) {
+            dl->AddPolyline(c, 4, colors::kHover, ImDrawFlags_Closed, 1.0f);
+        }
+        if (!display.showLabels) continue;
+        drawLabel(out, c, elementLabel(e, trace.detStats), selected);
+    }
+
+    if (display.showLogo) drawLogo(out, view, res.uiScale);
+
+    // Input changes the state after the scene is drawn, so the feedback below
+    // shows this frame's drag and measure.
+    canvasInput(in);
+    drawCanvasOverlays(in);
+    drawMeasure(in);
+    ImGui::PopFont();
+    dl->PopClipRect();
+    ImGui::End();
+}

@@ -1,0 +1,118 @@
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/app.h"
+#include "app/canvas/canvas_hint.h"
+#include "app/canvas/canvas_input.h"
+#include "app/canvas/canvas_measure.h"
+#include "core/length_text.h"
+#include "ui/snap.h"
+#include "core/units.h"
+#include "ui/draw/colors.h"
+
+namespace {
+
+constexpr float kMarkerHalf = 6, kCrossHalf = 7, kTickHalf = 6, kEndDot = 3;
+const ImVec2 kLabelOffset(10, 8);
+
+// Where the mouse would snap: a diamond and its name, or a faint cross when free.
+void drawSnapMarker(ImDrawList* dl, ImVec2 c, const SnapResult& r) {
+    if (!r.snapped) {
+        dl->AddLine(c - ImVec2(kCrossHalf, 0), c + ImVec2(kCrossHalf, 0), colors::kAccentFaint, 1.2f);
+        dl->AddLine(c - ImVec2(0, kCrossHalf), c + ImVec2(0, kCrossHalf), colors::kAccentFaint, 1.2f);
+        return;
+    }
+    const ImVec2 diamond[4] = {c + ImVec2(kMarkerHalf, 0), c + ImVec2(0, kMarkerHalf), c - ImVec2(kMarkerHalf, 0),
+                               c - ImVec2(0, kMarkerHalf)};
+    dl->AddPolyline(diamond, 4, colors::kAccent, ImDrawFlags_Closed, 1.8f);
+    const ImVec2 at = c + kLabelOffset, ts = ImGui::CalcTextSize(r.label.c_str());
+    dl->AddRectFilled(at - ImVec2(4, 2), at + ts + ImVec2(4, 2), colors::kBox, 3);
+    dl->AddText(at, colors::kAccent, r.label.c_str());
+}
+
+}  // namespace
+
+std::string measureReadout(const App& app) {
+    const lf::Vec2 a = app.tools.measure.a, b = app.tools.measure.b;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double d = std::sqrt(dx * dx + dy * dy), deg = lf::degrees(std::atan2(dy, dx));
+    char first[96];
+    if (app.display.inches)
+        std::snprintf(first, sizeof first, "%.4f in   (%.3f mm)   %.1f°", d / lf::kMmPerInch, d, deg);
+    else
+        std::snprintf(first, sizeof first, "%.3f mm   (%.4f in)   %.1f°", d, d / lf::kMmPerInch, deg);
+    std::string text = first;
+    text += "\ndX " + lf::fmtLenD(dx, app.display.inches, 4, 3) + "   dY " + lf::fmtLenD(dy, app.display.inches, 4, 3);
+    const std::string& la = app.tools.measure.labelA;
+    const std::string& lb = app.tools.measure.labelB;
+    if (!la.empty() || !lb.empty())
+        text += "\n" + (la.empty() ? std::string("point") : la) + "  to  " + (lb.empty() ? std::string("point") : lb);
+    return text;
+}
+
+void App::measureClick(const CanvasInput& in) {
+    const SnapResult r = measureSnap(view, doc.scene, tools.snapGrid, in.mouse, in.alt);
+    Measure& m = tools.measure;
+    switch (m.state) {
+        case MeasureState::Empty:
+            m.a = m.b = r.pos;
+            m.labelA = m.labelB = r.label;
+            m.state = MeasureState::Started;
+            break;
+        case MeasureState::Started:
+            m.b = r.pos;
+            m.labelB = r.label;
+            m.state = MeasureState::Finished;
+            break;
+        case MeasureState::Finished: m.state = MeasureState::Empty; break;
+    }
+}
+
+void App::measureHover(const CanvasInput& in) {
+    if (!in.hovered || tools.tool != Tool::Measure || tools.placement.preset >= 0) return;
+    Measure& m = tools.measure;
+    m.hover = measureSnap(view, doc.scene, tools.snapGrid, in.mouse, in.alt);
+    if (m.state == MeasureState::Started) {
+        m.b = m.hover.pos;
+        m.labelB = m.hover.label;
+    }
+}
+
+void App::drawMeasure(const CanvasInput& in) const {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    if (in.hovered && tools.tool == Tool::Measure && tools.placement.preset < 0) {
+        drawSnapMarker(dl, view.toScreen(tools.measure.hover.pos), tools.measure.hover);
+        if (tools.measure.state == MeasureState::Empty && tools.measure.hover.label.empty())
+            canvasHint(dl, view,
+                       "Click the start point   -   snaps to corners, edges, vertices, nodal and focal points "
+                       "(Alt: free)",
+                       colors::kMuted, 0);
+    }
+    if (tools.measure.state == MeasureState::Empty) return;
+
+    // The segment with end ticks across it, and dots at both ends.
+    const ImVec2 a = view.toScreen(tools.measure.a), b = view.toScreen(tools.measure.b);
+    dl->AddLine(a, b, colors::kAccent, 1.6f);
+    const ImVec2 ab = b - a;
+    const float len = std::sqrt(ab.x * ab.x + ab.y * ab.y);
+    if (len > 1) {
+        const ImVec2 n = ImVec2(-ab.y, ab.x) * (kTickHalf / len);
+        dl->AddLine(a - n, a + n, colors::kAccent, 1.6f);
+        dl->AddLine(b - n, b + n, colors::kAccent, 1.6f);
+    }
+    dl->AddCircleFilled(a, kEndDot, colors::kAccent);
+    dl->AddCircleFilled(b, kEndDot, colors::kAccent);
+
+    const std::string text = measureReadout(*this);
+
+    // Above the higher end, or below the lower one when that leaves the canvas.
+    const ImVec2 ts = ImGui::CalcTextSize(text.c_str());
+    float y = std::fmin(a.y, b.y) - ts.y - 14;
+    if (y < view.pos.y + 4) y = std::fmax(a.y, b.y) + 14;
+    const ImVec2 at(0.5f * (a.x + b.x) - 0.5f * ts.x, y);
+    dl->AddRectFilled(at - ImVec2(8, 5), at + ts + ImVec2(8, 5), colors::kReadoutBox, 4);
+    const ImU32 frame = tools.measure.state == MeasureState::Started ? colors::kAccentFaint : colors::kAccent;
+    dl->AddRect(at - ImVec2(8, 5), at + ts + ImVec2(8, 5), frame, 4, 0, 1.0f);
+    dl->AddText(at, colors::kBoxText, text.c_str());
+}

@@ -1,0 +1,159 @@
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "app/app.h"
+#include "app/shell/native_dialog.h"
+#include "app/export/picture_export.h"
+#include "app/export/print_template.h"
+#include "app/shell/rgba_image.h"
+#include "core/bill_of_materials.h"
+#include "core/csv_export.h"
+#include "core/file_output.h"
+
+namespace {
+
+const char* const kTitles[] = {"Export picture", "Print template", "Export detector CSV", "Export parts list",
+                              "Export bill of materials"};
+
+const char* titleOf(ExportKind kind) { return kTitles[int(kind)]; }
+
+// A file name beside the open layout, or in the current folder.
+std::string suggestedPath(const std::string& layoutPath, const std::string& name) {
+    if (layoutPath.empty()) return name;
+    return (std::filesystem::path(layoutPath).parent_path() / name).string();
+}
+
+std::string stemOf(const std::string& layoutPath) {
+    return layoutPath.empty() ? "bench" : std::filesystem::path(layoutPath).stem().string();
+}
+
+}  // namespace
+
+void App::requestExport(ExportKind kind, int detectorId) {
+    dialogs.exporting.kind = kind;
+    dialogs.exporting.detectorId = detectorId;
+    dialogs.exporting.requested = true;
+    std::string name;
+    switch (kind) {
+        case ExportKind::Picture: name = stemOf(doc.filePath) + ".svg"; break;
+        case ExportKind::Template: name = stemOf(doc.filePath) + "_template.pdf"; break;
+        case ExportKind::DetectorCsv: {
+            const lf::Element* det = doc.scene.find(detectorId);
+            name = stemOf(doc.filePath) + "_" + (det ? det->name : "detector") + ".csv";
+            break;
+        }
+        case ExportKind::PartsList: name = stemOf(doc.filePath) + "_parts.csv"; break;
+        case ExportKind::Bom: name = stemOf(doc.filePath) + "_bom.csv"; break;
+    }
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::string path = suggestedPath(doc.filePath, name);
+    std::strncpy(dialogs.exporting.path, path.c_str(), sizeof dialogs.exporting.path - 1);
+    dialogs.exporting.path[sizeof dialogs.exporting.path - 1] = '\0';
+}
+
+void App::drawExportDialog() {
+    const char* title = titleOf(dialogs.exporting.kind);
+    if (dialogs.exporting.requested) {
+        dialogs.exporting.requested = false;
+        ImGui::OpenPopup(title);
+    }
+    ImGui::SetNextWindowSize(ImVec2(460 * res.uiScale, 0));
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_NoResize)) return;
+
+    const ExportKind kind = dialogs.exporting.kind;
+    const bool picture = kind == ExportKind::Picture || kind == ExportKind::Template;
+    if (picture) {
+        ImGui::Checkbox("Rays", &dialogs.exporting.rays);
+        ImGui::SameLine();
+        ImGui::Checkbox("Labels", &dialogs.exporting.labels);
+        ImGui::SameLine();
+        ImGui::Checkbox("Holes", &dialogs.exporting.holes);
+    }
+    if (dialogs.exporting.kind == ExportKind::Picture) {
+        ImGui::SetNextItemWidth(120 * res.uiScale);
+        if (ImGui::InputFloat("PNG pixels per mm", &dialogs.exporting.pixelsPerMm, 1, 4, "%.1f"))
+            dialogs.exporting.pixelsPerMm = std::clamp(dialogs.exporting.pixelsPerMm, 0.5f, 40.0f);
+        ImGui::TextDisabled("SVG and PDF are at true scale; the extension chooses the format.");
+    }
+    if (dialogs.exporting.kind == ExportKind::Template) {
+        ImGui::SetNextItemWidth(120 * res.uiScale);
+        ImGui::Combo("Paper", &dialogs.exporting.paper, "A4\0Letter\0");
+        ImGui::TextDisabled("Print at 100 %% (no fit to page), then tape the pages at the marks.");
+    }
+
+    ImGui::TextDisabled("Save as");
+    const float browseW = dialogs.nativeDialogs ? 90 * res.uiScale : 0;
+    ImGui::SetNextItemWidth(dialogs.nativeDialogs ? -browseW - 8 * res.uiScale : -1);
+    bool commit = ImGui::InputText("##exportpath", dialogs.exporting.path, sizeof dialogs.exporting.path,
+                                   ImGuiInputTextFlags_EnterReturnsTrue);
+    if (dialogs.nativeDialogs) {
+        ImGui::SameLine();
+        if (ImGui::Button("Browse...", ImVec2(browseW, 0))) dialogs.pendingNativeDialog = FileDialog::Export;
+    }
+    ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
+    const float buttonW = 110 * res.uiScale;
+    ImGui::SetCursorPosX(ImGui::GetWindowWidth() - 2 * buttonW - 18 * res.uiScale);
+    commit |= ImGui::Button("Export", ImVec2(buttonW, 0));
+    ImGui::SameLine();
+    const bool cancel = ImGui::Button("Cancel", ImVec2(buttonW, 0)) || ImGui::IsKeyPressed(ImGuiKey_Escape, false);
+    if (cancel) {
+        ImGui::CloseCurrentPopup();
+    } else if (commit && dialogs.exporting.path[0] != '\0') {
+        runExport();
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+void App::chooseExportPath() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddFocusEvent(false);
+    const std::string path = nativedlg::saveFile(titleOf(dialogs.exporting.kind), dialogs.exporting.path);
+    if (!path.empty()) {
+        std::strncpy(dialogs.exporting.path, path.c_str(), sizeof dialogs.exporting.path - 1);
+        dialogs.exporting.path[sizeof dialogs.exporting.path - 1] = '\0';
+    }
+    io.AddFocusEvent(true);
+}
+
+void App::runExport() {
+    const std::string path = dialogs.exporting.path;
+    std::string error;
+    bool ok = false;
+    BenchLook look;
+    look.rays = dialogs.exporting.rays;
+    look.labels = dialogs.exporting.labels;
+    look.holes = dialogs.exporting.holes;
+    look.logo = display.showLogo;
+    look.inches = display.inches;
+    look.brightness = display.brightness;
+    look.lineWidth = display.lineWidth;
+    look.mounts = display.showMounts;
+    look.collisions = &hardware.collisions;
+    RgbaImage logoImage;
+    const bool haveLogo = display.showLogo && readRgbaImage(dialogs.exporting.logoPath, logoImage);
+    const PictureInput in{doc.scene, trace.result, trace.detStats, look, haveLogo ? &logoImage : nullptr};
+    switch (dialogs.exporting.kind) {
+        case ExportKind::Picture: ok = exportPicture(path, in, dialogs.exporting.pixelsPerMm, &error); break;
+        case ExportKind::Template:
+            ok = exportPrintTemplate(path, in, dialogs.exporting.paper == 1 ? Paper::Letter : Paper::A4, &error);
+            break;
+        case ExportKind::DetectorCsv: {
+            const lf::Element* det = doc.scene.find(dialogs.exporting.detectorId);
+            const auto st = trace.detStats.find(dialogs.exporting.detectorId);
+            if (!det || st == trace.detStats.end()) {
+                error = "That detector is no longer on the bench";
+                break;
+            }
+            ok = lf::writeOutputFile(path, lf::detectorCsv(*det, st->second), &error);
+            break;
+        }
+        case ExportKind::PartsList: ok = lf::writeOutputFile(path, lf::partsListCsv(doc.scene), &error); break;
+        case ExportKind::Bom: ok = lf::writeOutputFile(path, lf::bomCsv(doc.scene), &error); break;
+    }
+    status = ok ? "Exported " + path : error;
+}

@@ -1,0 +1,39 @@
+#include "app/shell/check_files.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/version.h"
+#include "core/examples.h"
+#include "core/trace.h"
+
+int checkFiles(const StartupPaths& paths, std::FILE* out) {
+    std::fprintf(out, "Lumenfold %s\nprogram folder: %s\nassets: %s\nsettings file: %s\n", kLumenfoldVersion,
+                 paths.exeDir.c_str(), paths.assetsDir.c_str(), paths.iniPath.c_str());
+
+    bool allPresent = true;
+    auto report = [&](const std::string& dir, const char* name) {
+        std::error_code ec;
+        const bool ok = std::filesystem::exists(std::filesystem::path(dir) / name, ec);
+        allPresent = allPresent && ok;
+        std::fprintf(out, "  %-18s %s\n", name, ok ? "ok" : "MISSING");
+    };
+    for (const char* name : {"logo.rgba", "logo_small.rgba", "icon.rgba", "icon_small.rgba"})
+        report(paths.assetsDir, name);
+    report(paths.fontsDir, "Roboto-Medium.ttf");
+
+    lf::TraceSettings settings;
+    settings.maxInteractions = 40;
+    settings.dropThreshold = 0.001;
+    settings.segmentLimit = 400000;
+    settings.beyondBoard = 150;
+    const int rays = lf::trace(lf::makeExample(0), settings).sourceRays;
+    std::fprintf(out, "  ray trace          %s (%d rays)\n", rays > 0 ? "ok" : "FAILED", rays);
+
+    if (allPresent && rays > 0) {
+        std::fprintf(out, "all files present\n");
+        return 0;
+    }
+    std::fprintf(out, "some files are missing\n");
+    return 1;
+}

@@ -1,0 +1,163 @@
+#include "app/shell/cli.h"
+
+#include <string>
+
+#include "app/export/picture_export.h"
+#include "app/export/print_template.h"
+#include "app/shell/rgba_image.h"
+#include "core/bench_analysis.h"
+#include "core/bench_check.h"
+#include "core/check_report.h"
+#include "core/bill_of_materials.h"
+#include "core/csv_export.h"
+#include "core/file_output.h"
+#include "core/layout_file.h"
+#include "core/trace_report.h"
+
+namespace {
+
+const char* const kHelp =
+    "Usage:\n"
+    "  lumenfold [LAYOUT.lfl]          open the program, with a layout file or example 0\n"
+    "  lumenfold trace LAYOUT.lfl [--json] [--strict]\n"
+    "                                  trace the bench and print the power budget and every\n"
+    "                                  detector's figures, as text or as JSON\n"
+    "  lumenfold check LAYOUT.lfl [--json] [--strict]\n"
+    "                                  trace the bench and list what looks wrong with it;\n"
+    "                                  exit code 3 when the list is not empty\n"
+    "  lumenfold export LAYOUT.lfl OUT.svg|OUT.pdf|OUT.png [--style paper|screen]\n"
+    "                                  write the bench picture: SVG and PDF at true scale,\n"
+    "                                  PNG at 4 pixels per mm; paper colours are the default\n"
+    "                                  for SVG and PDF, the screen's for PNG\n"
+    "  lumenfold export LAYOUT.lfl OUT.csv [--detector NAME | --bom]\n"
+    "                                  write the parts list, one detector's profile,\n"
+    "                                  spectrum and figures, or the bill of materials\n"
+    "  lumenfold export LAYOUT.lfl OUT.pdf --template a4|letter\n"
+    "                                  write the 1:1 print template tiled onto pages\n"
+    "  lumenfold --version             print the version\n"
+    "  lumenfold --check-files         check the program's files and the tracer\n"
+    "  lumenfold --help                show this text\n"
+    "Problems met while reading a layout (a value that is not a number, a block cut\n"
+    "short, ...) are listed on standard error with their line; --strict makes any of\n"
+    "them fail the command.\n"
+    "Exit codes: 0 success, 1 unreadable layout (or, with --strict, one read with\n"
+    "problems) or unwritable output, 2 bad usage, 3 the bench check found something.\n"
+    "trace, check and export open no window and need no display.\n";
+
+bool endsWithCsv(const std::string& path) {
+    return path.size() >= 4 && (path.compare(path.size() - 4, 4, ".csv") == 0 ||
+                                path.compare(path.size() - 4, 4, ".CSV") == 0);
+}
+
+int fail(std::FILE* err, const std::string& why) {
+    std::fprintf(err, "lumenfold: %s\n", why.c_str());
+    return 1;
+}
+
+int exportCsv(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnalysis& a, std::FILE* err) {
+    std::string data;
+    if (cl.bom) {
+        data = lf::bomCsv(scene);
+    } else if (cl.detector.empty()) {
+        data = lf::partsListCsv(scene);
+    } else {
+        const lf::Element* det = nullptr;
+        for (const lf::Element& e : scene.elements) {
+            if (e.type == lf::ElemType::Detector && e.name == cl.detector) {
+                det = &e;
+                break;
+            }
+        }
+        if (!det) return fail(err, "no detector named \"" + cl.detector + "\" in " + cl.layoutFile);
+        data = lf::detectorCsv(*det, a.detStats.at(det->id));
+    }
+    std::string error;
+    return lf::writeOutputFile(cl.outputPath, data, &error) ? 0 : fail(err, error);
+}
+
+// Lists what reading the layout repaired or lost, "FILE:LINE: text" like a
+// compiler; false when --strict makes that a failure.
+bool reportProblems(const CommandLine& cl, const lf::ReadProblems& problems, std::FILE* err) {
+    for (const lf::ReadProblem& p : problems)
+        std::fprintf(err, "%s:%d: %s\n", cl.layoutFile.c_str(), p.line, p.text.c_str());
+    if (problems.empty() || !cl.strict) return true;
+    std::fprintf(err, "lumenfold: %zu problem%s reading %s (--strict)\n", problems.size(),
+                 problems.size() == 1 ? "" : "s", cl.layoutFile.c_str());
+    return false;
+}
+
+// Exit code 3 when the check found anything.
+int runCheck(const CommandLine& cl, const lf::Scene& scene, const lf::TraceResult& result, std::FILE* out) {
+    const std::vector<lf::CheckItem> items = lf::benchCheck(scene, result, lf::TraceSettings{});
+    const std::string report = cl.json ? lf::checkReportJson(scene, items) : lf::checkReportText(items);
+    std::fputs(report.c_str(), out);
+    return items.empty() ? 0 : 3;
+}
+
+}  // namespace
+
+bool isWindowlessCommand(const CommandLine& cl) {
+    using A = CommandLine::Action;
+    return cl.action == A::Help || cl.action == A::Usage || cl.action == A::Trace || cl.action == A::Export ||
+           cl.action == A::Check;
+}
+
+int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::FILE* out, std::FILE* err) {
+    using A = CommandLine::Action;
+    if (cl.action == A::Help) {
+        std::fputs(kHelp, out);
+        return 0;
+    }
+    if (cl.action == A::Usage) {
+        std::fprintf(err, "lumenfold: %s\n%s", cl.usageError.c_str(), kHelp);
+        return 2;
+    }
+    const bool csv = cl.action == A::Export && endsWithCsv(cl.outputPath);
+    if (cl.action == A::Export && !csv && pictureFormatOf(cl.outputPath) == PictureFormat::None) {
+        std::fprintf(err, "lumenfold: the output must end in .svg, .pdf, .png or .csv (see lumenfold --help)\n");
+        return 2;
+    }
+    if (cl.action == A::Export && !cl.paper.empty() && pictureFormatOf(cl.outputPath) != PictureFormat::Pdf) {
+        std::fprintf(err, "lumenfold: --template writes a .pdf (see lumenfold --help)\n");
+        return 2;
+    }
+    if (cl.action == A::Export && cl.bom && (!csv || !cl.detector.empty())) {
+        std::fprintf(err, "lumenfold: --bom writes a .csv on its own (see lumenfold --help)\n");
+        return 2;
+    }
+    if (cl.action == A::Export && !csv && !cl.detector.empty()) {
+        std::fprintf(err, "lumenfold: --detector goes with a .csv output (see lumenfold --help)\n");
+        return 2;
+    }
+    if (cl.action == A::Export && (csv || !cl.paper.empty()) && !cl.style.empty()) {
+        std::fprintf(err, "lumenfold: --style goes with a picture (see lumenfold --help)\n");
+        return 2;
+    }
+
+    lf::Scene scene;
+    std::string error;
+    lf::ReadProblems problems;
+    if (!lf::loadScene(scene, cl.layoutFile, &error, &problems)) return fail(err, error);
+    if (!reportProblems(cl, problems, err)) return 1;
+    // The window's defaults: interference on, the default trace settings.
+    const lf::BenchAnalysis a = lf::analyzeBench(scene, lf::TraceSettings{}, true);
+
+    if (cl.action == A::Trace) {
+        const std::string report = cl.json ? lf::traceReportJson(scene, a) : lf::traceReportText(scene, a);
+        std::fputs(report.c_str(), out);
+        return 0;
+    }
+    if (cl.action == A::Check) return runCheck(cl, scene, a.trace, out);
+    if (csv) return exportCsv(cl, scene, a, err);
+    RgbaImage logo;
+    const bool haveLogo = readRgbaImage(paths.assetsDir + "/logo_small.rgba", logo);
+    PictureInput in{scene, a.trace, a.detStats, BenchLook{}, haveLogo ? &logo : nullptr};
+    in.look.style = cl.style.empty() ? defaultPictureStyle(pictureFormatOf(cl.outputPath))
+                    : cl.style == "paper" ? PictureStyle::Paper
+                                          : PictureStyle::Screen;
+    if (!cl.paper.empty()) {
+        const Paper paper = cl.paper == "letter" ? Paper::Letter : Paper::A4;
+        return exportPrintTemplate(cl.outputPath, in, paper, &error) ? 0 : fail(err, error);
+    }
+    return exportPicture(cl.outputPath, in, kDefaultPixelsPerMm, &error) ? 0 : fail(err, error);
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+
+// Where the program, its assets and its settings live, worked out once at start-up.
+struct StartupPaths {
+    std::string exeDir;
+    std::string assetsDir;
+    std::string fontsDir;
+    std::string settingsDir;  // empty when no settings folder could be made
+    std::string iniPath;
+};
+
+// The running program's folder, from /proc/self/exe or else from argv[0].
+std::string programFolder(const char* argv0);
+
+// Looks for the assets beside the program, in ../Resources/assets and in
+// ../share/lumenfold/assets; keeps the given fallbacks when none has them.
+void findAssets(const std::string& exeDir, std::string& assetsDir, std::string& fontsDir);
+
+// XDG_CONFIG_HOME/lumenfold or HOME/.config/lumenfold, created when missing;
+// empty when neither is set or the folder cannot be made.
+std::string settingsFolder();
+
+StartupPaths resolveStartupPaths(const char* argv0, const std::string& assetsFallback,
+                                 const std::string& fontsFallback);
+
+struct CommandLine {
+    // Trace, Check and Export run without a window; Usage is a malformed command.
+    enum class Action { Run, Version, CheckFiles, Help, Trace, Export, Usage, Check };
+    Action action = Action::Run;
+    std::string layoutFile;  // empty: start with example 0
+    bool json = false;        // trace, check: JSON instead of text
+    std::string outputPath;   // export: the file to write
+    std::string detector;     // export to CSV: this detector's reading, else the parts list
+    std::string paper;        // export to PDF: "a4" or "letter" for the tiled print template
+    std::string style;        // export of a picture: "paper" or "screen"; empty = the format's own
+    bool strict = false;      // trace and export: any problem reading the layout fails the command
+    bool bom = false;         // export to CSV: the bill of materials instead of the parts list
+    std::string usageError;   // Usage: what was wrong
+};
+
+CommandLine parseCommandLine(int argc, const char* const* argv);

@@ -1,0 +1,113 @@
+#include "core/sweep.h"
+
+#include <cmath>
+#include <limits>
+
+#include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include "core/bench_analysis.h"
+#include "core/element_fields.h"
+
+namespace lf {
+
+namespace {
+
+// The figures a row gives for each detector. A detector's beam size belongs
+// in this table once detectors report one.
+struct DetectorFigure {
+    const char* name;
+    double (*of)(const DetStats&);
+};
+constexpr DetectorFigure kDetectorFigures[] = {
+    {"power_mW", [](const DetStats& s) { return s.power; }},
+    {"centroid_mm", [](const DetStats& s) { return s.centroid; }},
+    {"fwhm_mm", [](const DetStats& s) { return s.fwhm; }},
+    {"rmsWidth_mm", [](const DetStats& s) { return s.rmsWidth; }},
+};
+
+// One thread's copy of the bench and the memory its traces reuse.
+struct Worker {
+    Scene scene;
+    TraceWorkspace workspace;
+    BenchAnalysis analysis;
+};
+
+std::vector<const Element*> detectorsOf(const Scene& scene) {
+    std::vector<const Element*> out;
+    for (const Element& e : scene.elements)
+        if (e.type == ElemType::Detector) out.push_back(&e);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> detectorFigureNames() {
+    std::vector<std::string> out;
+    for (const DetectorFigure& f : kDetectorFigures) out.emplace_back(f.name);
+    return out;
+}
+
+void applySweepPoint(Scene& scene, const SweepGrid& grid, uint64_t point) {
+    for (size_t a = 0; a < grid.axes.size(); ++a) {
+        const SweepAxis& axis = grid.axes[a];
+        if (Element* e = scene.find(axis.elementId))
+            applyField(scene, *e, axis.field, formatDoubleExact(grid.value(point, a)));
+    }
+}
+
+SweepTable runSweep(const Scene& scene, const SweepGrid& grid, PointRange range, const SweepOptions& options,
+                    SweepProgress* progress) {
+    SweepTable table;
+    table.gridPoints = grid.points();
+    table.firstPoint = range.first;
+    table.columns.push_back("point");
+    for (const SweepAxis& axis : grid.axes) table.columns.push_back(axis.column);
+    // The detectors are those of the bench as given; a sweep never adds or removes one.
+    const std::vector<const Element*> detectors = detectorsOf(scene);
+    for (const Element* d : detectors)
+        for (const DetectorFigure& f : kDetectorFigures) table.columns.push_back(d->name + "." + f.name);
+
+    const size_t width = table.columns.size();
+    const size_t axes = grid.axes.size();
+    const uint64_t count = range.end > range.first ? range.end - range.first : 0;
+    table.cells.assign(size_t(count) * width, std::numeric_limits<double>::quiet_NaN());
+    for (uint64_t r = 0; r < count; ++r) {
+        double* row = &table.cells[size_t(r) * width];
+        row[0] = double(range.first + r);
+        for (size_t a = 0; a < axes; ++a) row[1 + a] = grid.value(range.first + r, a);
+    }
+
+    TraceSettings settings = options.settings;
+    settings.threads = 1;  // the points are what runs side by side
+    tbb::enumerable_thread_specific<Worker> workers;
+    auto runPoint = [&](uint64_t r) {
+        Worker& w = workers.local();
+        w.scene = scene;
+        applySweepPoint(w.scene, grid, range.first + r);
+        analyzeBench(w.scene, settings, options.interference, w.workspace, w.analysis);
+        double* out = &table.cells[size_t(r) * width + 1 + axes];
+        for (const Element* d : detectors) {
+            const auto it = w.analysis.detStats.find(d->id);
+            for (const DetectorFigure& f : kDetectorFigures)
+                *out++ = it == w.analysis.detStats.end() ? 0 : f.of(it->second);
+        }
+    };
+
+    tbb::task_arena arena(options.threads > 0 ? options.threads : tbb::task_arena::automatic);
+    arena.execute([&] {
+        tbb::parallel_for(tbb::blocked_range<uint64_t>(0, count), [&](const tbb::blocked_range<uint64_t>& block) {
+            for (uint64_t r = block.begin(); r != block.end(); ++r) {
+                if (progress && progress->cancel.load(std::memory_order_relaxed)) return;
+                runPoint(r);
+                if (progress) progress->done.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+    });
+    table.cancelled = progress && progress->cancel.load() && progress->done.load() < count;
+    return table;
+}
+
+}  // namespace lf

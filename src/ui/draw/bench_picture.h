@@ -1,0 +1,50 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/detector.h"
+#include "core/hardware_check.h"
+#include "core/scene.h"
+#include "core/trace.h"
+#include "ui/draw/colors.h"
+#include "ui/draw/draw_surface.h"
+#include "ui/draw/view.h"
+
+// The parts of the bench picture, drawn the same way on the canvas and into
+// exported pictures. Sizes are screen pixels at the given interface scale.
+
+void drawBoard(DrawSurface& out, const View& view, const lf::Scene& scene, bool showHoles,
+               const colors::BenchColors& ink = colors::kScreenBench);
+void drawRulers(DrawSurface& out, const View& view, const lf::Scene& scene, bool inches, float uiScale,
+                const colors::BenchColors& ink = colors::kScreenBench);
+// Rays add up where they overlap (with glow); segments wholly outside the view are left out.
+void drawRays(DrawSurface& out, const View& view, const lf::TraceResult& tr, float brightness, float width,
+              bool glow = true);
+// The label just below an element's padded box `c`.
+void drawLabel(DrawSurface& out, const ImVec2 c[4], const std::string& text, bool selected,
+               const colors::BenchColors& ink = colors::kScreenBench);
+// The small logo in the view's bottom-right corner.
+void drawLogo(DrawSurface& out, const View& view, float uiScale);
+
+// Screen colours, or paper's: white board, outlined holes, dark ink, no glow.
+enum class PictureStyle { Screen, Paper };
+
+// What an exported picture shows.
+struct BenchLook {
+    PictureStyle style = PictureStyle::Screen;
+    bool rays = true;
+    bool labels = true;
+    bool holes = true;
+    bool logo = true;
+    bool rulers = true;  // the inch rulers and caption around the board
+    bool inches = true;
+    float brightness = 0.5f;
+    float lineWidth = 1.2f;
+    bool mounts = false;
+    const std::vector<lf::Collision>* collisions = nullptr;  // drawn red with the mounts
+};
+
+// The whole bench as the canvas draws it, without selection or hover marks.
+void drawBenchPicture(DrawSurface& out, const View& view, const lf::Scene& scene, const lf::TraceResult& tr,
+                      const std::map<int, lf::DetStats>& detStats, const BenchLook& look);

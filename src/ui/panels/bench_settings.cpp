@@ -1,0 +1,72 @@
+#include "ui/panels/bench_settings.h"
+
+#include "core/board_grid.h"
+#include "core/field_ranges.h"
+#include "core/length_text.h"
+#include "core/units.h"
+#include "ui/panels/length_field.h"
+#include "ui/panels/prop_rows.h"
+#include "ui/panels/board_hardware_rows.h"
+
+namespace {
+
+const char* const kInterferenceTip =
+    "Sum light from coherent sources (lasers) as waves at detectors,\n"
+    "with polarization and coherence length.\nOff: powers simply add.";
+const char* const kSharedScaleTip =
+    "All detector windows use the same brightness scale,\n"
+    "so a dimmer image really means less light (per unit length of sensor).";
+const char* const kUnitsTip =
+    "Positions, focal lengths, radii, diameters and other lengths.\n"
+    "Any length field also accepts a typed unit, e.g. 25 mm or 1 in.";
+
+}  // namespace
+
+bool benchSettingsPanel(lf::Scene& scene, lf::TraceSettings& settings, DisplayPrefs& display, const RowStyle& rows) {
+    bool resized = false;
+    section("Breadboard");
+    const char* widthTip = scene.hardware.metric ? "Breadboard width in 25 mm steps." : "Breadboard width in inches.";
+    const char* depthTip = scene.hardware.metric ? "Breadboard depth in 25 mm steps." : "Breadboard depth in inches.";
+    if (propI(rows, "Width", &scene.boardWidth, lf::kBoardMinInches, lf::kBoardMaxInches, widthTip)) resized = true;
+    if (propI(rows, "Depth", &scene.boardDepth, lf::kBoardMinInches, lf::kBoardMaxInches, depthTip)) resized = true;
+    infoRow(rows, "Size", "%.1f x %.1f mm", lf::boardWidthMm(scene), lf::boardDepthMm(scene));
+    const std::string pitch = scene.hardware.pitch_mm > 0 ? lf::fmtLen(scene.hardware.pitch_mm, !scene.hardware.metric)
+                              : scene.hardware.metric     ? "25 mm"
+                                                          : "1 in";
+    infoRow(rows, "Holes", "%d  (%s, %s pitch)",
+            lf::holeCount(scene.hardware, lf::boardWidthMm(scene)) * lf::holeCount(scene.hardware, lf::boardDepthMm(scene)),
+            scene.hardware.metric ? "M6" : "1/4 in", pitch.c_str());
+    propB(rows, "Show holes", &display.showHoles);
+    if (boardHardwareRows(scene, display, rows)) resized = true;
+
+    section("Rays");
+    propB(rows, "Show rays", &display.showRays);
+    propB(rows, "Interference", &display.interference, kInterferenceTip);
+    rowLabel(rows, "Brightness");
+    ImGui::SliderFloat("##ra", &display.brightness, 0.1f, 1.0f, "%.2f");
+    rowLabel(rows, "Line width");
+    ImGui::SliderFloat("##rw", &display.lineWidth, 0.5f, 3.0f, "%.1f px");
+    propI(rows, "Max. interactions", &settings.maxInteractions, 2, 200, "A ray is dropped after this many surfaces.");
+
+    // Shown as a percentage, stored as a fraction of the starting power.
+    rowLabel(rows, "Drop rays below",
+             "Rays weaker than this share of their starting power are not traced further.");
+    ImGui::PushID("Drop rays below");
+    double percent = settings.dropThreshold * 100;
+    const double minPercent = 0.001, maxPercent = 20;
+    if (ImGui::DragScalar("##v", ImGuiDataType_Double, &percent, 0.01f, &minPercent, &maxPercent, "%.3f %%",
+                          ImGuiSliderFlags_AlwaysClamp))
+        settings.dropThreshold = percent / 100;
+    ImGui::PopID();
+    propL(rows, "Draw beyond board", &settings.beyondBoard, 0, 2000, nullptr, 2, 0, 1);
+
+    section("Display");
+    propB(rows, "Element labels", &display.showLabels);
+    propB(rows, "Shared detector scale", &display.sharedDetectorScale, kSharedScaleTip);
+    rowLabel(rows, "Units", kUnitsTip);
+    ImGui::PushID("Units");
+    int unit = display.inches ? 0 : 1;
+    if (ImGui::Combo("##v", &unit, "Inches\0Millimetres\0")) display.inches = unit == 0;
+    ImGui::PopID();
+    return resized;
+}

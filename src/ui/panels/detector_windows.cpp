@@ -1,0 +1,302 @@
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ui/panels/detector_windows.h"
+
+#include "core/polarization.h"
+#include "core/units.h"
+#include "ui/panels/detector_plots.h"
+#include "ui/panels/length_field.h"
+#include "core/length_text.h"
+#include "ui/panels/prop_rows.h"
+
+namespace {
+
+// The nodes' rows keep the figures' label column: indented, long labels would
+// run into their values.
+const ImGuiTreeNodeFlags kUnindented = ImGuiTreeNodeFlags_SpanAvailWidth | ImGuiTreeNodeFlags_NoTreePushOnOpen;
+
+// What a detector window reads and edits besides its element and figures.
+struct WindowContext {
+    RowStyle rows;
+    PanelLook look;
+    DisplayPrefs& display;
+    double emitted;  // by every source, mW
+};
+
+// The brightest light any detector receives, for the shared brightness scale.
+struct Peaks {
+    double irradiance = 0;        // mW per mm
+    double colourIrradiance = 0;  // mW per mm, largest colour channel
+    double spectralDensity = 0;   // mW per nm
+};
+
+double largest(const std::vector<float>& v) {
+    return v.empty() ? 0.0 : double(*std::max_element(v.begin(), v.end()));
+}
+
+double spectralPeak(const lf::DetStats& st) {
+    const double binWidth = (st.specMax - st.specMin) / double(st.spectrum.size());
+    return binWidth > 0 ? largest(st.spectrum) / binWidth : 0.0;
+}
+
+Peaks globalPeaks(const lf::Scene& scene, const std::map<int, lf::DetStats>& stats) {
+    Peaks p;
+    for (const lf::Element& e : scene.elements) {
+        if (e.type != lf::ElemType::Detector) continue;
+        const lf::DetStats& st = stats.at(e.id);
+        if (st.profile.empty()) continue;
+        const double cell = e.size / double(st.profile.size());
+        p.irradiance = std::max(p.irradiance, largest(st.profile) / cell);
+        const double colour = std::max({largest(st.profileR), largest(st.profileG), largest(st.profileB)});
+        p.colourIrradiance = std::max(p.colourIrradiance, colour / cell);
+        if (!st.spectrum.empty()) p.spectralDensity = std::max(p.spectralDensity, spectralPeak(st));
+    }
+    return p;
+}
+
+// Left and right ends of the sensor, the middle saying how the plots are scaled.
+void positionScale(const WindowContext& ctx, const lf::Element& e, const lf::DetStats& st, float w) {
+    const RowStyle& rows = ctx.rows;
+    std::string left = lf::fmtLenD(-e.size / 2, rows.inches, 3, 1), right = lf::fmtLenD(e.size / 2, rows.inches, 3, 1);
+    if (st.dispMirrored) std::swap(left, right);
+    if (left[0] != '-') left = "+" + left;
+    if (right[0] != '-') right = "+" + right;
+    const bool shared = ctx.display.sharedDetectorScale;
+    const char* middle = st.dispMirrored ? (shared ? "mirrored  -  shared scale" : "position (mirrored)")
+                                         : (shared ? "shared scale" : "position on sensor");
+    ImGui::PushFont(ctx.look.fontSmall);
+    const float x0 = ImGui::GetCursorPosX();
+    ImGui::TextDisabled("%s", left.c_str());
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(x0 + 0.5f * (w - ImGui::CalcTextSize(middle).x));
+    ImGui::TextDisabled("%s", middle);
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(x0 + w - ImGui::CalcTextSize(right.c_str()).x);
+    ImGui::TextDisabled("%s", right.c_str());
+    ImGui::PopFont();
+}
+
+void spectrumSection(const WindowContext& ctx, const lf::DetStats& st, const Peaks& peaks, float w) {
+    const float s = ctx.look.uiScale;
+    ImGui::Dummy(ImVec2(0, 2 * s));
+    ImGui::PushFont(ctx.look.fontSmall);
+    const float x0 = ImGui::GetCursorPosX();
+    ImGui::TextDisabled("Spectrum received (power per nm)");
+    ImGui::SameLine();
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, 0));
+    ImGui::SetCursorPosX(x0 + w - ImGui::CalcTextSize("Log").x - ImGui::GetFrameHeight() - 4 * s);
+    ImGui::Checkbox("Log##spectrum", &ctx.display.logSpectrum);
+    ImGui::PopStyleVar();
+    ImGui::PopFont();
+
+    double scale = spectralPeak(st);
+    if (ctx.display.sharedDetectorScale && peaks.spectralDensity > 0) scale = peaks.spectralDensity;
+    spectrumPlot(st, w, scale, ctx.display.logSpectrum, s);
+    wavelengthScale(st.specMin, st.specMax, w, ctx.look.fontSmall);
+}
+
+void perWavelengthTable(const WindowContext& ctx, const lf::DetStats& st) {
+    const RowStyle& rows = ctx.rows;
+    const lf::DetStats::PerWl& lo = st.perWl.front();
+    const lf::DetStats::PerWl& hi = st.perWl.back();
+    const double slope = std::fabs((hi.centroid - lo.centroid) / (hi.wavelength - lo.wavelength));  // mm per nm
+    if (slope > 1e-6) {
+        if (rows.inches)
+            infoRow(rows, "Dispersion", "%.5f in/nm  (%.0f nm/in)", slope / lf::kMmPerInch, lf::kMmPerInch / slope);
+        else infoRow(rows, "Dispersion", "%.4f mm/nm  (%.1f nm/mm)", slope, 1 / slope);
+    }
+    if (!ImGui::TreeNodeEx("Per wavelength", kUnindented)) return;
+    if (ImGui::BeginTable("pw", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchSame)) {
+        ImGui::TableSetupColumn("Wavelength");
+        ImGui::TableSetupColumn("Position");
+        ImGui::TableSetupColumn("Power");
+        ImGui::TableHeadersRow();
+        for (const lf::DetStats::PerWl& row : st.perWl) {
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            swatch(row.wavelength);
+            ImGui::SameLine();
+            ImGui::Text("%.1f nm", row.wavelength);
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(lf::fmtLenD(row.centroid, rows.inches, 4, 3).c_str());
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(lf::fmtPower(row.power).c_str());
+        }
+        ImGui::EndTable();
+    }
+}
+
+void moreSection(const WindowContext& ctx, const lf::Element& e, const lf::DetStats& st) {
+    const RowStyle& rows = ctx.rows;
+    if (!ImGui::TreeNodeEx("More", kUnindented)) return;
+    ImGui::Checkbox("Same brightness scale as other detectors", &ctx.display.sharedDetectorScale);
+    if (st.coherent) infoRow(rows, "Without interference", "%s", lf::fmtPower(st.powerIncoherent).c_str());
+    const double emitted = ctx.emitted;
+    infoRow(rows, "Share of emitted", "%.2f %%", emitted > 0 ? 100 * st.power / emitted : 0.0);
+    if (e.responsivity > 0) {
+        const double microamps = e.responsivity * st.power * 1000;
+        if (microamps >= 1000) infoRow(rows, "Photocurrent", "%.3f mA", microamps / 1000);
+        else infoRow(rows, "Photocurrent", "%.3f µA", microamps);
+    }
+    const double perUnit = st.peakIrradiance * (rows.inches ? lf::kMmPerInch : 1);
+    infoRow(rows, "Peak irradiance", "%s / %s", lf::fmtPower(perUnit).c_str(), rows.inches ? "in" : "mm");
+    infoRow(rows, "RMS width", "%s", lf::fmtLenD(st.rmsWidth, rows.inches, 4, 3).c_str());
+    infoRow(rows, "Rays received", "%d", st.rays);
+    if (st.rays != 0) {
+        if (st.wlMax - st.wlMin < 0.05) infoRow(rows, "Wavelength", "%.1f nm", st.wlMin);
+        else infoRow(rows, "Wavelengths", "%.0f - %.0f nm", st.wlMin, st.wlMax);
+    }
+    if (st.polValid) {
+        infoRow(rows, "Stokes s1 s2 s3", "%+.2f  %+.2f  %+.2f", st.s1, st.s2, st.s3);
+        ImGui::TextDisabled("Polarization ellipse");
+        ImGui::SameLine(rows.labelW);
+        polarizationEllipse(st, ctx.look.uiScale);
+    }
+    if (st.perWl.size() >= 2) perWavelengthTable(ctx, st);
+}
+
+// Writes the profile, spectrum and figures through the export dialog.
+bool exportCsvButton() { return ImGui::SmallButton("Export CSV..."); }
+
+// True when the window asks for its CSV export.
+bool detectorContents(const WindowContext& ctx, const lf::Element& e, const lf::DetStats& st, const Peaks& peaks) {
+    const RowStyle& rows = ctx.rows;
+    const float s = ctx.look.uiScale;
+    // Whole pixels, so that the plot columns take in every cell.
+    const float w = std::max(60.0f, std::floor(ImGui::GetContentRegionAvail().x));
+    const double cell = st.profile.empty() ? 0.0 : e.size / double(st.profile.size());
+
+    float colMax = float(std::max({largest(st.profileR), largest(st.profileG), largest(st.profileB)}));
+    float profMax = float(largest(st.profile));
+    if (ctx.display.sharedDetectorScale && profMax > 0) {
+        colMax = float(peaks.colourIrradiance * cell);
+        profMax = float(peaks.irradiance * cell);
+    }
+
+    sensorPicture(st, w, colMax, s);
+    if (st.dispValid) {
+        const bool m = st.dispMirrored;
+        wavelengthScale(m ? st.wlRight : st.wlLeft, m ? st.wlLeft : st.wlRight, w, ctx.look.fontSmall);
+    } else {
+        ImGui::Dummy(ImVec2(w, 4));
+    }
+    profilePlot(st, w, profMax, s);
+    positionScale(ctx, e, st, w);
+    if (!st.spectrum.empty() && st.power > 0) spectrumSection(ctx, st, peaks, w);
+
+    ImGui::Separator();
+    infoRow(rows, "Power received", "%s", lf::fmtPower(st.power).c_str());
+    infoRow(rows, "Centroid", "%s", lf::fmtLenD(st.centroid, rows.inches, 4, 3).c_str());
+    infoRow(rows, "FWHM", "%s", lf::fmtLenD(st.fwhm, rows.inches, 4, 3).c_str());
+    if (st.coherent && st.beams > 1) infoRow(rows, "Fringe visibility", "%.2f", st.visibility);
+    infoRow(rows, "Polarization", "%s", lf::describePolarization(st).c_str());
+    moreSection(ctx, e, st);
+    return exportCsvButton();
+}
+
+}  // namespace
+
+namespace {
+
+bool overlapsAny(const ImRect& r, const std::vector<ImRect>& taken) {
+    for (const ImRect& t : taken)
+        if (r.Overlaps(t)) return true;
+    return false;
+}
+
+// Where a window shown for the first time in this bench goes: the first free
+// place in a grid from the canvas's corner, else one step down and right of
+// the last window placed, so that every title bar stays visible.
+ImVec2 freePlace(const View& view, ImVec2 size, const std::vector<ImRect>& taken, float s) {
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    const ImVec2 workMax = vp->WorkPos + vp->WorkSize;
+    const ImVec2 origin = view.pos + ImVec2(14 * s, 14 * s);
+    const float gap = 8 * s;
+    for (float y = origin.y; y + size.y <= workMax.y; y += size.y + gap)
+        for (float x = origin.x; x + size.x <= workMax.x; x += size.x + gap) {
+            const ImRect r(ImVec2(x, y), ImVec2(x, y) + size);
+            if (!overlapsAny(r, taken)) return r.Min;
+        }
+    if (taken.empty()) return origin;
+    const float step = 28 * s;
+    ImVec2 at = taken.back().Min + ImVec2(step, step);
+    // Back to the top when the cascade would leave the screen.
+    if (at.x + size.x > workMax.x || at.y + size.y > workMax.y) at = origin + ImVec2(step * 0.5f, 0);
+    for (int guard = 0; guard < 64; ++guard) {
+        bool sameCorner = false;
+        for (const ImRect& t : taken) sameCorner |= std::fabs(t.Min.x - at.x) < 1 && std::fabs(t.Min.y - at.y) < 1;
+        if (!sameCorner) break;
+        at += ImVec2(step, step);
+    }
+    return at;
+}
+
+// The place a window would take by itself: where it is since the program started, or
+// where the settings file left it.
+bool rememberedRect(const char* title, ImRect& out) {
+    if (const ImGuiWindow* w = ImGui::FindWindowByName(title)) {
+        out = ImRect(w->Pos, w->Pos + w->Size);
+        return true;
+    }
+    if (const ImGuiWindowSettings* ws = ImGui::FindWindowSettingsByID(ImHashStr(title))) {
+        const ImVec2 pos(ws->Pos.x, ws->Pos.y), size(ws->Size.x, ws->Size.y);
+        out = ImRect(pos, pos + size);
+        return size.x > 0 && size.y > 0;
+    }
+    return false;
+}
+
+}  // namespace
+
+int detectorWindows(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, std::set<int>& placedWindows,
+                    const View& view, const RowStyle& rows, const PanelLook& look) {
+    for (const lf::Element& e : scene.elements)
+        if (e.type == lf::ElemType::Detector) trace.detStats.try_emplace(e.id);
+    const Peaks peaks = globalPeaks(scene, trace.detStats);
+
+    const float s = look.uiScale;
+    const WindowContext ctx{rows, look, display, trace.result.emitted};
+    int exportId = 0;
+    const ImVec2 firstSize(310 * s, 420 * s);
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    const ImRect screen(vp->WorkPos, vp->WorkPos + vp->WorkSize);
+
+    // Windows already placed in this bench keep their places; new ones avoid them.
+    std::vector<ImRect> taken;
+    for (const lf::Element& e : scene.elements) {
+        if (e.type != lf::ElemType::Detector || !e.showWindow || !placedWindows.count(e.id)) continue;
+        if (const ImGuiWindow* w = ImGui::FindWindowByName(("###det" + std::to_string(e.id)).c_str()))
+            taken.push_back(ImRect(w->Pos, w->Pos + w->Size));
+    }
+
+    for (lf::Element& e : scene.elements) {
+        if (e.type != lf::ElemType::Detector || !e.showWindow) continue;
+        // The part after ### keeps the window's place when the detector is renamed.
+        const std::string id = "###det" + std::to_string(e.id);
+        if (placedWindows.insert(e.id).second) {
+            ImRect r;
+            const bool remembered = rememberedRect(id.c_str(), r);
+            if (!remembered || overlapsAny(r, taken) || !screen.Contains(r.Min)) {
+                const ImVec2 size = remembered ? r.GetSize() : firstSize;
+                const ImVec2 at = freePlace(view, size, taken, s);
+                ImGui::SetNextWindowPos(at, ImGuiCond_Always, ImVec2(0, 0));
+                r = ImRect(at, at + size);
+            }
+            taken.push_back(r);
+        }
+        ImGui::SetNextWindowSize(firstSize, ImGuiCond_FirstUseEver);
+        const std::string title = e.name + id;
+        bool open = true;
+        if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse) &&
+            detectorContents(ctx, e, trace.detStats[e.id], peaks))
+            exportId = e.id;
+        ImGui::End();
+        if (!open) e.showWindow = false;
+    }
+    return exportId;
+}

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+
+#include "app/export/picture_export.h"
+#include "app/export/print_template.h"
+#include "core/bench_analysis.h"
+#include "core/examples.h"
+#include "core/trace_report.h"
+#include "harness.h"
+#include "temp_dir.h"
+#include "window_readback.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(Exports, FormatFollowsTheExtension) {
+    const struct {
+        const char* path;
+        PictureFormat format;
+    } cases[] = {
+        {"a.svg", PictureFormat::Svg}, {"dir.x/A.PDF", PictureFormat::Pdf}, {"b.Png", PictureFormat::Png},
+        {"c.csv", PictureFormat::None}, {"svg", PictureFormat::None},   {"dir.svg/file", PictureFormat::None},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pictureFormatOf(c.path), c.format) << c.path;
+}
+
+// The template's pages: the fewer of portrait and landscape, overlapping by 10 mm.
+TEST(Exports, TemplatePageGrid) {
+    const struct {
+        Paper paper;
+        int wIn, dIn;
+        double pageW;
+        int columns, rows;
+    } cases[] = {
+        {Paper::A4, 24, 18, 210, 4, 2},    // 609.6 x 457.2 mm on 190 x 277 mm printable
+        {Paper::Letter, 24, 18, 215.9, 4, 2},
+        {Paper::A4, 6, 4, 210, 1, 1},      // a tie keeps portrait
+        {Paper::A4, 7, 7, 210, 1, 1},      // 177.8 mm square fits one portrait page
+        {Paper::A4, 48, 12, 297, 5, 2},    // landscape: 10 pages against 14 portrait
+    };
+    for (const auto& c : cases) {
+        const TemplateLayout t = templateLayout(c.paper, c.wIn * 25.4, c.dIn * 25.4);
+        EXPECT_DOUBLE_EQ(t.pageW, c.pageW) << c.wIn << " x " << c.dIn;
+        EXPECT_EQ(t.columns, c.columns) << c.wIn << " x " << c.dIn;
+        EXPECT_EQ(t.rows, c.rows) << c.wIn << " x " << c.dIn;
+    }
+}
+
+TEST(Exports, PictureSizeIsTheBoardAtTrueScale) {
+    lf::Scene scene;
+    scene.boardWidth = 12;
+    scene.boardDepth = 6;
+    const lf::TraceResult none;
+    const std::map<int, lf::DetStats> stats;
+    const PictureInput in{scene, none, stats, BenchLook{}, nullptr};
+    std::string svg, png;
+    ASSERT_TRUE(renderPicture(PictureFormat::Svg, in, 4, svg, nullptr));
+    EXPECT_NE(svg.find("width=\"334.8mm\" height=\"182.4mm\""), std::string::npos);  // board + 2 x 15 mm
+    ASSERT_TRUE(renderPicture(PictureFormat::Png, in, 2, png, nullptr));
+    const auto be32 = [&](size_t at) {
+        return (unsigned(uint8_t(png[at])) << 24) | (unsigned(uint8_t(png[at + 1])) << 16) |
+               (unsigned(uint8_t(png[at + 2])) << 8) | unsigned(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 670u);  // 334.8 mm at 2 px per mm, from the PNG header
+    EXPECT_EQ(be32(20), 365u);
+    std::string error;
+    EXPECT_FALSE(renderPicture(PictureFormat::Png, in, 1000, png, &error)) << "beyond cairo's image size";
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(Exports, FailedWritesLeaveNothingAndSayWhy) {
+    TempDir dir;
+    Harness h;
+    h.frame();
+    const struct {
+        ExportKind kind;
+        const char* name;
+    } cases[] = {{ExportKind::Picture, "p.png"}, {ExportKind::Template, "t.pdf"}, {ExportKind::PartsList, "parts.csv"}};
+    for (const auto& c : cases) {
+        h.app.requestExport(c.kind);
+        const std::string good = dir.file(c.name), bad = dir.file(std::string("missing/") + c.name);
+        std::snprintf(h.app.dialogs.exporting.path, sizeof h.app.dialogs.exporting.path, "%s", good.c_str());
+        h.app.runExport();
+        EXPECT_EQ(h.app.status, "Exported " + good);
+        EXPECT_GT(readFile(good).size(), 100u) << c.name;
+        std::snprintf(h.app.dialogs.exporting.path, sizeof h.app.dialogs.exporting.path, "%s", bad.c_str());
+        h.app.runExport();
+        EXPECT_EQ(h.app.status.rfind("Could not write " + bad + ": ", 0), 0u) << h.app.status;
+    }
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 3u) << "no temporary files left behind";
+}
+
+TEST(Exports, DetectorWindowAndReadoutsOfferTheirCsv) {
+    TempDir dir;
+    Harness h;
+    h.frame(6);  // the detector windows appear once the canvas has settled
+    // Tall enough that the button at the end is not clipped.
+    for (const lf::Element& e : h.app.doc.scene.elements)
+        if (e.type == lf::ElemType::Detector)
+            ImGui::SetWindowSize((e.name + "###det" + std::to_string(e.id)).c_str(), ImVec2(310, 900));
+    h.frame();
+    h.clickItem("Export CSV...");
+    h.frame(2);
+    EXPECT_EQ(h.app.dialogs.exporting.kind, ExportKind::DetectorCsv);
+    ASSERT_TRUE(h.hasItem("Export")) << "the export dialog is open";
+    const std::string path = dir.file("d.csv");
+    std::snprintf(h.app.dialogs.exporting.path, sizeof h.app.dialogs.exporting.path, "%s", path.c_str());
+    h.clickItem("Export");
+    h.frame();
+    EXPECT_EQ(h.app.status, "Exported " + path);
+    EXPECT_EQ(readFile(path).rfind("quantity,value,unit\n", 0), 0u);
+
+    // The readouts share a dock tab bar with the bench settings.
+    for (const auto& [window, bar, tab] : {std::tuple{"##DockTabs", "##tabs", "Readouts"}, {"Readouts", "rt", "Elements"}}) {
+        const ItemProbe::Item* item = readback::scopedItem(h.probe, window, bar, tab);
+        ASSERT_NE(item, nullptr) << tab;
+        h.click(item->rect.GetCenter());
+        h.frame();
+    }
+    h.clickItem("Export parts list...");
+    h.frame(2);
+    EXPECT_EQ(h.app.dialogs.exporting.kind, ExportKind::PartsList);
+    EXPECT_TRUE(h.hasItem("Export"));
+}
+
+// The command line's figures come from the same trace and analysis as the
+// detector windows: on every example they are equal.
+TEST(Exports, TraceReportMatchesTheDetectorWindows) {
+    Harness h;
+    for (int i = 0; i < lf::exampleCount(); ++i) {
+        h.app.loadExample(i);
+        h.frame();
+        const lf::BenchAnalysis a = lf::analyzeBench(h.app.doc.scene, h.app.trace.settings, h.app.display.interference);
+        const nlohmann::json report = nlohmann::json::parse(lf::traceReportJson(h.app.doc.scene, a));
+        EXPECT_DOUBLE_EQ(report["power"]["emitted_mW"].get<double>(), h.app.trace.result.emitted) << i;
+        for (const nlohmann::json& d : report["detectors"]) {
+            const lf::DetStats& st = h.app.trace.detStats.at(d["id"].get<int>());
+            const std::string name = lf::exampleName(i) + std::string(" / ") + d["name"].get<std::string>();
+            EXPECT_DOUBLE_EQ(d["power_mW"].get<double>(), st.power) << name;
+            EXPECT_DOUBLE_EQ(d["centroid_mm"].get<double>(), st.centroid) << name;
+            EXPECT_DOUBLE_EQ(d["fwhm_mm"].get<double>(), st.fwhm) << name;
+            EXPECT_DOUBLE_EQ(d["visibility"].get<double>(), st.visibility) << name;
+            EXPECT_DOUBLE_EQ(d["polarization"]["s1"].get<double>(), st.s1) << name;
+        }
+    }
+}

@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/catalog.h"
+#include "harness.h"
+#include "ui/panels/detector_plots.h"
+#include "window_readback.h"
+
+namespace {
+
+const char* const kExample0Sensor = "Line sensor###det5";
+const char* const kExample4Port = "Output port###det7";
+
+// One-pixel-wide filled column of a plot, as the draw list holds it.
+struct Column {
+    float x, top, bottom;
+    ImU32 col;
+};
+
+// The one-pixel columns of a window's plots whose colour passes the filter,
+// ordered left to right.
+std::vector<Column> columns(const Harness& h, const char* window, const std::function<bool(ImU32)>& keep) {
+    std::vector<Column> out;
+    const ImDrawList* dl = h.drawList(window);
+    if (!dl) return out;
+    const ImVector<ImDrawVert>& v = dl->VtxBuffer;
+    for (int i = 0; i + 3 < v.Size; ++i) {
+        const ImDrawVert &a = v[i], &b = v[i + 1], &c = v[i + 2], &d = v[i + 3];
+        const bool quad = std::fabs(b.pos.x - a.pos.x - 1) < 0.01f && b.pos.y == a.pos.y && c.pos.x == b.pos.x &&
+                          d.pos.x == a.pos.x && c.pos.y == d.pos.y && c.pos.y > a.pos.y && a.col == b.col &&
+                          a.col == c.col && a.col == d.col;
+        if (quad && keep(a.col)) {
+            out.push_back({a.pos.x, a.pos.y, c.pos.y, a.col});
+            i += 3;
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const Column& p, const Column& q) { return p.x < q.x; });
+    return out;
+}
+
+int channel(ImU32 col, int shift) { return int((col >> shift) & 0xFF); }
+int red(ImU32 col) { return channel(col, IM_COL32_R_SHIFT); }
+int green(ImU32 col) { return channel(col, IM_COL32_G_SHIFT); }
+int blue(ImU32 col) { return channel(col, IM_COL32_B_SHIFT); }
+int alpha(ImU32 col) { return channel(col, IM_COL32_A_SHIFT); }
+
+// Sensor picture columns are opaque and 40 px tall at scale 1.
+std::vector<Column> pictureColumns(const Harness& h, const char* window) {
+    std::vector<Column> all = columns(h, window, [](ImU32 c) { return alpha(c) == 255; });
+    std::vector<Column> out;
+    for (const Column& c : all)
+        if (std::fabs(c.bottom - c.top - 40) < 0.01f) out.push_back(c);
+    return out;
+}
+
+std::vector<Column> profileFill(const Harness& h, const char* window) {
+    return columns(h, window, [](ImU32 c) { return c == IM_COL32(246, 116, 30, 60); });
+}
+
+std::vector<Column> spectrumFill(const Harness& h, const char* window) {
+    return columns(h, window, [](ImU32 c) { return alpha(c) == 140; });
+}
+
+// Detector windows are held back while the layout settles; tests skip that.
+void showDetectorWindows(Harness& h) {
+    h.frame();
+    h.app.res.settleFrames = 0;
+    h.frame(2);
+}
+
+// A bench of detectors and nothing else, with made-up analyses in place of
+// the (empty) traced ones; they stay until the scene changes.
+struct SyntheticBench {
+    Harness h{ImVec2(1520, 1200)};
+    std::vector<int> ids;
+
+    explicit SyntheticBench(const std::vector<lf::DetStats>& stats) {
+        lf::Scene s;
+        for (size_t i = 0; i < stats.size(); ++i) {
+            lf::Element d = lf::makePreset(lf::PresetId::Detector);
+            d.x = 100 + 50.0 * i;
+            d.y = 100;
+            ids.push_back(s.add(d)->id);
+        }
+        h.app.setScene(s);
+        h.frame();
+        for (size_t i = 0; i < stats.size(); ++i) h.app.trace.detStats[ids[i]] = stats[i];
+        h.app.res.settleFrames = 0;
+        h.frame(2);
+    }
+
+    std::string window(size_t i) const {
+        const lf::Element* e = h.app.doc.scene.find(ids[i]);
+        return e->name + "###det" + std::to_string(e->id);
+    }
+};
+
+// Uniform light of the given power per cell over 256 cells, white.
+lf::DetStats uniformLight(float perCell) {
+    lf::DetStats st;
+    st.profile.assign(256, perCell);
+    st.profileR = st.profileG = st.profileB = st.profile;
+    st.power = 256.0 * perCell;
+    st.rays = 10;
+    return st;
+}
+
+}  // namespace
+
+TEST(DetectorPlots, ColumnsCoverEveryCellOnce) {
+    struct Case {
+        float w;
+        int cells;
+    };
+    const Case cases[] = {{294, 512}, {294, 256}, {600, 8}, {60, 4096}, {61, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " px, " << c.cells << " cells");
+        const int n = int(c.w);
+        EXPECT_EQ(columnCells(0, c.w, c.cells).first, 0);
+        EXPECT_EQ(columnCells(n - 1, c.w, c.cells).last, c.cells - 1);
+        for (int col = 0; col + 1 < n; ++col) {
+            const CellSpan a = columnCells(col, c.w, c.cells), b = columnCells(col + 1, c.w, c.cells);
+            ASSERT_LE(a.first, a.last) << "column " << col;
+            // No cell is skipped; with fewer cells than columns a cell repeats.
+            ASSERT_TRUE(b.first == a.last + 1 || (b.first == a.first && c.cells < n)) << "column " << col;
+        }
+    }
+}
+
+TEST(DetectorPlots, SpectrumHeightOnLinearAndLogarithmicAxes) {
+    struct Case {
+        double k, scale;
+        bool logAxis;
+        float height;
+    };
+    const Case cases[] = {
+        {0, 1, false, 0},       {0.5, 1, false, 0.5f},  {2, 1, false, 1},        // linear, capped at the top
+        {1, 1, true, 1},        {0.01, 1, true, 0.5f},  {1e-4, 1, true, 0},      // four decades
+        {1e-5, 1, true, 0},     {0, 1, true, 0},        {-1, 1, true, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(spectrumHeight(c.k, c.scale, c.logAxis), c.height, 1e-6)
+            << "k " << c.k << (c.logAxis ? " log" : " linear");
+}
+
+TEST(DetectorWindows, SpectrometerShowsAColouredBandWithWavelengthGrowingRight) {
+    Harness h;
+    showDetectorWindows(h);
+    ASSERT_TRUE(h.app.trace.detStats.at(5).dispMirrored);
+
+    // The sensor picture: a band of many colours, blue on the left and red on
+    // the right although the light lands mirrored on the sensor.
+    const std::vector<Column> picture = pictureColumns(h, kExample0Sensor);
+    ASSERT_GT(picture.size(), 40u);
+    const ImU32 left = picture.front().col, right = picture.back().col;
+    EXPECT_GT(blue(left), red(left));
+    EXPECT_GT(red(right), blue(right));
+    EXPECT_TRUE(std::any_of(picture.begin(), picture.end(), [](const Column& c) {
+        return green(c.col) > red(c.col) && green(c.col) > blue(c.col);
+    }));
+
+    // The spectrum is never mirrored: short wavelengths on the left.
+    const std::vector<Column> spectrum = spectrumFill(h, kExample0Sensor);
+    ASSERT_GT(spectrum.size(), 40u);
+    EXPECT_GT(blue(spectrum.front().col), red(spectrum.front().col));
+    EXPECT_GT(red(spectrum.back().col), blue(spectrum.back().col));
+
+    EXPECT_TRUE(readback::shows(kExample0Sensor, "Spectrum received (power per nm)"));
+    // The position labels are exchanged too: the positive end on the left.
+    EXPECT_TRUE(readback::shows(kExample0Sensor, "+0.787 in mirrored  -  shared scale -0.787 in"));
+    EXPECT_FALSE(readback::shows(kExample0Sensor, "Fringe visibility"));
+}
+
+TEST(DetectorWindows, InterferometerProfileShowsFringes) {
+    Harness h;
+    h.app.loadExample(4);
+    showDetectorWindows(h);
+
+    const std::vector<Column> fill = profileFill(h, kExample4Port);
+    ASSERT_GT(fill.size(), 40u);
+    float tallest = 0;
+    for (const Column& c : fill) tallest = std::max(tallest, c.bottom - c.top);
+    // A fringe: the profile rises above 60 % of its peak after falling below 30 %.
+    int fringes = 0;
+    bool dark = true;
+    float lastX = fill.front().x - 1;
+    for (const Column& c : fill) {
+        if (std::fabs(c.x - lastX - 1) > 0.01f) dark = true;  // a column without light
+        const float height = c.bottom - c.top;
+        if (dark && height > 0.6f * tallest) {
+            ++fringes;
+            dark = false;
+        } else if (!dark && height < 0.3f * tallest) {
+            dark = true;
+        }
+        lastX = c.x;
+    }
+    EXPECT_GE(fringes, 3);
+    EXPECT_TRUE(readback::shows(kExample4Port, "Fringe visibility"));
+}
+
+TEST(DetectorWindows, SharedScaleShowsATenthOfTheLightATenthAsBright) {
+    struct Case {
+        bool shared;
+        int dimRed;          // picture brightness of the dimmer detector
+        float dimFillHeight;  // its profile fill, from 2 px above the plot bottom
+    };
+    // Full scale: 255, and a fill 1 + (60 - 8) px high. A tenth: 255·0.1^0.55, 1 + 5.2 px.
+    const Case cases[] = {{true, 72, 6.2f}, {false, 255, 53.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shared ? "shared scale" : "own scale");
+        SyntheticBench b({uniformLight(1.0f), uniformLight(0.1f)});
+        b.h.app.display.sharedDetectorScale = c.shared;
+        b.h.frame();
+        const std::vector<Column> brightPicture = pictureColumns(b.h, b.window(0).c_str());
+        const std::vector<Column> dimPicture = pictureColumns(b.h, b.window(1).c_str());
+        ASSERT_FALSE(brightPicture.empty());
+        ASSERT_FALSE(dimPicture.empty());
+        EXPECT_EQ(red(brightPicture[brightPicture.size() / 2].col), 255);
+        EXPECT_EQ(red(dimPicture[dimPicture.size() / 2].col), c.dimRed);
+
+        const std::vector<Column> brightFill = profileFill(b.h, b.window(0).c_str());
+        const std::vector<Column> dimFill = profileFill(b.h, b.window(1).c_str());
+        ASSERT_FALSE(brightFill.empty());
+        ASSERT_FALSE(dimFill.empty());
+        const Column& bf = brightFill[brightFill.size() / 2];
+        const Column& df = dimFill[dimFill.size() / 2];
+        EXPECT_NEAR(bf.bottom - bf.top, 53.0f, 0.01f);
+        EXPECT_NEAR(df.bottom - df.top, c.dimFillHeight, 0.01f);
+    }
+}
+
+TEST(DetectorWindows, NarrowWindowStillDrawsSixtyPixelPlots) {
+    SyntheticBench b({uniformLight(1.0f)});
+    ImGui::SetWindowSize(b.window(0).c_str(), ImVec2(30, 420));
+    b.h.frame(2);
+    EXPECT_EQ(pictureColumns(b.h, b.window(0).c_str()).size(), 60u);
+    EXPECT_EQ(profileFill(b.h, b.window(0).c_str()).size(), 60u);
+}
+
+TEST(DetectorWindows, DetectorWithoutAnalysisGetsAnEmptyOne) {
+    SyntheticBench b({uniformLight(1.0f)});
+    b.h.app.trace.detStats.erase(b.ids[0]);
+    b.h.frame();
+    ASSERT_EQ(b.h.app.trace.detStats.count(b.ids[0]), 1u);
+    const std::string w = b.window(0);
+    EXPECT_TRUE(pictureColumns(b.h, w.c_str()).empty());
+    EXPECT_TRUE(readback::shows(w.c_str(), "No light reaches this detector"));
+    EXPECT_TRUE(readback::shows(w.c_str(), "Power received 0 mW"));
+    EXPECT_FALSE(readback::shows(w.c_str(), "Spectrum received"));
+}
+
+TEST(DetectorWindows, MoreSectionFigures) {
+    struct Case {
+        double power, wlMin, wlMax;
+        const char* photocurrent;
+        const char* wavelength;
+        const char* dispersion;  // from the end rows of the per-wavelength list
+    };
+    // Responsivity 0.45 A/W; two lines 10 mm apart are 0.1 mm per nm.
+    const Case cases[] = {
+        {1, 632.8, 632.8, "Photocurrent 450.000 µA", "Wavelength 632.8 nm", nullptr},
+        {3, 500, 600, "Photocurrent 1.350 mA", "Wavelengths 500 - 600 nm", "Dispersion 0.00394 in/nm  (254 nm/in)"},
+        {1, 632.8, 632.849, "Photocurrent 450.000 µA", "Wavelength 632.8 nm", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.photocurrent);
+        lf::DetStats st = uniformLight(float(c.power / 256));
+        st.power = c.power;
+        st.wlMin = c.wlMin;
+        st.wlMax = c.wlMax;
+        if (c.dispersion) st.perWl = {{c.wlMin, c.power / 2, -5}, {c.wlMax, c.power / 2, 5}};
+        SyntheticBench b({st});
+        const std::string w = b.window(0);
+        ImGui::SetWindowSize(w.c_str(), ImVec2(310, 800));  // room for every row
+        b.h.frame();
+        b.h.clickItem("More", w.c_str());
+        b.h.frame();
+        EXPECT_TRUE(readback::shows(w.c_str(), c.photocurrent));
+        EXPECT_TRUE(readback::shows(w.c_str(), c.wavelength));
+        EXPECT_EQ(readback::shows(w.c_str(), "Dispersion"), c.dispersion != nullptr);
+        if (c.dispersion) {
+            EXPECT_TRUE(readback::shows(w.c_str(), c.dispersion));
+        }
+    }
+}
+
+TEST(DetectorWindows, ClosingAWindowClearsShowWindow) {
+    Harness h;
+    showDetectorWindows(h);
+    const ItemProbe::Item* close = readback::closeButton(h.probe, kExample0Sensor);
+    ASSERT_NE(close, nullptr);
+    h.click(close->rect.GetCenter());
+    h.frame();
+    EXPECT_FALSE(h.app.doc.scene.find(5)->showWindow);
+    EXPECT_FALSE(ImGui::FindWindowByName(kExample0Sensor)->Active);
+}
+
+namespace {
+
+// The screen rectangles of the detector windows shown in the last frame.
+std::vector<ImRect> detectorWindowRects(const Harness& h) {
+    std::vector<ImRect> out;
+    for (const lf::Element& e : h.app.doc.scene.elements) {
+        if (e.type != lf::ElemType::Detector || !e.showWindow) continue;
+        const ImGuiWindow* w = ImGui::FindWindowByName(("###det" + std::to_string(e.id)).c_str());
+        if (w && w->Active) out.push_back(w->Rect());
+    }
+    return out;
+}
+
+}  // namespace
+
+// Guards against windows keyed by detector id landing exactly on top of each
+// other when one bench follows another.
+TEST(DetectorWindows, NewWindowsAvoidCoveringEachOther) {
+    for (const ImVec2 size : {ImVec2(1520, 920), ImVec2(900, 600)}) {
+        Harness h(size);
+        h.frame(6);
+        for (int example : {3, 6, 0, 3}) {
+            h.app.loadExample(example);
+            for (lf::Element& e : h.app.doc.scene.elements) e.showWindow = true;
+            h.app.res.settleFrames = 0;
+            h.frame(3);
+            const std::vector<ImRect> rects = detectorWindowRects(h);
+            ASSERT_FALSE(rects.empty()) << example;
+            for (size_t i = 0; i < rects.size(); ++i)
+                for (size_t j = i + 1; j < rects.size(); ++j) {
+                    const bool room = size.x > 1000;
+                    if (room) {
+                        EXPECT_FALSE(rects[i].Overlaps(rects[j])) << "example " << example << ": " << i << ", " << j;
+                    }
+                    // Without room they cascade: no two share a corner, so every title shows.
+                    EXPECT_FALSE(std::fabs(rects[i].Min.x - rects[j].Min.x) < 1 &&
+                                 std::fabs(rects[i].Min.y - rects[j].Min.y) < 20)
+                        << "example " << example << " at " << size.x << ": " << i << ", " << j;
+                }
+        }
+    }
+}
+
+// Guards against the unit label giving way to a neighbour on a narrow scale.
+TEST(DetectorPlots, WavelengthScaleAlwaysShowsItsUnit) {
+    Harness h;
+    const struct {
+        double a, b;
+        float w;
+        const char* shows;
+    } cases[] = {
+        {400, 700, 300, "700nm"}, {400, 700, 60, "700nm"}, {400, 700, 35, "700nm"},
+        {591, 594, 200, "591.0-594.0nm"},  // no round wavelength inside
+        {550, 550, 200, "550.0nm"},
+    };
+    for (const auto& c : cases) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowSize(ImVec2(c.w + 40, 100));
+        ImGui::Begin("scale test");
+        wavelengthScale(c.a, c.b, c.w, h.app.res.fontSmall);
+        ImGui::End();
+        ImGui::Render();
+        EXPECT_TRUE(readback::shows("scale test", c.shows)) << c.a << "-" << c.b << " in " << c.w << ": "
+                                                           << readback::text("scale test");
+    }
+}
