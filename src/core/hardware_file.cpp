@@ -18,10 +18,10 @@ void ioUnlessDefault(Ar& ar, const char* key, T& field, const T& standard) {
 
 void ioMount(Ar& ar, Element& e) {
     const Element standard;
-    ioUnlessDefault(ar, "mount", e.mount, standard.mount);
-    ioUnlessDefault(ar, "mountWidth", e.mountWidth, standard.mountWidth);
-    ioUnlessDefault(ar, "mountDepth", e.mountDepth, standard.mountDepth);
-    ioUnlessDefault(ar, "mountOffset", e.mountOffset, standard.mountOffset);
+    ioUnlessDefault(ar, kMountKeys[0], e.mount, standard.mount);
+    ioUnlessDefault(ar, kMountKeys[1], e.mountWidth, standard.mountWidth);
+    ioUnlessDefault(ar, kMountKeys[2], e.mountDepth, standard.mountDepth);
+    ioUnlessDefault(ar, kMountKeys[3], e.mountOffset, standard.mountOffset);
 }
 
 std::string hardwareLines(const BoardHardware& hw) {

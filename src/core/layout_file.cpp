@@ -179,19 +179,24 @@ void reportRepairs(const Block& block, const Ar& ar, const Element& read, const 
     if (ar.unreadable.empty() && linesBefore == linesAfter) return;
     const auto before = keyTexts(linesBefore);
     const auto after = keyTexts(linesAfter);
+    // Keys written only when they differ from the default are absent at the default.
+    const auto textOf = [](const std::map<std::string, std::string>& texts, const std::string& key) {
+        const auto it = texts.find(key);
+        return it == texts.end() ? std::string("the default") : it->second;
+    };
     std::set<std::string> unreadable;
     for (const Ar::Unread& u : ar.unreadable) {
         unreadable.insert(u.key);
         problems.push_back({lineOf(u.key), u.key + "=" + valueOf(u.key) + " is not a " +
                                                (u.list ? "list of numbers" : "number") + "; read as " +
-                                               after.at(u.key)});
+                                               textOf(after, u.key)});
     }
     for (const auto& [key, line] : block.lines) {
         if (unreadable.count(key) || !after.count(key) || key == "id" || key == "name") continue;
         if (key == "type" && read.type != added.type) {
             problems.push_back({line, "type=" + valueOf(key) + " is not a kind this version knows; read as " +
                                           typeName(added.type)});
-        } else if (before.at(key) != after.at(key)) {
+        } else if (textOf(before, key) != after.at(key)) {
             problems.push_back({line, key + "=" + valueOf(key) + " was brought into range: " + after.at(key)});
         }
     }
@@ -257,6 +262,7 @@ void addUnfinished(Scene& scene, SceneIndex& index, Block&& block, ReadProblems*
 std::set<std::string> knownKeys() {
     std::set<std::string> known;
     for (const auto& entry : keyTexts(keyLines(Element{}))) known.insert(entry.first);
+    known.insert(std::begin(kMountKeys), std::end(kMountKeys));
     return known;
 }
 
