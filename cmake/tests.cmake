@@ -7,7 +7,8 @@ add_executable(core_tests ${LF_CORE_TESTS})
 target_compile_options(core_tests PRIVATE ${LF_WARNINGS})
 target_include_directories(core_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(core_tests PRIVATE lumenfold_core GTest::gtest GTest::gtest_main)
-target_compile_definitions(core_tests PRIVATE LF_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+target_compile_definitions(core_tests PRIVATE LF_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+                                              LF_FUZZ_SEEDS="${CMAKE_SOURCE_DIR}/tests/fuzz/seeds")
 gtest_discover_tests(core_tests DISCOVERY_MODE PRE_TEST)
 
 # The folders' direction: core includes neither ui nor app, ui does not include app.

@@ -64,7 +64,8 @@ public:
     void requestSave(bool saveAs);
     bool saveToFilePath();
     void runNativeDialogs();
-    void openFromPath(const std::string& path);
+    bool openFromPath(const std::string& path);
+    void finishOpen();
     bool saveToPath(const std::string& path);
 
     // Unsaved edits: the questions before they are lost, recovery copies
@@ -85,6 +86,10 @@ public:
     void restoreRecovery();
     void updateRecovery();
     void drawDocumentQuestions();
+
+    // Messages about files opened (app_file_message.cpp)
+    void showFileMessage(const std::string& title, const std::string& heading, const std::string& text);
+    void drawFileMessage();
 
     // Menus, shortcuts, dialogs, status bar (app_menus.cpp, app_dialogs.cpp)
     void handleShortcuts();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/version.h"
 #include "ui/draw/colors.h"
 
 namespace {
@@ -67,6 +68,7 @@ void App::drawDialogs() {
     drawFileDialog(false, requested);
     dialogs.pendingDialog = FileDialog::None;
     drawDocumentQuestions();
+    drawFileMessage();
     drawExportDialog();
 
     if (dialogs.showHelp) drawHelpWindow();
@@ -141,7 +143,7 @@ void App::drawAboutWindow() {
         ImGui::TextColored(kAccent, "Lumenfold");
         ImGui::PopFont();
         ImGui::SameLine();
-        ImGui::TextDisabled("%s  by Corvane LLC", "version 1.1");
+        ImGui::TextDisabled("version %s  by Corvane LLC", kLumenfoldVersion);
         ImGui::TextWrapped("%s", kAboutSummary);
         ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
         ImGui::TextWrapped("%s", kAboutModel);

@@ -54,6 +54,7 @@ void App::retraceIfStale() {
     if (key == trace.key) return;
     refreshModified(sceneText);
     lf::traceBench(doc.scene, trace.settings, trace.workspace, trace.result);
+    trace.beams = lf::traceBeams(doc.scene, trace.settings);
     trace.detStats.clear();
     for (const lf::Element& e : doc.scene.elements) {
         if (e.type != lf::ElemType::Detector) continue;

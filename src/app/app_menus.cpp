@@ -73,7 +73,7 @@ void App::drawMenuBar() {
 void App::drawFileMenu() {
     if (!ImGui::BeginMenu("File")) return;
     if (ImGui::MenuItem("New bench", "Ctrl+N")) askBefore(DocAction::NewBench);
-    if (ImGui::MenuItem("Open...", "Ctrl+O")) askBefore(DocAction::Open);
+    if (ImGui::MenuItem("Open...", "Ctrl+O")) requestOpen();
     if (ImGui::MenuItem("Save", "Ctrl+S")) requestSave(false);
     if (ImGui::MenuItem("Save as...", "Ctrl+Shift+S")) requestSave(true);
     ImGui::Separator();

@@ -35,7 +35,7 @@ void App::handleShortcuts() {
         if (pressed(ImGuiKey_Y)) doRedo();
         if (pressed(ImGuiKey_D)) duplicateSelected();
         if (pressed(ImGuiKey_N)) askBefore(DocAction::NewBench);
-        if (pressed(ImGuiKey_O)) askBefore(DocAction::Open);
+        if (pressed(ImGuiKey_O)) requestOpen();
         if (pressed(ImGuiKey_Q)) askBefore(DocAction::Quit);
         if (pressed(ImGuiKey_S)) requestSave(io.KeyShift);
         return;

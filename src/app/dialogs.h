@@ -2,8 +2,27 @@
 #include <string>
 
 #include "app/export/export_state.h"
+#include "core/layout_file.h"
+#include "core/scene.h"
 
 enum class FileDialog { None = 0, Open = 1, Save = 2, Export = 3 };
+
+// A file that has been read and waits for the answer about unsaved edits
+// before it replaces the bench.
+struct OpenedFile {
+    std::string path;
+    lf::Scene scene;
+    lf::ReadProblems problems;
+};
+
+// A message about a file the user opened: why it could not be read, or what
+// reading it repaired. Its text can be selected and copied.
+struct FileMessage {
+    bool show = false;  // opens next frame
+    std::string title;
+    std::string heading;
+    std::string text;
+};
 
 // What may replace or close the open bench, and so must ask first when it
 // holds unsaved edits.
@@ -20,6 +39,8 @@ struct PendingAction {
 // The questions that guard the open document's unsaved edits.
 struct DocumentQuestions {
     PendingAction pending;
+
+    OpenedFile opening;  // DocAction::Open: the file that replaces the bench
 
     // A save that would replace an existing file, waiting for "Replace ...?".
     std::string replacePath;
@@ -38,5 +59,6 @@ struct Dialogs {
     bool showHelp = false;
     bool showAbout = false;
     DocumentQuestions questions;
+    FileMessage fileMessage;
     ExportState exporting;
 };

@@ -44,6 +44,8 @@ struct Ar {
     bool exact = false;
     // Writing: when set, each key and its kind are noted here, in order.
     std::vector<KeyKind>* kinds = nullptr;
+    // Writing: every key, also those left out at their defaults.
+    bool allKeys = false;
 
     // The value text of a key being read, or null when the block lacks it.
     const std::string* value(const char* key) const;
@@ -61,6 +63,14 @@ struct Ar {
         auto n = static_cast<int32_t>(v);
         io(key, n);
         v = static_cast<Enum>(n);
+    }
+
+    // A key newer than the first files: written only when it differs from its
+    // default (or allKeys is set), so older files save back unchanged.
+    template <class T>
+    void ioUnlessDefault(const char* key, T& v, const T& standard) {
+        if (writing && !allKeys && v == standard) return;
+        io(key, v);
     }
 
 private:

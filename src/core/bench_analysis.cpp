@@ -18,6 +18,7 @@ BenchAnalysis analyzeBench(const Scene& scene, const TraceSettings& settings, bo
 void analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference, TraceWorkspace& workspace,
                   BenchAnalysis& out) {
     traceBench(scene, settings, workspace, out.trace);
+    out.beams = traceBeams(scene, settings);
     out.detStats.clear();
     const std::vector<DetHit> none;
     for (const Element& e : scene.elements) {

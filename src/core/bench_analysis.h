@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 
+#include "core/beam_path.h"
 #include "core/detector.h"
 #include "core/scene.h"
 #include "core/trace.h"
@@ -12,6 +13,7 @@ namespace lf {
 struct BenchAnalysis {
     TraceResult trace;
     std::map<int, DetStats> detStats;
+    BeamTrace beams;
 };
 
 BenchAnalysis analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference);

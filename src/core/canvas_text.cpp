@@ -1,12 +1,12 @@
 #include "core/canvas_text.h"
 
+#include <cmath>
 #include <cstdio>
 
-#include "core/units.h"
 #include "core/length_text.h"
+#include "core/units.h"
 
-namespace {
-}
+namespace lf {
 
 int rulerStep(float pxPerInch, float minGap) {
     int step = 1;
@@ -25,27 +25,45 @@ std::string rulerLabel(int inch, bool inches) {
     if (inches)
         std::snprintf(buf, sizeof buf, "%d", inch);
     else
-        std::snprintf(buf, sizeof buf, "%.0f", inch * lf::kMmPerInch);
+        std::snprintf(buf, sizeof buf, "%.0f", inch * kMmPerInch);
     return buf;
 }
 
-std::string elementLabel(const lf::Element& e, const std::map<int, lf::DetStats>& detStats) {
+std::string elementLabel(const Element& e, const std::map<int, DetStats>& detStats) {
     std::string text = e.name;
-    if (e.type == lf::ElemType::Detector) {
+    if (e.type == ElemType::Detector) {
         const auto st = detStats.find(e.id);
-        if (st != detStats.end()) text += "  " + lf::fmtPower(st->second.power);
+        if (st != detStats.end()) text += "  " + fmtPower(st->second.power);
     }
     if (e.locked) text += "  [locked]";
     return text;
 }
 
-std::string cursorReadout(lf::Vec2 p, bool inches) {
+std::string cursorReadout(Vec2 p, bool inches) {
     char buf[128];
     if (inches)
-        std::snprintf(buf, sizeof buf, "X %.3f in  Y %.3f in     (%.1f mm, %.1f mm)", p.x / lf::kMmPerInch,
-                      p.y / lf::kMmPerInch, p.x, p.y);
+        std::snprintf(buf, sizeof buf, "X %.3f in  Y %.3f in     (%.1f mm, %.1f mm)", p.x / kMmPerInch,
+                      p.y / kMmPerInch, p.x, p.y);
     else
-        std::snprintf(buf, sizeof buf, "X %.1f mm  Y %.1f mm     (%.3f in, %.3f in)", p.x, p.y, p.x / lf::kMmPerInch,
-                      p.y / lf::kMmPerInch);
+        std::snprintf(buf, sizeof buf, "X %.1f mm  Y %.1f mm     (%.3f in, %.3f in)", p.x, p.y, p.x / kMmPerInch,
+                      p.y / kMmPerInch);
     return buf;
 }
+
+std::string measureReadout(Vec2 a, Vec2 b, const std::string& labelA, const std::string& labelB, bool inches) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double d = std::sqrt(dx * dx + dy * dy), deg = degrees(std::atan2(dy, dx));
+    char first[96];
+    if (inches)
+        std::snprintf(first, sizeof first, "%.4f in   (%.3f mm)   %.1f°", d / kMmPerInch, d, deg);
+    else
+        std::snprintf(first, sizeof first, "%.3f mm   (%.4f in)   %.1f°", d, d / kMmPerInch, deg);
+    std::string text = first;
+    text += "\ndX " + fmtLenD(dx, inches, 4, 3) + "   dY " + fmtLenD(dy, inches, 4, 3);
+    if (!labelA.empty() || !labelB.empty())
+        text += "\n" + (labelA.empty() ? std::string("point") : labelA) + "  to  " +
+                (labelB.empty() ? std::string("point") : labelB);
+    return text;
+}
+
+}  // namespace lf

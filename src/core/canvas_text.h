@@ -6,7 +6,10 @@
 #include "core/scene.h"
 #include "core/vec2.h"
 
-// Texts the canvas draws: ruler numbers, element labels, the cursor position.
+// Texts the canvas draws: ruler numbers, element labels, the cursor position,
+// the measure tool's readout.
+
+namespace lf {
 
 // Inches between ruler numbers: the first of 1, 2, 6, 12, 24, 48, ... whose
 // spacing on screen is at least minGap pixels.
@@ -20,7 +23,13 @@ double metricRulerStep(double pxPerMm, float minGap);
 std::string rulerLabel(int inch, bool inches);
 
 // The name, a detector's received power, and a mark on locked elements.
-std::string elementLabel(const lf::Element& e, const std::map<int, lf::DetStats>& detStats);
+std::string elementLabel(const Element& e, const std::map<int, DetStats>& detStats);
 
 // The bench position under the mouse in both units, the chosen one first.
-std::string cursorReadout(lf::Vec2 p, bool inches);
+std::string cursorReadout(Vec2 p, bool inches);
+
+// The measure line from a to b: length and angle, the two components, and
+// what the ends snapped to (the third line only when either end has a label).
+std::string measureReadout(Vec2 a, Vec2 b, const std::string& labelA, const std::string& labelB, bool inches);
+
+}  // namespace lf

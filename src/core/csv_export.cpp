@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/beam_report.h"
 #include "core/bench_analysis.h"
 #include "core/bill_of_materials.h"
 #include "core/csv_text.h"
@@ -66,7 +67,7 @@ std::string keyData(const Element& e) {
     return "";
 }
 
-std::string detectorCsv(const Element& detector, const DetStats& st) {
+std::string detectorCsv(const Element& detector, const DetStats& st, const BeamTrace* beams) {
     std::string out = "quantity,value,unit\n";
     figure(out, "detector", csvText(detector.name), "");
     figure(out, "power", numText(st.power, 6), "mW");
@@ -78,6 +79,7 @@ std::string detectorCsv(const Element& detector, const DetStats& st) {
     figure(out, "fringe visibility", numText(st.visibility, 4), "");
     figure(out, "polarization", csvText(describePolarization(st)), "");
     figure(out, "spectrum peak", numText(spectrumPeak(st), 2), "nm");
+    if (beams) out += detectorBeamsCsv(*beams, detector.id);
 
     out += "\nposition (mm),power (mW),R (mW),G (mW),B (mW)\n";
     const size_t n = st.profile.size();

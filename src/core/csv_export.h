@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/beam_path.h"
 #include "core/detector.h"
 #include "core/scene.h"
 
@@ -8,8 +9,9 @@ namespace lf {
 
 // A detector's reading as CSV in three blocks separated by an empty line: its
 // figures (quantity, value, unit), the profile per cell (centre position,
-// power, red, green and blue weighted power) and the received spectrum.
-std::string detectorCsv(const Element& detector, const DetStats& st);
+// power, red, green and blue weighted power) and the received spectrum. With
+// the beams, the figures end with those of each laser beam on the detector.
+std::string detectorCsv(const Element& detector, const DetStats& st, const BeamTrace* beams = nullptr);
 
 // One row per element: name, kind, the kind's key data, position in mm and
 // inches, angle and the nearest board hole.

@@ -77,6 +77,7 @@ std::vector<FieldInfo> elementFields() {
     std::vector<KeyKind> kinds;
     Ar ar;
     ar.kinds = &kinds;
+    ar.allKeys = true;
     Element e;
     ioElement(ar, e);
     std::vector<FieldInfo> out;

@@ -8,20 +8,14 @@ namespace {
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-template <class T>
-void ioUnlessDefault(Ar& ar, const char* key, T& field, const T& standard) {
-    if (ar.writing && field == standard) return;
-    ar.io(key, field);
-}
-
 }  // namespace
 
 void ioMount(Ar& ar, Element& e) {
     const Element standard;
-    ioUnlessDefault(ar, kMountKeys[0], e.mount, standard.mount);
-    ioUnlessDefault(ar, kMountKeys[1], e.mountWidth, standard.mountWidth);
-    ioUnlessDefault(ar, kMountKeys[2], e.mountDepth, standard.mountDepth);
-    ioUnlessDefault(ar, kMountKeys[3], e.mountOffset, standard.mountOffset);
+    ar.ioUnlessDefault("mount", e.mount, standard.mount);
+    ar.ioUnlessDefault("mountWidth", e.mountWidth, standard.mountWidth);
+    ar.ioUnlessDefault("mountDepth", e.mountDepth, standard.mountDepth);
+    ar.ioUnlessDefault("mountOffset", e.mountOffset, standard.mountOffset);
 }
 
 std::string hardwareLines(const BoardHardware& hw) {

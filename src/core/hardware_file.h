@@ -10,8 +10,6 @@
 namespace lf {
 
 void ioMount(Ar& ar, Element& e);
-// The keys ioMount reads, which a default element does not write.
-inline constexpr const char* kMountKeys[] = {"mount", "mountWidth", "mountDepth", "mountOffset"};
 // The board's hardware lines, each ending in a line feed; empty for the defaults.
 std::string hardwareLines(const BoardHardware& hw);
 // Reads one line outside the element blocks; false when it is not a hardware line.

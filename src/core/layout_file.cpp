@@ -110,7 +110,7 @@ void ioElement(Ar& ar, Element& e) {
     ar.io("extinction", e.extinction);
     ar.io("retardWaves", e.retardWaves);
     ar.io("designWl", e.designWl);
-    ar.io("waistPos", e.waistPos);
+    ar.ioUnlessDefault("waistPos", e.waistPos, 0.0);
     ioMount(ar, e);
 }
 
@@ -135,6 +135,7 @@ struct Block {
 // The element's key lines as they would be written.
 std::string keyLines(const Element& element) {
     Ar ar;
+    ar.allKeys = true;
     Element e = element;  // ioElement takes a mutable element for reading
     ioElement(ar, e);
     return std::move(ar.out);
@@ -179,24 +180,19 @@ void reportRepairs(const Block& block, const Ar& ar, const Element& read, const 
     if (ar.unreadable.empty() && linesBefore == linesAfter) return;
     const auto before = keyTexts(linesBefore);
     const auto after = keyTexts(linesAfter);
-    // Keys written only when they differ from the default are absent at the default.
-    const auto textOf = [](const std::map<std::string, std::string>& texts, const std::string& key) {
-        const auto it = texts.find(key);
-        return it == texts.end() ? std::string("the default") : it->second;
-    };
     std::set<std::string> unreadable;
     for (const Ar::Unread& u : ar.unreadable) {
         unreadable.insert(u.key);
         problems.push_back({lineOf(u.key), u.key + "=" + valueOf(u.key) + " is not a " +
                                                (u.list ? "list of numbers" : "number") + "; read as " +
-                                               textOf(after, u.key)});
+                                               after.at(u.key)});
     }
     for (const auto& [key, line] : block.lines) {
         if (unreadable.count(key) || !after.count(key) || key == "id" || key == "name") continue;
         if (key == "type" && read.type != added.type) {
             problems.push_back({line, "type=" + valueOf(key) + " is not a kind this version knows; read as " +
                                           typeName(added.type)});
-        } else if (textOf(before, key) != after.at(key)) {
+        } else if (before.at(key) != after.at(key)) {
             problems.push_back({line, key + "=" + valueOf(key) + " was brought into range: " + after.at(key)});
         }
     }
@@ -262,7 +258,6 @@ void addUnfinished(Scene& scene, SceneIndex& index, Block&& block, ReadProblems*
 std::set<std::string> knownKeys() {
     std::set<std::string> known;
     for (const auto& entry : keyTexts(keyLines(Element{}))) known.insert(entry.first);
-    known.insert(std::begin(kMountKeys), std::end(kMountKeys));
     return known;
 }
 

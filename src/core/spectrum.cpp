@@ -129,8 +129,23 @@ SpectralCells spectralCells(const Element& e, const std::vector<double>& runs) {
         }
     }
     for (double w : cells.weight) cells.total += w;
-    for (double& w : cells.weight)
-        w = cells.total > 0 ? std::max(1e-7, w / cells.total) : 1.0 / double(cells.weight.size());
+    if (!(cells.total > 0)) {
+        for (double& w : cells.weight) w = 1.0 / double(cells.weight.size());
+        return cells;
+    }
+    // Dark cells keep a share of kDarkShare so that they are still traced; the
+    // lit cells give that up between them, or the source would emit more
+    // than its power.
+    constexpr double kDarkShare = 1e-7;
+    double dark = 0, lit = 0;
+    for (double& w : cells.weight) {
+        w /= cells.total;
+        if (w < kDarkShare) dark += kDarkShare;
+        else lit += w;
+    }
+    if (dark == 0) return cells;
+    const double litScale = (1 - dark) / lit;
+    for (double& w : cells.weight) w = w < kDarkShare ? kDarkShare : w * litScale;
     return cells;
 }
 

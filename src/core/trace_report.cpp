@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/beam_report.h"
 #include "core/polarization.h"
 
 namespace lf {
@@ -51,6 +52,7 @@ std::string traceReportText(const Scene& scene, const BenchAnalysis& a) {
         if (st.coherent && st.beams > 1) out += line("  Fringe visibility  %.2f", st.visibility);
         out += line("  Polarization       %s", describePolarization(st).c_str());
         if (st.power > 0) out += line("  Spectrum peak      %.1f nm", spectrumPeak(st));
+        out += detectorBeamsText(a.beams, e.id);
     }
     return out;
 }
@@ -81,9 +83,11 @@ std::string traceReportJson(const Scene& scene, const BenchAnalysis& a) {
         d["polarization"] = {{"text", describePolarization(st)}, {"valid", st.polValid}, {"s1", st.s1},
                              {"s2", st.s2},   {"s3", st.s3},  {"dop", st.dop}};
         d["spectrumPeak_nm"] = spectrumPeak(st);
+        d["beams"] = detectorBeamsJson(scene, a.beams, e.id);
         detectors.push_back(std::move(d));
     }
     j["detectors"] = std::move(detectors);
+    addBeamsJson(scene, a.beams, j);
     // Element names come from files; invalid UTF-8 is replaced, not thrown on.
     return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
 }

@@ -13,4 +13,6 @@ struct DisplayPrefs {
     bool logSpectrum = false;
     float brightness = 0.5f;
     float lineWidth = 1.2f;
+    bool showBeamSize = false;  // the 1/e² envelope of each laser beam
+    int beamMagnification = 1;  // its width drawn 1, 10 or 100 times
 };

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/mode_matching.h"
 #include "core/vec2.h"
 #include "ui/panels/length_entry.h"
 #include "ui/snap_result.h"
@@ -49,6 +50,13 @@ struct PlaceBy {
     bool alongAxis = true;
 };
 
+// "Place for a waist at\u2026": the target chosen for a lens and what its last move said.
+struct WaistPlacing {
+    lf::WaistTarget target;
+    int lensId = 0;
+    std::string message;
+};
+
 // The editing tools: canvas tool and grid, placement, drag and measure, typed
 // entry in a length field, and the values the properties panel's helpers keep
 // between frames.
@@ -62,4 +70,5 @@ struct Tools {
     PlaceBy placeBy;
     double targetFocal = 100;
     double gratingWavelength = 550;
+    WaistPlacing waistPlacing;
 };

@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 
+#include "core/beam_path.h"
 #include "core/detector.h"
 #include "core/trace.h"
 
@@ -12,5 +13,6 @@ struct TraceCache {
     lf::TraceResult result;
     lf::TraceWorkspace workspace;
     std::map<int, lf::DetStats> detStats;
+    lf::BeamTrace beams;  // the Gaussian beam of every laser
     std::string key;
 };

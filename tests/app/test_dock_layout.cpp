@@ -19,20 +19,27 @@ std::vector<ImVec2> tabCentres(const Harness& h) {
 
 }  // namespace
 
-TEST(DockLayout, DefaultRatios) {
+// The side panels open at their own width in pixels of the interface scale;
+// on a narrow window they give way so that the bench keeps most of the room.
+TEST(DockLayout, DefaultPanelsKeepTheirWidthUntilTheBenchNeedsRoom) {
     const struct {
-        float width, scale, left, right;
-    } cases[] = {
-        {1520, 1, 262.0f / 1520, 370.0f / 1258},
-        {500, 1, 0.30f, 0.45f},  // narrower than 600: both capped
-        {600, 1, 0.30f, 370.0f / 338},
-        {2400, 2, 524.0f / 2400, 740.0f / 1876},
-    };
+        float width, scale;
+        bool natural;  // wide enough for both panels at full width
+    } cases[] = {{1520, 1, true}, {2400, 2, true}, {1300, 1, true}, {600, 1, false}, {500, 1, false}, {900, 2, false}};
     for (const auto& c : cases) {
         const DockLayout::Ratios r = DockLayout::defaultRatios(c.width, c.scale);
-        EXPECT_FLOAT_EQ(r.left, c.left) << c.width << " at " << c.scale;
-        EXPECT_FLOAT_EQ(r.right, std::min(c.right, 0.45f)) << c.width << " at " << c.scale;
-        EXPECT_FLOAT_EQ(r.lower, 0.30f) << c.width << " at " << c.scale;
+        const float leftPx = r.left * c.width;
+        const float rightPx = r.right * (c.width - leftPx);
+        const float benchPx = c.width - leftPx - rightPx;
+        if (c.natural) {
+            EXPECT_NEAR(leftPx, 262 * c.scale, 0.5f) << c.width << " at " << c.scale;
+            EXPECT_NEAR(rightPx, 370 * c.scale, 0.5f) << c.width << " at " << c.scale;
+        } else {
+            EXPECT_LT(leftPx, 262 * c.scale) << c.width << " at " << c.scale;
+            EXPECT_LT(rightPx, 370 * c.scale) << c.width << " at " << c.scale;
+        }
+        EXPECT_GE(benchPx, 0.385f * c.width - 0.5f) << c.width << " at " << c.scale;
+        EXPECT_FLOAT_EQ(r.lower, 0.30f) << "the lower right panel's share";
     }
 }
 
@@ -49,7 +56,7 @@ TEST(DockLayout, PanelsTileTheWorkArea) {
     EXPECT_LT(left->Pos.x + left->Size.x, centre->Pos.x + 0.5f);
     EXPECT_LT(centre->Pos.x + centre->Size.x, upper->Pos.x + 0.5f);
     EXPECT_LT(upper->Pos.y + upper->Size.y, lower->Pos.y);
-    EXPECT_FALSE(centre->Flags & ImGuiWindowFlags_NoTitleBar ? false : true) << "the bench has no title";
+    EXPECT_TRUE(centre->Flags & ImGuiWindowFlags_NoTitleBar) << "the bench has no title";
     EXPECT_GT(centre->Pos.y, 0) << "below the menu bar";
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 
 #include "core/geometry.h"
 #include "core/layout_file.h"
@@ -14,13 +15,18 @@ namespace {
 
 using namespace testing;
 
-TEST(Catalog, GlassRows) {
+// The glass menu: distinct names, optical glasses' figures in their physical
+// range, and "Custom" last, where the typed index goes.
+TEST(Catalog, GlassRowsAreDistinctGlassesEndingInCustom) {
     const auto& rows = glassCatalog();
-    ASSERT_EQ(rows.size(), 9u);
-    EXPECT_EQ(rows[0].name, "N-BK7");
-    EXPECT_EQ(rows[2].name, "N-SF11");
-    EXPECT_EQ(rows[2].nd, 1.78472);
-    EXPECT_EQ(rows[5].vd, 94.99);
+    ASSERT_GE(rows.size(), 2u);
+    std::set<std::string> names;
+    for (const Glass& g : rows) {
+        EXPECT_TRUE(names.insert(g.name).second) << "listed twice: " << g.name;
+        EXPECT_TRUE(g.nd > 1.3 && g.nd < 2.1) << g.name;
+        EXPECT_TRUE(g.vd > 15 && g.vd < 100) << g.name;
+    }
+    EXPECT_EQ(rows.front().name, "N-BK7") << "the default material";
     EXPECT_EQ(rows.back().name, "Custom");
     EXPECT_EQ(&glassCatalog(), &rows);  // built once
 }

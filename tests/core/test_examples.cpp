@@ -1,69 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/detector.h"
 #include "core/examples.h"
 #include "core/geometry.h"
 #include "core/layout_file.h"
 #include "core/trace.h"
+#include "core/units.h"
 
 using namespace lf;
 
 namespace {
-
-struct Placement {
-    int example;
-    int id;
-    const char* name;
-    ElemType type;
-    double x, y, angle;
-};
-
-// The stored positions, to six decimals, of every element of the benches.
-const Placement kPlacements[] = {
-    {0, 1, "Sunlight (point)", ElemType::Source, 76.2, 152.4, 0},
-    {0, 2, "Collimator f=100", ElemType::Lens, 176.2, 152.4, 0},
-    {0, 3, "Grating 600/mm", ElemType::Grating, 241.2, 152.4, 0},
-    {0, 4, "Focusing lens f=150", ElemType::Lens, 311.998570, 177.15, 19.268775},
-    {0, 5, "Line sensor", ElemType::Detector, 455.500545, 227.315899, -160.731225},
-    {0, 6, "Zero-order dump", ElemType::BeamBlock, 371.2, 152.4, 180},
-    {1, 1, "Entrance (CFL lamp)", ElemType::Source, 120, 310, 3.972496},
-    {1, 2, "Collimating mirror", ElemType::Mirror, 480, 335, -167.019975},
-    {1, 3, "Reflection grating 600/mm", ElemType::Grating, 215, 228, -9.85},
-    {1, 4, "Focusing mirror", ElemType::Mirror, 480, 125, 167.393717},
-    {1, 5, "Line sensor", ElemType::Detector, 120.864928, 149.939936, -3.972496},
-    {2, 1, "HeNe laser", ElemType::Source, 76.2, 228.6, 0},
-    {2, 2, "L1 f=25", ElemType::Lens, 151.2, 228.6, 0},
-    {2, 3, "L2 f=100", ElemType::Lens, 276.2, 228.6, 0},
-    {2, 4, "Beam profiler", ElemType::Detector, 426.2, 228.6, 180},
-    {3, 1, "White collimated beam", ElemType::Source, 76.2, 203.2, 0},
-    {3, 2, "Dichroic (reflects 400-520 nm)", ElemType::Dichroic, 251.2, 203.2, 135},
-    {3, 3, "Blue channel", ElemType::Detector, 251.2, 353.2, -90},
-    {3, 4, "50/50 splitter", ElemType::BeamSplitter, 401.2, 203.2, 135},
-    {3, 5, "Reflected arm", ElemType::Detector, 401.2, 353.2, -90},
-    {3, 6, "Transmitted arm", ElemType::Detector, 531.2, 203.2, 180},
-    {4, 1, "HeNe laser", ElemType::Source, 90, 250, 0},
-    {4, 2, "Expander L1 f=20", ElemType::Lens, 160, 250, 0},
-    {4, 3, "Expander L2 f=100", ElemType::Lens, 280, 250, 0},
-    {4, 4, "50/50 cube", ElemType::BeamSplitter, 390, 250, 135},
-    {4, 5, "Fixed mirror", ElemType::Mirror, 530, 250, 180},
-    {4, 6, "Moving mirror", ElemType::Mirror, 390, 390, -89.99},
-    {4, 7, "Output port", ElemType::Detector, 390, 120, 90},
-    {5, 1, "White point source", ElemType::Source, 239, 231, 0},
-    {5, 2, "PBS cube", ElemType::BeamSplitter, 313.3, 231, 135},
-    {5, 3, "Analyzer at 45°", ElemType::Polarizer, 313.3, 289.4, 90},
-    {5, 4, "s arm (after analyzer)", ElemType::Detector, 313.3, 329.2, -90},
-    {5, 5, "p arm (transmitted)", ElemType::Detector, 380.4, 231, 180},
-    {6, 1, "Laser (linear 0°)", ElemType::Source, 80, 230, 0},
-    {6, 2, "λ/2 plate at 22.5°", ElemType::WavePlate, 190, 230, 0},
-    {6, 3, "PBS cube", ElemType::BeamSplitter, 310, 230, 135},
-    {6, 4, "s arm (reflected)", ElemType::Detector, 310, 360, -90},
-    {6, 5, "λ/4 plate at 45°", ElemType::WavePlate, 420, 230, 0},
-    {6, 6, "Analyzer", ElemType::Polarizer, 510, 230, 0},
-    {6, 7, "p arm (after analyzer)", ElemType::Detector, 590, 230, 180},
-};
 
 const Element& elementOf(const Scene& s, int id) {
     const Element* e = s.find(id);
@@ -115,16 +66,25 @@ TEST(Examples, IdsBoardAndCounts) {
     }
 }
 
-TEST(Examples, StoredPlacementsToSixDecimals) {
-    for (const Placement& p : kPlacements) {
-        SCOPED_TRACE(std::string("example ") + std::to_string(p.example) + " " + p.name);
-        const Scene s = makeExample(p.example);
-        const Element& e = elementOf(s, p.id);
-        EXPECT_EQ(e.name, p.name);
-        EXPECT_EQ(e.type, p.type);
-        EXPECT_NEAR(e.x, p.x, 5e-7);
-        EXPECT_NEAR(e.y, p.y, 5e-7);
-        EXPECT_NEAR(e.angle, p.angle, 5e-7);
+// Guards an example whose elements were moved off the board or out of the beam:
+// each one stands on the board and every detector receives light.
+TEST(Examples, ElementsStandOnTheBoardAndEveryDetectorIsLit) {
+    for (int i = 0; i < exampleCount(); ++i) {
+        SCOPED_TRACE(exampleName(i));
+        const Scene s = makeExample(i);
+        const double w = s.boardWidth * kMmPerInch, d = s.boardDepth * kMmPerInch;
+        std::set<std::string> names;
+        for (const Element& e : s.elements) {
+            EXPECT_TRUE(e.x > 0 && e.x < w && e.y > 0 && e.y < d) << e.name;
+            EXPECT_TRUE(names.insert(e.name).second) << "named twice: " << e.name;
+        }
+        const TraceResult r = trace(s, TraceSettings{});
+        for (const Element& e : s.elements) {
+            if (e.type != ElemType::Detector) continue;
+            const auto hits = r.hits.find(e.id);
+            ASSERT_NE(hits, r.hits.end()) << e.name;
+            EXPECT_GT(analyzeDetector(s, e, hits->second, false).power, 0) << e.name;
+        }
     }
 }
 

@@ -84,7 +84,7 @@ TEST(LayoutFile, WritesMagicBoardAndEveryKeyInOrder) {
         "thickness", "material", "nd", "vd", "lModel", "manualNodal", "nodal1", "nodal2", "anchor", "surfT",
         "linesPerMm", "gratingReflective", "maxOrder", "eff", "splitR", "splitLoss", "cube", "polarizing",
         "bands", "bandR", "passT", "pixels", "showWindow", "responsivity", "opening", "polKind", "polAngle",
-        "coherent", "coherenceLen", "axisDeg", "polT", "extinction", "retardWaves", "designWl", "waistPos"};
+        "coherent", "coherenceLen", "axisDeg", "polT", "extinction", "retardWaves", "designWl"};
     std::string expectStart = "LUMENFOLD 1\nboard 30 12\n[element]\n";
     ASSERT_EQ(text.substr(0, expectStart.size()), expectStart);
     size_t pos = expectStart.size();
@@ -372,13 +372,12 @@ TEST(LayoutFile, ReportsWhatItRepairedOrLost) {
          }},
         {"unknown kind", kHead + block("type=42\n"), {{4, "type=42 is not a kind this version knows; read as Beam block"}},
          [](const Scene& s) { EXPECT_EQ(s.elements.at(0).type, ElemType::BeamBlock); }},
-        // A key written only away from its default once crashed this report.
         {"a key kept only away from its default, not a number", kHead + block("mount=post\n"),
-         {{4, "mount=post is not a number; read as the default"}},
+         {{4, "mount=post is not a number; read as 0"}},
          [](const Scene& s) { EXPECT_EQ(s.elements.at(0).mount, MountKind::Default); }},
         {"unknown keys on one line, once each",
-         kHead + block("beamWaist=2\nx=4\nholder=post\n") + block("beamWaist=3\ny =1\n"),
-         {{4, "keys this version does not know were ignored: beamWaist, holder, \"y \""}},
+         kHead + block("beamWaist=2\nx=4\nstage=post\n") + block("beamWaist=3\ny =1\n"),
+         {{4, "keys this version does not know were ignored: beamWaist, stage, \"y \""}},
          [](const Scene& s) { EXPECT_EQ(s.elements.at(0).x, 4); }},
         {"a repeated key and stray lines",
          kHead + "stray words\n[end]\n" + block("x=1\nx=2\n") + "# a comment\n\n",

@@ -10,8 +10,10 @@
 #include <thread>
 
 #include "core/catalog.h"
+#include "core/detector.h"
 #include "core/examples.h"
 #include "core/geometry.h"
+#include "core/layout_file.h"
 #include "core/ray.h"
 #include "core/trace.h"
 #include "random_element.h"
@@ -398,4 +400,39 @@ TEST(Trace, ManyFreshTracesKeepMemoryAndThreadsFlat) {
     }
     EXPECT_LT(processStatus("VmRSS") - rssBefore, 20 * 1024) << "kB grown over 20 000 traces";
     EXPECT_LE(threadsMost, threadsBefore + long(std::thread::hardware_concurrency())) << "threads";
+}
+
+// Inputs that once broke the trace fuzzer's invariants, kept among its seeds:
+// each is traced and analysed with interference on, as the fuzzer does, and
+// must give finite figures, no detector reading more than was emitted, and a
+// balanced budget.
+TEST(Trace, FuzzerRegressionInputs) {
+    const struct {
+        const char* file;
+        const char* fault;
+    } cases[] = {
+        // Dark cells of a continuous spectrum kept a share of 1e-7 on top of
+        // the lit cells' whole: sunlight from 180 nm split by forty dichroic
+        // bands in its dark ultraviolet emitted 6.5e-6 more than its power.
+        {"dark_cells_excess.lfl", "dark spectral cells added power"},
+    };
+    TraceSettings settings;
+    settings.segmentLimit = 20000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.fault);
+        Scene scene;
+        ASSERT_TRUE(loadScene(scene, std::string(LF_FUZZ_SEEDS) + "/trace_analyze/" + c.file));
+        for (int32_t threads : {1, 2}) {
+            settings.threads = threads;
+            const TraceResult r = trace(scene, settings);
+            ASSERT_TRUE(std::isfinite(r.emitted));
+            EXPECT_LE(imbalance(r), 1e-9);
+            for (const auto& [id, hits] : r.hits) {
+                const DetStats s = analyzeDetector(scene, *scene.find(id), hits, true);
+                EXPECT_TRUE(std::isfinite(s.power) && std::isfinite(s.visibility) && std::isfinite(s.centroid))
+                    << "detector " << id;
+                EXPECT_LE(s.power, r.emitted * (1 + 1e-9)) << "detector " << id;
+            }
+        }
+    }
 }

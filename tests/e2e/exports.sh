@@ -107,9 +107,10 @@ assert count('Bases and clamps') == 7
 print('bill of materials:', len(bom), 'lines')
 PY
 
-# Pictures: true scale, and the same colours in every format
-expect 0 export "$bench" bench.svg
-expect 0 export "$bench" bench.pdf
+# Pictures: true scale, and the same colours in every format (the screen's
+# colours asked for; SVG and PDF default to paper's, checked elsewhere)
+expect 0 export "$bench" bench.svg --style screen
+expect 0 export "$bench" bench.pdf --style screen
 expect 0 export "$bench" bench.png
 # A 24 x 18 in board is 609.6 x 457.2 mm; the picture adds 15 mm all round.
 grep -q 'width="639.6mm" height="487.2mm"' bench.svg || fail "SVG size: $(grep -o 'width="[^"]*" height="[^"]*"' bench.svg | head -1)"
@@ -152,14 +153,18 @@ def px(mm_x, mm_y):
 def near(rgb, hexcol, tol=4):
     want = [int(hexcol[i:i + 2], 16) for i in (0, 2, 4)]
     return all(abs(a - b) <= tol for a, b in zip(rgb, want))
+# Paper: white board, each hole a thin grey ring 1/4 in across.
+def darkest(x, y, r=2):
+    return min(sum(im.rgb(x + dx, y + dy)) / 3 for dx in range(-r, r + 1) for dy in range(-r, r + 1))
 checks = [((5, 5), 'ffffff', 'paper margin'),
-          ((10 + 12.7, 10 + 12.7), '0f1217', 'first hole'),
-          ((10 + 12.7 + 25.4, 10 + 12.7), '0f1217', 'next hole along'),
-          ((10 + 12.7, 10 + 12.7 + 25.4), '0f1217', 'next hole down'),
-          ((10 + 25.4, 10 + 25.4), '252b35', 'board between holes')]
+          ((10 + 12.7, 10 + 12.7), 'ffffff', 'inside the first hole'),
+          ((10 + 25.4, 10 + 25.4), 'ffffff', 'board between holes')]
 for at, colour, what in checks:
     rgb = im.rgb(*px(*at))
     assert near(rgb, colour), (what, at, rgb)
+for cx, cy, what in [(12.7, 12.7, 'first hole'), (12.7 + 25.4, 12.7, 'next hole along'),
+                     (12.7, 12.7 + 25.4, 'next hole down')]:
+    assert darkest(*px(10 + cx + 3.175, 10 + cy)) < 210, (what, 'ring')
 print('template at 1:1 on page 1')
 PY
 expect 0 export "$bench" letter.pdf --template letter

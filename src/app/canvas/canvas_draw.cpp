@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "ui/draw/beam_draw.h"
 #include "ui/draw/bench_picture.h"
 #include "app/canvas/canvas_input.h"
 #include "core/canvas_text.h"
@@ -122,10 +123,15 @@ void App::drawCanvas() {
     if (modeButton("+", false, "Zoom in")) view.scale = std::min(view.scale * kZoomStep, kMaxScale);
     ImGui::SameLine();
     ImGui::TextDisabled("%.0f%%", view.scale / kPercentScale * 100);
-    toolbarGroup(checkboxWidth("Rays") + checkboxWidth("Labels") + spacing, rowStartX);
+    toolbarGroup(checkboxWidth("Rays") + checkboxWidth("Labels") + checkboxWidth("Beam size") + 2 * spacing,
+                 rowStartX);
     ImGui::Checkbox("Rays", &display.showRays);
     ImGui::SameLine();
     ImGui::Checkbox("Labels", &display.showLabels);
+    ImGui::SameLine();
+    ImGui::Checkbox("Beam size", &display.showBeamSize);
+    ImGui::SetItemTooltip("The 1/e\u00b2 width of each laser beam, with its waists.\n"
+                          "Magnify small beams in Bench & rays.");
     ImGui::PopStyleVar();
 
     // Canvas area
@@ -169,6 +175,7 @@ void App::drawCanvas() {
     else if (display.showRays)
         drawRays(out, view, trace.result, display.brightness, display.lineWidth * res.uiScale);
     if (display.showMounts) drawMounts(out, view, doc.scene, &hardware.collisions);
+    if (display.showBeamSize) drawBeamEnvelopes(out, view, trace.beams, display.beamMagnification, res.uiScale);
     for (const lf::Element& e : doc.scene.elements) {
         const int flags =
             (e.id == doc.selectedId ? DrawSelected : 0) | (e.id == tools.drag.hoveredId ? DrawHovered : 0);
@@ -195,7 +202,7 @@ void App::drawCanvas() {
             dl->AddPolyline(c, 4, colors::kHover, ImDrawFlags_Closed, 1.0f);
         }
         if (!display.showLabels) continue;
-        drawLabel(out, c, elementLabel(e, trace.detStats), selected);
+        drawLabel(out, c, lf::elementLabel(e, trace.detStats), selected);
     }
 
     if (display.showLogo) drawLogo(out, view, res.uiScale);

@@ -5,8 +5,7 @@
 #include "app/app.h"
 #include "app/canvas/canvas_hint.h"
 #include "app/canvas/canvas_input.h"
-#include "app/canvas/canvas_measure.h"
-#include "core/length_text.h"
+#include "core/canvas_text.h"
 #include "ui/snap.h"
 #include "core/units.h"
 #include "ui/draw/colors.h"
@@ -32,24 +31,6 @@ void drawSnapMarker(ImDrawList* dl, ImVec2 c, const SnapResult& r) {
 }
 
 }  // namespace
-
-std::string measureReadout(const App& app) {
-    const lf::Vec2 a = app.tools.measure.a, b = app.tools.measure.b;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double d = std::sqrt(dx * dx + dy * dy), deg = lf::degrees(std::atan2(dy, dx));
-    char first[96];
-    if (app.display.inches)
-        std::snprintf(first, sizeof first, "%.4f in   (%.3f mm)   %.1f°", d / lf::kMmPerInch, d, deg);
-    else
-        std::snprintf(first, sizeof first, "%.3f mm   (%.4f in)   %.1f°", d, d / lf::kMmPerInch, deg);
-    std::string text = first;
-    text += "\ndX " + lf::fmtLenD(dx, app.display.inches, 4, 3) + "   dY " + lf::fmtLenD(dy, app.display.inches, 4, 3);
-    const std::string& la = app.tools.measure.labelA;
-    const std::string& lb = app.tools.measure.labelB;
-    if (!la.empty() || !lb.empty())
-        text += "\n" + (la.empty() ? std::string("point") : la) + "  to  " + (lb.empty() ? std::string("point") : lb);
-    return text;
-}
 
 void App::measureClick(const CanvasInput& in) {
     const SnapResult r = measureSnap(view, doc.scene, tools.snapGrid, in.mouse, in.alt);
@@ -104,7 +85,8 @@ void App::drawMeasure(const CanvasInput& in) const {
     dl->AddCircleFilled(a, kEndDot, colors::kAccent);
     dl->AddCircleFilled(b, kEndDot, colors::kAccent);
 
-    const std::string text = measureReadout(*this);
+    const std::string text =
+        lf::measureReadout(tools.measure.a, tools.measure.b, tools.measure.labelA, tools.measure.labelB, display.inches);
 
     // Above the higher end, or below the lower one when that leaves the canvas.
     const ImVec2 ts = ImGui::CalcTextSize(text.c_str());

@@ -223,7 +223,7 @@ void App::canvasInput(const CanvasInput& in) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     }
     measureHover(in);
-    cursorText = in.hovered ? cursorReadout(in.bench, display.inches) : std::string();
+    cursorText = in.hovered ? lf::cursorReadout(in.bench, display.inches) : std::string();
 }
 
 void App::drawCanvasOverlays(const CanvasInput& in) const {

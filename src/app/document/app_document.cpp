@@ -103,16 +103,36 @@ void App::runNativeDialogs() {
     io.AddFocusEvent(true);
 }
 
-void App::openFromPath(const std::string& path) {
-    lf::Scene loaded;
+bool App::openFromPath(const std::string& path) {
+    // The file is read before anything asks about the open bench, so that an
+    // unreadable one costs no question and no edits.
+    OpenedFile opened;
+    opened.path = path;
     std::string error;
-    if (!lf::loadScene(loaded, path, &error)) {
+    if (!lf::loadScene(opened.scene, path, &error, &opened.problems)) {
         status = error;
-        return;
+        showFileMessage("Could not open the file", "\u201c" + path + "\u201d was not opened.", error);
+        return false;
     }
-    setScene(loaded);
-    doc.filePath = path;
-    status = "Opened " + path;
+    dialogs.questions.opening = std::move(opened);
+    askBefore(DocAction::Open);
+    return true;
+}
+
+void App::finishOpen() {
+    OpenedFile opened = std::move(dialogs.questions.opening);
+    dialogs.questions.opening = {};
+    setScene(opened.scene);
+    doc.filePath = opened.path;
+    status = "Opened " + opened.path;
+    if (opened.problems.empty()) return;
+    const size_t n = opened.problems.size();
+    std::string text;
+    for (const lf::ReadProblem& p : opened.problems) text += lf::describe(p) + "\n";
+    showFileMessage("Opened with " + std::to_string(n) + (n == 1 ? " problem" : " problems"),
+                    "Parts of \u201c" + documentName() + "\u201d could not be read as they stand; the bench "
+                    "holds what was read. Saving writes it as shown.",
+                    text);
 }
 
 bool App::saveToPath(const std::string& path) {

@@ -21,7 +21,7 @@ void App::askBefore(DocAction action, int example) {
 void App::runDocAction(DocAction action, int example) {
     switch (action) {
     case DocAction::NewBench: newScene(); break;
-    case DocAction::Open: requestOpen(); break;
+    case DocAction::Open: finishOpen(); break;
     case DocAction::Example: loadExample(example); break;
     case DocAction::Quit: quitRequested = true; break;
     case DocAction::None: break;
@@ -41,7 +41,10 @@ void App::answerDontSave() {
     runDocAction(was.action, was.example);
 }
 
-void App::answerCancel() { dialogs.questions.pending = {}; }
+void App::answerCancel() {
+    dialogs.questions.pending = {};
+    dialogs.questions.opening = {};
+}
 
 void App::saveAsChosen(const std::string& chosen) {
     // The extension comes first, so the question is about the file written.

@@ -26,6 +26,11 @@ std::string suggestedPath(const std::string& layoutPath, const std::string& name
     return (std::filesystem::path(layoutPath).parent_path() / name).string();
 }
 
+// The style chosen in the dialog, or the one the file's format prints best in.
+PictureStyle exportStyle(const ExportState& state) {
+    return state.style < 0 ? defaultPictureStyle(pictureFormatOf(state.path)) : PictureStyle(state.style);
+}
+
 std::string stemOf(const std::string& layoutPath) {
     return layoutPath.empty() ? "bench" : std::filesystem::path(layoutPath).stem().string();
 }
@@ -74,6 +79,13 @@ void App::drawExportDialog() {
         ImGui::Checkbox("Holes", &dialogs.exporting.holes);
     }
     if (dialogs.exporting.kind == ExportKind::Picture) {
+        const PictureStyle style = exportStyle(dialogs.exporting);
+        ImGui::TextUnformatted("Colours");
+        ImGui::SameLine();
+        if (ImGui::RadioButton("Screen", style == PictureStyle::Screen))
+            dialogs.exporting.style = int(PictureStyle::Screen);
+        ImGui::SameLine();
+        if (ImGui::RadioButton("Paper", style == PictureStyle::Paper)) dialogs.exporting.style = int(PictureStyle::Paper);
         ImGui::SetNextItemWidth(120 * res.uiScale);
         if (ImGui::InputFloat("PNG pixels per mm", &dialogs.exporting.pixelsPerMm, 1, 4, "%.1f"))
             dialogs.exporting.pixelsPerMm = std::clamp(dialogs.exporting.pixelsPerMm, 0.5f, 40.0f);
@@ -134,6 +146,7 @@ void App::runExport() {
     look.lineWidth = display.lineWidth;
     look.mounts = display.showMounts;
     look.collisions = &hardware.collisions;
+    look.style = exportStyle(dialogs.exporting);
     RgbaImage logoImage;
     const bool haveLogo = display.showLogo && readRgbaImage(dialogs.exporting.logoPath, logoImage);
     const PictureInput in{doc.scene, trace.result, trace.detStats, look, haveLogo ? &logoImage : nullptr};
@@ -149,7 +162,7 @@ void App::runExport() {
                 error = "That detector is no longer on the bench";
                 break;
             }
-            ok = lf::writeOutputFile(path, lf::detectorCsv(*det, st->second), &error);
+            ok = lf::writeOutputFile(path, lf::detectorCsv(*det, st->second, &trace.beams), &error);
             break;
         }
         case ExportKind::PartsList: ok = lf::writeOutputFile(path, lf::partsListCsv(doc.scene), &error); break;

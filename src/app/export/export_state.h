@@ -12,6 +12,7 @@ struct ExportState {
     bool labels = true;
     bool holes = true;
     float pixelsPerMm = 4;    // PNG resolution
+    int style = -1;           // picture: -1 the format's own (paper for PDF and SVG), else a PictureStyle
     int paper = 0;            // template: 0 A4, 1 Letter
     char path[512] = "";
     std::string logoPath;     // the small logo's image file, for pictures

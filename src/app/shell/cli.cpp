@@ -69,7 +69,7 @@ int exportCsv(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnal
             }
         }
         if (!det) return fail(err, "no detector named \"" + cl.detector + "\" in " + cl.layoutFile);
-        data = lf::detectorCsv(*det, a.detStats.at(det->id));
+        data = lf::detectorCsv(*det, a.detStats.at(det->id), &a.beams);
     }
     std::string error;
     return lf::writeOutputFile(cl.outputPath, data, &error) ? 0 : fail(err, error);

@@ -17,7 +17,6 @@
 #include "app/shell/rgba_image.h"
 #include "app/shell/startup_paths.h"
 #include "app/version.h"
-#include "core/layout_file.h"
 
 namespace {
 
@@ -114,16 +113,8 @@ int main(int argc, char** argv) {
     io.IniFilename = iniPath.c_str();
     App app;
     app.init(paths.fontsDir, uiScale);
-    if (!cl.layoutFile.empty()) {
-        lf::Scene scene;
-        std::string error;
-        if (lf::loadScene(scene, cl.layoutFile, &error)) {
-            app.setScene(scene);
-            app.doc.filePath = cl.layoutFile;
-        } else {
-            std::fprintf(stderr, "%s\n", error.c_str());
-        }
-    }
+    // A file that cannot be read, or is read with repairs, also gets a dialog.
+    if (!cl.layoutFile.empty() && !app.openFromPath(cl.layoutFile)) std::fprintf(stderr, "%s\n", app.status.c_str());
     app.recovery.setPath(RecoveryFile::defaultPath());
     app.offerRecovery();
     unsigned long windowEvents = 0;

@@ -110,18 +110,18 @@ void drawRulers(DrawSurface& out, const View& view, const lf::Scene& scene, bool
     }
     const double W = lf::boardWidthMm(scene), D = lf::boardDepthMm(scene);
     const ImVec2 tl = view.toScreen({0, D}), br = view.toScreen({W, 0});
-    const int step = rulerStep(float(lf::kMmPerInch * view.scale), 34 * uiScale);
+    const int step = lf::rulerStep(float(lf::kMmPerInch * view.scale), 34 * uiScale);
     for (int i = 0; i <= scene.boardWidth; i += step) {
         const float x = view.toScreen({i * lf::kMmPerInch, 0}).x;
         out.line(ImVec2(x, br.y), ImVec2(x, br.y + 5), ink.outline, 1.0f);
-        const std::string label = rulerLabel(i, inches);
+        const std::string label = lf::rulerLabel(i, inches);
         const ImVec2 ts = out.textSize(label.c_str());
         out.text(ImVec2(x - 0.5f * ts.x, br.y + 7), ink.text, label.c_str());
     }
     for (int j = 0; j <= scene.boardDepth; j += step) {
         const float y = view.toScreen({0, j * lf::kMmPerInch}).y;
         out.line(ImVec2(tl.x, y), ImVec2(tl.x - 5, y), ink.outline, 1.0f);
-        const std::string label = rulerLabel(j, inches);
+        const std::string label = lf::rulerLabel(j, inches);
         const ImVec2 ts = out.textSize(label.c_str());
         out.text(ImVec2(tl.x - 8 - ts.x, y - 0.5f * ts.y), ink.text, label.c_str());
     }
@@ -208,7 +208,7 @@ void drawBenchPicture(DrawSurface& out, const View& view, const lf::Scene& scene
         for (const lf::Element& e : scene.elements) {
             ImVec2 c[4];
             obbCorners(view, e, kLabelPadPx, c);
-            drawLabel(out, c, elementLabel(e, detStats), false, ink);
+            drawLabel(out, c, lf::elementLabel(e, detStats), false, ink);
         }
     }
     if (look.logo) drawPictureLogo(out, view, scene, ink);

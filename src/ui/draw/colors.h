@@ -45,6 +45,12 @@ struct BenchColors {
 constexpr BenchColors kScreenBench{kBackground, kBoardShadow, kBoard, kHoleLine, kHole,     kHoleRim,
                                    kOutline,    kMuted,       kLabelBack, kLogoTint, false, true};
 
+// Laser beam envelopes: alphas over the beam's wavelength colour
+constexpr unsigned kBeamFillAlpha = 46;
+constexpr unsigned kBeamEdgeAlpha = 215;
+constexpr ImU32 kWaistMark = IM_COL32(255, 255, 255, 220);
+constexpr ImU32 kClipWarning = IM_COL32(255, 176, 64, 255);
+
 // Elements
 constexpr ImU32 kBodyFill = IM_COL32(52, 60, 75, 255);
 constexpr ImU32 kBodyOutline = IM_COL32(150, 162, 182, 255);

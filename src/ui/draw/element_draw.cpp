@@ -9,9 +9,6 @@
 #include "core/units.h"
 #include "ui/draw/imgui_surface.h"
 
-// The renderer's function loader; its table is filled by the OpenGL 3 backend.
-#include "imgui_impl_opengl3_loader.h"
-
 using lf::Element;
 using lf::Vec2;
 
@@ -323,8 +320,6 @@ void obbCorners(const View& view, const Element& e, float padPx, ImVec2 out[4]) 
     out[2] = view.toScreen(o + (a1 + pad) * u + (hl + pad) * v);
     out[3] = view.toScreen(o + (a0 - pad) * u + (hl + pad) * v);
 }
-
-void additiveBlend(const ImDrawList*, const ImDrawCmd*) { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE); }
 
 void cross(DrawSurface& out, ImVec2 p, float halfLen, ImU32 col) {
     out.line(ImVec2(p.x - halfLen, p.y), ImVec2(p.x + halfLen, p.y), col, 1.3f);

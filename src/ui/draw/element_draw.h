@@ -37,8 +37,5 @@ bool hitElement(const View& view, const lf::Element& e, ImVec2 mouse);
 // Screen corners of e's local box grown by padPx pixels on every side.
 void obbCorners(const View& view, const lf::Element& e, float padPx, ImVec2 out[4]);
 
-// Draw callback: colour adds up where rays overlap until the render state is reset.
-void additiveBlend(const ImDrawList* dl, const ImDrawCmd* cmd);
-
 // The small focal-point cross: two lines of ±halfLen pixels through p.
 void cross(DrawSurface& out, ImVec2 p, float halfLen, ImU32 col);

@@ -1,7 +1,16 @@
 #include "ui/draw/imgui_surface.h"
 
 #include "ui/draw/concave_fill.h"
-#include "ui/draw/element_draw.h"
+
+// The renderer's function loader; its table is filled by the OpenGL 3 backend.
+#include "imgui_impl_opengl3_loader.h"
+
+namespace {
+
+// Draw callback: colour adds up where rays overlap until the render state is reset.
+void additiveBlend(const ImDrawList*, const ImDrawCmd*) { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE); }
+
+}  // namespace
 
 void ImGuiSurface::line(ImVec2 a, ImVec2 b, ImU32 col, float width) { dl_->AddLine(a, b, col, width); }
 

@@ -1,9 +1,12 @@
 #include "ui/panels/bench_settings.h"
 
+#include <iterator>
+
 #include "core/board_grid.h"
 #include "core/field_ranges.h"
 #include "core/length_text.h"
 #include "core/units.h"
+#include "ui/draw/beam_draw.h"
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"
 #include "ui/panels/board_hardware_rows.h"
@@ -19,6 +22,22 @@ const char* const kSharedScaleTip =
 const char* const kUnitsTip =
     "Positions, focal lengths, radii, diameters and other lengths.\n"
     "Any length field also accepts a typed unit, e.g. 25 mm or 1 in.";
+
+const char* const kBeamSizeTip =
+    "Draw the 1/e\u00b2 width of each laser beam around its central ray,\n"
+    "with a mark across the beam at each waist.";
+
+// The laser beams' envelope and how much it is widened.
+void beamSizeRows(const RowStyle& rows, DisplayPrefs& display) {
+    propB(rows, "Beam size", &display.showBeamSize, kBeamSizeTip);
+    if (!display.showBeamSize) return;
+    rowLabel(rows, "Magnification", "Small beams are drawn this many times their width.");
+    int index = 0;
+    for (int i = 0; i < int(std::size(kBeamMagnifications)); ++i)
+        if (kBeamMagnifications[i] == display.beamMagnification) index = i;
+    if (ImGui::Combo("##mag", &index, "\u00d71\0\u00d710\0\u00d7100\0"))
+        display.beamMagnification = kBeamMagnifications[index];
+}
 
 }  // namespace
 
@@ -41,6 +60,7 @@ bool benchSettingsPanel(lf::Scene& scene, lf::TraceSettings& settings, DisplayPr
 
     section("Rays");
     propB(rows, "Show rays", &display.showRays);
+    beamSizeRows(rows, display);
     propB(rows, "Interference", &display.interference, kInterferenceTip);
     rowLabel(rows, "Brightness");
     ImGui::SliderFloat("##ra", &display.brightness, 0.1f, 1.0f, "%.2f");

@@ -9,6 +9,7 @@
 
 #include "core/polarization.h"
 #include "core/units.h"
+#include "ui/panels/beam_figures.h"
 #include "ui/panels/detector_plots.h"
 #include "ui/panels/length_field.h"
 #include "core/length_text.h"
@@ -26,6 +27,7 @@ struct WindowContext {
     PanelLook look;
     DisplayPrefs& display;
     double emitted;  // by every source, mW
+    const lf::BeamTrace& beams;
 };
 
 // The brightest light any detector receives, for the shared brightness scale.
@@ -195,6 +197,7 @@ bool detectorContents(const WindowContext& ctx, const lf::Element& e, const lf::
     infoRow(rows, "FWHM", "%s", lf::fmtLenD(st.fwhm, rows.inches, 4, 3).c_str());
     if (st.coherent && st.beams > 1) infoRow(rows, "Fringe visibility", "%.2f", st.visibility);
     infoRow(rows, "Polarization", "%s", lf::describePolarization(st).c_str());
+    detectorBeamRows(rows, ctx.beams, e.id);
     moreSection(ctx, e, st);
     return exportCsvButton();
 }
@@ -260,7 +263,7 @@ int detectorWindows(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, 
     const Peaks peaks = globalPeaks(scene, trace.detStats);
 
     const float s = look.uiScale;
-    const WindowContext ctx{rows, look, display, trace.result.emitted};
+    const WindowContext ctx{rows, look, display, trace.result.emitted, trace.beams};
     int exportId = 0;
     const ImVec2 firstSize(310 * s, 420 * s);
     const ImGuiViewport* vp = ImGui::GetMainViewport();

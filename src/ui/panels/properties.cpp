@@ -13,6 +13,7 @@
 #include "ui/panels/prop_rows.h"
 #include "ui/panels/property_blocks.h"
 #include "ui/panels/board_hardware_rows.h"
+#include "ui/panels/waist_placement.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ PropertiesAction propertiesPanel(lf::Scene& scene, int selectedId, const Propert
         placeByMeasurement(scene, ctx.tools.placeBy, rows, *e);
         ImGui::TreePop();
     }
+    if (e->type == lf::ElemType::Lens) waistPlacementNode(scene, ctx, *e);
 
     // Kind rows reuse labels of the rows above ("Angle", "Type").
     ImGui::PushID("kind");

@@ -2,6 +2,7 @@
 
 #include "ui/panels/readouts.h"
 
+#include "ui/panels/beam_table.h"
 #include "core/geometry.h"
 #include "core/units.h"
 #include "ui/draw/colors.h"
@@ -116,6 +117,7 @@ ReadoutsExport readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache
             }
             ImGui::EndTabItem();
         }
+        beamTab(scene, selectedId, trace.beams, rows);
         ImGui::EndTabBar();
     }
     return exportParts;

@@ -7,6 +7,7 @@
 #include "core/scene.h"
 #include "core/spectrum.h"
 #include "ui/draw/colors.h"
+#include "ui/panels/beam_figures.h"
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"
 #include "ui/panels/property_blocks.h"
@@ -229,6 +230,7 @@ void spectrumRows(const PropertyContext& ctx, lf::Element& e) {
 
 void sourceProperties(const PropertyContext& ctx, lf::Element& e) {
     typeRows(ctx.rows, e);
+    if (e.srcKind == lf::SourceKind::Laser) laserBeamRows(ctx.rows, ctx.trace, e);
     polarizationRows(ctx.rows, e);
     spectrumRows(ctx, e);
 }

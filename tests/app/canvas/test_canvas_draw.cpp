@@ -118,10 +118,10 @@ TEST_F(CanvasDraw, CursorTextFollowsTheHoveredMouse) {
     load({});
     const ImVec2 mouse = at({25.4, 50.8});
     h.mouseMove(mouse);
-    EXPECT_EQ(h.app.cursorText, cursorReadout(benchAt(mouse), true));
+    EXPECT_EQ(h.app.cursorText, lf::cursorReadout(benchAt(mouse), true));
     h.app.display.inches = false;
     h.frame();
-    EXPECT_EQ(h.app.cursorText, cursorReadout(benchAt(mouse), false));
+    EXPECT_EQ(h.app.cursorText, lf::cursorReadout(benchAt(mouse), false));
     h.mouseMove(ImVec2(2, 2));
     EXPECT_EQ(h.app.cursorText, "");
 }

@@ -204,6 +204,46 @@ TEST_F(DocumentFixture, FailuresLeaveTheDocumentAlone) {
     EXPECT_NE(lf::serialize(h.app.doc.scene), before);
 }
 
+// A file is read before anything asks about unsaved edits: an unreadable one
+// costs no question and says why in a dialog; one read with repairs opens
+// after the question and lists them in a dialog whose text can be copied.
+TEST_F(DocumentFixture, OpeningReadsTheFileFirstAndShowsWhatWentWrong) {
+    TempDir dir;
+    edit(50);
+    const std::string junk = dir.file("junk.lfl");
+    std::ofstream(junk) << "not a layout\n";
+    EXPECT_FALSE(h.app.openFromPath(junk));
+    h.frame(2);
+    EXPECT_FALSE(h.hasItem("Don't save", "Unsaved changes"));
+    const char* unreadable = "Could not open the file";
+    ASSERT_TRUE(h.hasItem("OK", unreadable));
+    EXPECT_EQ(h.app.dialogs.fileMessage.text, "Not a Lumenfold layout file.");
+    h.clickItem("OK", unreadable);
+    h.frame(2);
+    EXPECT_FALSE(h.hasItem("OK", unreadable));
+    EXPECT_DOUBLE_EQ(first().x, 50);
+
+    const std::string cut = dir.file("cut.lfl");
+    std::ofstream(cut) << "LUMENFOLD 1\nboard -5 0\n[element]\ntype=2\nx=abc\n";
+    EXPECT_TRUE(h.app.openFromPath(cut));
+    h.frame(2);
+    ASSERT_TRUE(h.hasItem("Don't save", "Unsaved changes"));
+    h.clickItem("Don't save", "Unsaved changes");
+    h.frame(2);
+    EXPECT_EQ(h.app.status, "Opened " + cut);
+    ASSERT_EQ(h.app.doc.scene.elements.size(), 1u);
+    EXPECT_EQ(first().type, lf::ElemType::Lens);
+    const char* report = "Opened with 3 problems";
+    ASSERT_TRUE(h.hasItem("Copy", report));
+    EXPECT_TRUE(h.hasItem("##text", report)) << "the lines sit in a text field, so they can be selected";
+    const std::string& text = h.app.dialogs.fileMessage.text;
+    for (const char* line : {"line 2: board -5 0", "line 3: the element block has no [end]", "line 5: x=abc"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    h.clickItem("Copy", report);
+    h.frame();
+    EXPECT_EQ(std::string(ImGui::GetClipboardText()), text);
+}
+
 TEST_F(DocumentFixture, SaveRequestsAskOnlyWhenNeeded) {
     TempDir dir;
     h.app.requestSave(false);

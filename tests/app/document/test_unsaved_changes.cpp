@@ -34,6 +34,16 @@ struct UnsavedFixture : ::testing::Test {
     bool asking() { return h.hasItem("Don't save", kAsk); }
 };
 
+// A readable layout for the Open command, written once.
+const std::string& openedFile() {
+    static const std::string path = [] {
+        const std::string p = ::testing::TempDir() + "lf_unsaved_open.lfl";
+        std::ofstream(p) << lf::serialize(lf::makeExample(1));
+        return p;
+    }();
+    return path;
+}
+
 // Each command that replaces or closes the bench, and how to tell that it ran.
 struct Command {
     const char* name;
@@ -44,8 +54,13 @@ struct Command {
 const Command kCommands[] = {
     {"New bench (Ctrl+N)", [](Harness& h) { h.key(ImGuiKey_N, ImGuiMod_Ctrl); },
      [](const Harness& h) { return h.app.status == "New empty bench"; }},
-    {"Open (Ctrl+O)", [](Harness& h) { h.key(ImGuiKey_O, ImGuiMod_Ctrl); },
-     [](const Harness& h) { return h.probe.find("##path", "Open layout") != nullptr; }},
+    // The file is chosen and read first; the question comes before it replaces the bench.
+    {"Open a file",
+     [](Harness& h) {
+         h.app.openFromPath(openedFile());
+         h.frame(2);
+     },
+     [](const Harness& h) { return h.app.status == "Opened " + openedFile(); }},
     {"Example 2",
      [](Harness& h) {
          h.app.askBefore(DocAction::Example, 2);

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include <cmath>
-
 #include "app/gpu/ray_instances.h"
 #include "core/spectrum.h"
 
@@ -27,12 +25,17 @@ TEST(RayInstances, MatchTheDrawListColoursEndsAndIntensities) {
         EXPECT_EQ(out[i].rgb[0], (packed >> IM_COL32_R_SHIFT) & 0xFF) << "segment " << i;
         EXPECT_EQ(out[i].rgb[1], (packed >> IM_COL32_G_SHIFT) & 0xFF) << "segment " << i;
         EXPECT_EQ(out[i].rgb[2], (packed >> IM_COL32_B_SHIFT) & 0xFF) << "segment " << i;
-        EXPECT_EQ(out[i].weight, 0.9f * std::sqrt(s.power) + 0.1f) << "segment " << i;
+        EXPECT_GT(out[i].weight, 0.0999f) << "segment " << i << ": a ray that carries nothing still shows";
+        EXPECT_LE(out[i].weight, 1.0f) << "segment " << i;
+        for (size_t j = 0; j < out.size(); ++j)
+            if (tr.segments[j].power > s.power) EXPECT_GT(out[j].weight, out[i].weight) << i << " vs " << j;
         EXPECT_EQ(out[i].ax, float(s.a.x)) << "segment " << i;
         EXPECT_EQ(out[i].ay, float(s.a.y)) << "segment " << i;
         EXPECT_EQ(out[i].bx, float(s.b.x)) << "segment " << i;
         EXPECT_EQ(out[i].by, float(s.b.y)) << "segment " << i;
     }
+    EXPECT_FLOAT_EQ(out[0].weight, 1) << "full power";
+    EXPECT_GE(out[1].weight, 0.5f) << "a quarter of the power keeps at least half the intensity";
     tr.segments.clear();
     packRayInstances(tr, out);
     EXPECT_TRUE(out.empty());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/shell/check_files.h"
+#include "app/version.h"
 #include "temp_dir.h"
 
 namespace {
@@ -179,7 +180,7 @@ TEST(StartupPaths, CheckFilesReportsEachFileAndTheTrace) {
     EXPECT_EQ(checkFiles(p, out), 0);
     std::string text = readAll(out);
     std::fclose(out);
-    EXPECT_EQ(text.rfind("Lumenfold 1.1\nprogram folder: /prog\nassets: " + p.assetsDir +
+    EXPECT_EQ(text.rfind("Lumenfold " + std::string(kLumenfoldVersion) + "\nprogram folder: /prog\nassets: " + p.assetsDir +
                              "\nsettings file: /cfg/lumenfold_layout.ini\n  logo.rgba          ok\n",
                          0),
               0u)

@@ -1,3 +1,0 @@
-#pragma once
-
-inline constexpr const char* kLumenfoldVersion = "1.1";

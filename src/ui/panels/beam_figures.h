@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+#include "core/beam_path.h"
+#include "core/scene.h"
+#include "ui/panels/row_style.h"
+#include "ui/trace_cache.h"
+
+// A beam length in the shown unit, with enough decimals for a focus.
+std::string beamLength(double mm, bool inches);
+
+// The figures of each laser beam on a detector, a node per beam.
+void detectorBeamRows(const RowStyle& rows, const lf::BeamTrace& beams, int detectorId);
+
+// A laser's waist position, and the beam it makes: M², waist, Rayleigh range.
+void laserBeamRows(const RowStyle& rows, const TraceCache& trace, lf::Element& laser);
