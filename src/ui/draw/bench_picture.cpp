@@ -57,7 +57,7 @@ void drawMetricRulers(DrawSurface& out, const View& view, const lf::Scene& scene
                       const colors::BenchColors& ink) {
     const double W = lf::boardWidthMm(scene), D = lf::boardDepthMm(scene);
     const ImVec2 tl = view.toScreen({0, D}), br = view.toScreen({W, 0});
-    const double step = metricRulerStep(view.scale, 34 * uiScale);
+    const double step = lf::metricRulerStep(view.scale, 34 * uiScale);
     char label[32];
     for (int i = 0; i * step <= W + 1e-9; i++) {
         const float x = view.toScreen({i * step, 0}).x;
