@@ -57,7 +57,8 @@ TEST_F(MountPicture, MetricBoardRulersAndHoles) {
     for (const ImDrawVert& v : dl->VtxBuffer) {
         if (v.col != colors::kOutline || v.pos.y < bottom + 1.5f) continue;  // the ticks under the board
         const double mm = (v.pos.x - left) / pxPerMm;
-        EXPECT_LE(std::fabs(std::remainder(mm, 10)) * pxPerMm, 1.0) << mm << " mm";
+        // Within the antialiased line's fringe of a round 10 mm.
+        EXPECT_LE(std::fabs(std::remainder(mm, 10)) * pxPerMm, 2.5) << mm << " mm";
         ++ticks;
     }
     EXPECT_GT(ticks, 0);
