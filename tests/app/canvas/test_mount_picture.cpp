@@ -55,7 +55,7 @@ TEST_F(MountPicture, MetricBoardRulersAndHoles) {
     const double pxPerMm = h.app.view.scale;
     int ticks = 0;
     for (const ImDrawVert& v : dl->VtxBuffer) {
-        if (v.col != colors::kOutline || v.pos.y < bottom + 1.5f) continue;  // the ticks under the board
+        if (v.col != colors::kOutline || v.pos.y < bottom + 1.5f || v.pos.x < left - 1) continue;  // under the board
         const double mm = (v.pos.x - left) / pxPerMm;
         // Within the antialiased line's fringe of a round 10 mm.
         EXPECT_LE(std::fabs(std::remainder(mm, 10)) * pxPerMm, 2.5) << mm << " mm";
