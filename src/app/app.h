@@ -7,6 +7,7 @@
 #include "app/document/document.h"
 #include "app/document/recovery.h"
 #include "app/gpu/ray_renderer.h"
+#include "app/hardware_state.h"
 #include "app/resources.h"
 #include "ui/display_prefs.h"
 #include "ui/panels/sweep_panel.h"
@@ -41,6 +42,7 @@ public:
     RecoveryFile recovery;
     RayRenderer rayRenderer;
     SweepPanelState sweep;
+    HardwareCheck hardware;
 
     // Start-up (main.cpp, app_init.cpp)
     void init(const std::string& fontsDir, float uiScale);
@@ -131,4 +133,8 @@ public:
     void drawSweep();
     void applySweepPoint(const SweepApply& point);
     void drawBenchCheck();
+
+    // Mount collisions and their list (app_hardware.cpp)
+    void refreshCollisions();
+    void drawCollisions();
 };

@@ -5,6 +5,7 @@
 #include "core/examples.h"
 #include "core/layout_file.h"
 #include "ui/panels/detector_windows.h"
+#include "core/mount_trace.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void App::frame() {
     drawStatusBar();
     layoutDock();
     retraceIfStale();
+    refreshCollisions();
     drawPalette();
     drawReadouts();
     drawBenchCheck();
@@ -35,6 +37,7 @@ void App::frame() {
     if (res.settleFrames == 0) drawDetectorWindows();
     drawSweep();
     drawDialogs();
+    drawCollisions();
     if (!ImGui::IsMouseDown(ImGuiMouseButton_Left) && !ImGui::IsAnyItemActive()) commitUndo();
     updateRecovery();
     ImGui::PopFont();
@@ -55,7 +58,7 @@ void App::retraceIfStale() {
     std::string key = traceKeyOf(sceneText, trace.settings, display.interference);
     if (key == trace.key) return;
     refreshModified(sceneText);
-    lf::trace(doc.scene, trace.settings, trace.workspace, trace.result);
+    lf::traceBench(doc.scene, trace.settings, trace.workspace, trace.result);
     trace.beams = lf::traceBeams(doc.scene, trace.settings);
     trace.detStats.clear();
     for (const lf::Element& e : doc.scene.elements) {
@@ -85,6 +88,7 @@ void App::newScene() {
     lf::Scene s;
     s.boardWidth = doc.scene.boardWidth;
     s.boardDepth = doc.scene.boardDepth;
+    s.hardware = doc.scene.hardware;
     setScene(s);
     doc.filePath.clear();
     status = "New empty bench";

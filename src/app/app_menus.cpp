@@ -128,6 +128,8 @@ void App::drawViewMenu() {
     ImGui::MenuItem("Rays", nullptr, &display.showRays);
     ImGui::MenuItem("Element labels", nullptr, &display.showLabels);
     ImGui::MenuItem("Breadboard holes", nullptr, &display.showHoles);
+    ImGui::MenuItem("Mounts", nullptr, &display.showMounts);
+    ImGui::MenuItem("Mount collisions", nullptr, &hardware.showList);
     ImGui::MenuItem("Logo on the bench", nullptr, &display.showLogo);
     ImGui::Separator();
     if (ImGui::MenuItem("Inches", nullptr, display.inches)) display.inches = true;

@@ -29,7 +29,9 @@ void App::drawPalette() {
 void App::drawReadouts() {
     if (res.dock.begin("Readouts")) {
         const RowStyle rows{138 * res.uiScale, display.inches, tools.typing};
-        if (readoutsPanel(doc.scene, doc.selectedId, trace, rows, res.uiScale)) requestExport(ExportKind::PartsList);
+        const ReadoutsExport asked = readoutsPanel(doc.scene, doc.selectedId, trace, rows, res.uiScale);
+        if (asked == ReadoutsExport::PartsList) requestExport(ExportKind::PartsList);
+        if (asked == ReadoutsExport::BillOfMaterials) requestExport(ExportKind::Bom);
     }
     ImGui::End();
 }

@@ -10,6 +10,8 @@
 #include "ui/draw/bench_picture.h"
 #include "app/canvas/canvas_input.h"
 #include "core/canvas_text.h"
+#include "ui/draw/mount_picture.h"
+#include "core/board_grid.h"
 #include "core/units.h"
 #include "ui/panels/bench_check_panel.h"
 #include "ui/draw/colors.h"
@@ -65,7 +67,7 @@ void toolbarGroup(float width, float rowStartX) {
 }  // namespace
 
 void App::fitView() {
-    const double W = doc.scene.boardWidth * lf::kMmPerInch, D = doc.scene.boardDepth * lf::kMmPerInch;
+    const double W = lf::boardWidthMm(doc.scene), D = lf::boardDepthMm(doc.scene);
     view.center = {W / 2, D / 2};
     view.scale = std::clamp(std::min((view.size.x - kFitMargin) / W, (view.size.y - kFitMargin) / D), kMinScale,
                             kMaxScale);
@@ -182,6 +184,7 @@ void App::drawCanvas() {
                                   display.lineWidth * res.uiScale);
     else if (display.showRays)
         drawRays(out, view, trace.result, display.brightness, display.lineWidth * res.uiScale);
+    if (display.showMounts) drawMounts(out, view, doc.scene, &hardware.collisions);
     if (display.showBeamSize) drawBeamEnvelopes(out, view, trace.beams, display.beamMagnification, res.uiScale);
     for (const lf::Element& e : doc.scene.elements) {
         const int flags =

@@ -9,6 +9,7 @@
 #include "core/bench_analysis.h"
 #include "core/bench_check.h"
 #include "core/check_report.h"
+#include "core/bill_of_materials.h"
 #include "core/csv_export.h"
 #include "core/file_output.h"
 #include "core/layout_file.h"
@@ -29,9 +30,9 @@ const char* const kHelp =
     "                                  write the bench picture: SVG and PDF at true scale,\n"
     "                                  PNG at 4 pixels per mm; paper colours are the default\n"
     "                                  for SVG and PDF, the screen's for PNG\n"
-    "  lumenfold export LAYOUT.lfl OUT.csv [--detector NAME]\n"
-    "                                  write the parts list, or one detector's profile,\n"
-    "                                  spectrum and figures\n"
+    "  lumenfold export LAYOUT.lfl OUT.csv [--detector NAME | --bom]\n"
+    "                                  write the parts list, one detector's profile,\n"
+    "                                  spectrum and figures, or the bill of materials\n"
     "  lumenfold export LAYOUT.lfl OUT.pdf --template a4|letter\n"
     "                                  write the 1:1 print template tiled onto pages\n"
     "  lumenfold sweep LAYOUT.lfl --vary \"NAME.FIELD=START:STOP:STEP\" [--vary ...]\n"
@@ -63,7 +64,9 @@ int fail(std::FILE* err, const std::string& why) {
 
 int exportCsv(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnalysis& a, std::FILE* err) {
     std::string data;
-    if (cl.detector.empty()) {
+    if (cl.bom) {
+        data = lf::bomCsv(scene);
+    } else if (cl.detector.empty()) {
         data = lf::partsListCsv(scene);
     } else {
         const lf::Element* det = nullptr;
@@ -124,6 +127,10 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
     }
     if (cl.action == A::Export && !cl.paper.empty() && pictureFormatOf(cl.outputPath) != PictureFormat::Pdf) {
         std::fprintf(err, "lumenfold: --template writes a .pdf (see lumenfold --help)\n");
+        return 2;
+    }
+    if (cl.action == A::Export && cl.bom && (!csv || !cl.detector.empty())) {
+        std::fprintf(err, "lumenfold: --bom writes a .csv on its own (see lumenfold --help)\n");
         return 2;
     }
     if (cl.action == A::Export && !csv && !cl.detector.empty()) {

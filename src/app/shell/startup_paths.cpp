@@ -80,7 +80,7 @@ CommandLine usage(const std::string& why) {
 }
 
 // "trace FILE [--json]", "check FILE [--json]" and "export FILE OUT
-// [--detector NAME | --template PAPER | --style STYLE]", each with [--strict].
+// [--detector NAME | --bom | --template PAPER | --style STYLE]", each with [--strict].
 CommandLine parseSubcommand(int argc, const char* const* argv) {
     CommandLine cl;
     const bool exporting = std::strcmp(argv[1], "export") == 0;
@@ -100,6 +100,8 @@ CommandLine parseSubcommand(int argc, const char* const* argv) {
         } else if (exporting && arg == "--detector") {
             if (++i >= argc) return usage("--detector needs a detector name");
             cl.detector = argv[i];
+        } else if (exporting && arg == "--bom") {
+            cl.bom = true;
         } else if (exporting && arg == "--template") {
             if (++i >= argc) return usage("--template needs a paper size, a4 or letter");
             cl.paper = argv[i];

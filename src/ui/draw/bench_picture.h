@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include "core/detector.h"
+#include "core/hardware_check.h"
 #include "core/scene.h"
 #include "core/trace.h"
 #include "ui/draw/colors.h"
@@ -44,6 +45,8 @@ struct BenchLook {
     bool inches = true;
     float brightness = 0.5f;
     float lineWidth = 1.2f;
+    bool mounts = false;
+    const std::vector<lf::Collision>* collisions = nullptr;  // drawn red with the mounts
 };
 
 // The whole bench as the canvas draws it, without selection or hover marks.

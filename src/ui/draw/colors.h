@@ -80,6 +80,12 @@ constexpr ImU32 kKnob = IM_COL32(24, 28, 35, 255);
 constexpr ImU32 kBlockFill = IM_COL32(12, 13, 16, 255);
 constexpr ImU32 kWhiteLight = IM_COL32(255, 246, 224, 255);
 constexpr ImU32 kTungsten = IM_COL32(255, 206, 150, 255);
+// Mount footprints and the hardware check.
+constexpr ImU32 kMountFill = IM_COL32(150, 162, 182, 28);
+constexpr ImU32 kMountOutline = IM_COL32(150, 162, 182, 170);
+constexpr ImU32 kPostCross = IM_COL32(226, 233, 244, 220);
+constexpr ImU32 kCollision = IM_COL32(235, 64, 52, 255);
+constexpr ImU32 kCollisionFill = IM_COL32(235, 64, 52, 45);
 constexpr ImU32 kDeuterium = IM_COL32(196, 170, 255, 255);
 constexpr ImU32 kCfl = IM_COL32(226, 244, 255, 255);
 

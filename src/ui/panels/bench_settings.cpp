@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <iterator>
 
+#include "core/board_grid.h"
 #include "core/field_ranges.h"
+#include "core/length_text.h"
 #include "core/units.h"
 #include "ui/draw/beam_draw.h"
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"
+#include "ui/panels/board_hardware_rows.h"
 
 namespace {
 
@@ -54,11 +57,19 @@ void valueSlider(const char* id, float* v, float lo, float hi, const char* forma
 bool benchSettingsPanel(lf::Scene& scene, lf::TraceSettings& settings, DisplayPrefs& display, const RowStyle& rows) {
     bool resized = false;
     section("Breadboard");
-    if (propI(rows, "Width", &scene.boardWidth, lf::kBoardMinInches, lf::kBoardMaxInches, "Breadboard width in inches.")) resized = true;
-    if (propI(rows, "Depth", &scene.boardDepth, lf::kBoardMinInches, lf::kBoardMaxInches, "Breadboard depth in inches.")) resized = true;
-    infoRow(rows, "Size", "%.1f x %.1f mm", scene.boardWidth * lf::kMmPerInch, scene.boardDepth * lf::kMmPerInch);
-    infoRow(rows, "Holes", "%d  (1/4 in, 1 in pitch)", scene.boardWidth * scene.boardDepth);
+    const char* widthTip = scene.hardware.metric ? "Breadboard width in 25 mm steps." : "Breadboard width in inches.";
+    const char* depthTip = scene.hardware.metric ? "Breadboard depth in 25 mm steps." : "Breadboard depth in inches.";
+    if (propI(rows, "Width", &scene.boardWidth, lf::kBoardMinInches, lf::kBoardMaxInches, widthTip)) resized = true;
+    if (propI(rows, "Depth", &scene.boardDepth, lf::kBoardMinInches, lf::kBoardMaxInches, depthTip)) resized = true;
+    infoRow(rows, "Size", "%.1f x %.1f mm", lf::boardWidthMm(scene), lf::boardDepthMm(scene));
+    const std::string pitch = scene.hardware.pitch_mm > 0 ? lf::fmtLen(scene.hardware.pitch_mm, !scene.hardware.metric)
+                              : scene.hardware.metric     ? "25 mm"
+                                                          : "1 in";
+    infoRow(rows, "Holes", "%d  (%s, %s pitch)",
+            lf::holeCount(scene.hardware, lf::boardWidthMm(scene)) * lf::holeCount(scene.hardware, lf::boardDepthMm(scene)),
+            scene.hardware.metric ? "M6" : "1/4 in", pitch.c_str());
     propB(rows, "Show holes", &display.showHoles);
+    if (boardHardwareRows(scene, display, rows)) resized = true;
 
     section("Rays");
     propB(rows, "Show rays", &display.showRays);

@@ -47,8 +47,8 @@ bool nameCell(const std::string& name, bool selected, ImGuiSelectableFlags flags
 
 }  // namespace
 
-bool readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache& trace, const RowStyle& rows, float uiScale) {
-    bool exportParts = false;
+ReadoutsExport readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache& trace, const RowStyle& rows, float uiScale) {
+    ReadoutsExport exportParts = ReadoutsExport::None;
     if (ImGui::BeginTabBar("rt")) {
         const lf::TraceResult& r = trace.result;
         if (ImGui::BeginTabItem("Power")) {
@@ -96,7 +96,9 @@ bool readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache& trace, c
         }
 
         if (ImGui::BeginTabItem("Elements")) {
-            if (ImGui::SmallButton("Export parts list...")) exportParts = true;
+            if (ImGui::SmallButton("Export parts list...")) exportParts = ReadoutsExport::PartsList;
+            ImGui::SameLine();
+            if (ImGui::SmallButton("Export bill of materials...")) exportParts = ReadoutsExport::BillOfMaterials;
             const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV |
                                           ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_ScrollY;
             if (ImGui::BeginTable("et", 4, flags)) {
