@@ -51,12 +51,14 @@ TEST(SweepWindow, RunsCancelsAndAppliesAPointAsOneUndoStep) {
     ASSERT_TRUE(h.hasItem("##plot", "Sweep"));
 
     // Pick a point on the plot and apply it: the bench changes, and one undo puts it back.
-    const ImVec2 plot = h.itemCenter("##plot", "Sweep");
+    // Left of the middle: the middle point is the bench's own angle, no change at all.
+    const ImVec2 plot = h.itemCenter("##plot", "Sweep") - ImVec2(40, 0);
     h.click(plot);
     h.frame();
     const int picked = h.app.sweep.picked;
     ASSERT_GE(picked, 0);
     const double value = t.at(size_t(picked), 1);
+    ASSERT_NE(value, 135);
     const size_t steps = h.app.doc.undoStack.size();
     h.clickItem("Apply point to bench", "Sweep");
     h.frame(2);
