@@ -67,6 +67,7 @@ void App::retraceIfStale() {
         trace.detStats[e.id] = lf::analyzeDetector(doc.scene, e, hits, display.interference);
     }
     trace.check = lf::benchCheck(doc.scene, trace.result, trace.settings);
+    lf::addBeamClips(trace.check, trace.beams.clips);
     trace.key = std::move(key);
 }
 

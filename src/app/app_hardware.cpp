@@ -7,6 +7,7 @@ void App::refreshCollisions() {
     if (!display.showMounts && !hardware.showList) return;
     if (hardware.key == trace.key) return;
     hardware.collisions = lf::findCollisions(doc.scene, trace.settings);
+    lf::addCollisions(trace.check, doc.scene, hardware.collisions);
     hardware.key = trace.key;
 }
 

@@ -95,8 +95,9 @@ bool reportProblems(const CommandLine& cl, const lf::ReadProblems& problems, std
 }
 
 // Exit code 3 when the check found anything.
-int runCheck(const CommandLine& cl, const lf::Scene& scene, const lf::TraceResult& result, std::FILE* out) {
-    const std::vector<lf::CheckItem> items = lf::benchCheck(scene, result, lf::TraceSettings{});
+int runCheck(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnalysis& a, std::FILE* out) {
+    std::vector<lf::CheckItem> items = lf::benchCheck(scene, a.trace, lf::TraceSettings{});
+    lf::addBeamClips(items, a.beams.clips);
     const std::string report = cl.json ? lf::checkReportJson(scene, items) : lf::checkReportText(items);
     std::fputs(report.c_str(), out);
     return items.empty() ? 0 : 3;
@@ -156,7 +157,7 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
         std::fputs(report.c_str(), out);
         return 0;
     }
-    if (cl.action == A::Check) return runCheck(cl, scene, a.trace, out);
+    if (cl.action == A::Check) return runCheck(cl, scene, a, out);
     if (csv) return exportCsv(cl, scene, a, err);
     RgbaImage logo;
     const bool haveLogo = readRgbaImage(paths.assetsDir + "/logo_small.rgba", logo);
