@@ -16,17 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 bench=$src/tests/data/michelson_interferometer.lfl
 cd "$scratch"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# Runs the program and checks its exit code; stdout goes to out.txt, stderr to err.txt.
-expect() {
-    local code=$1
-    shift
-    set +e
-    "$program" "$@" >out.txt 2>err.txt
-    local rc=$?
-    set -e
-    [ $rc -eq "$code" ] || fail "lumenfold $* exited with $rc, not $code: $(cat err.txt)"
-}
+source "$src/tests/e2e/lib/expect_exit.bash"
 
 # Usage, bad files, unwritable outputs
 expect 0 --help
