@@ -7,8 +7,10 @@
 #include "app/dialogs.h"
 #include "app/document/document.h"
 #include "app/gpu/ray_renderer.h"
+#include "app/hardware_state.h"
 #include "app/resources.h"
 #include "ui/display_prefs.h"
+#include "ui/panels/sweep_panel.h"
 #include "ui/snap_result.h"
 #include "ui/tools.h"
 #include "ui/trace_cache.h"
@@ -34,10 +36,13 @@ public:
 
     View view;
     bool fitPending = true;  // fit the board in the canvas next frame
+    bool fitFollowsResize = false;  // the view was fitted and not panned or zoomed since: a resize refits
     std::string status = "Ready";
     std::string cursorText;  // the bench point under the mouse, for the status bar
     bool quitRequested = false;
     RayRenderer rayRenderer;
+    SweepPanelState sweep;
+    HardwareCheck hardware;
 
     // Start-up (main.cpp, app_init.cpp)
     void init(const std::string& fontsDir, float uiScale);
@@ -107,5 +112,13 @@ public:
     void drawPalette();
     void drawSimulation();
     void drawDetectorWindows();
+    void drawDetectorStrip();
     void drawReadouts();
+    void drawSweep();
+    void applySweepPoint(const SweepApply& point);
+    void drawBenchCheck();
+
+    // Mount collisions and their list (app_hardware.cpp)
+    void refreshCollisions();
+    void drawCollisions();
 };

@@ -19,6 +19,10 @@ struct HelpRow {
 
 const HelpRow kHelp[] = {
     {"Place an element", "Click it in the Elements panel, then click on the bench"},
+    {"Place on a beam", "Click near a ray: the element snaps onto it. Mirrors, splitters, dichroics and reflection "
+                        "gratings fold the beam by 90\u00b0 toward the side the mouse is on (X: the other side; Alt: "
+                        "place off the beam); every other kind faces the beam. Right-click an element on a beam > "
+                        "Face the beam / Fold left / Fold right"},
     {"Move", "Drag the element anywhere on its body (snaps to the chosen grid; hold Alt to bypass). Hold Shift to "
              "move along X or Y only"},
     {"Fine adjust", "Properties > Fine axial offset: micrometre / nanometre moves along the element's axis, e.g. to "
@@ -30,11 +34,16 @@ const HelpRow kHelp[] = {
     {"Place by measurement", "Properties > Place by measurement: distance from another element"},
     {"Measure", "M, then click a start point and an end point; a third click clears. Snaps to corners, edges, "
                 "vertices, nodal and focal points (Alt: free)"},
-    {"Typing lengths", "Double-click a length field and type, with or without a unit: 25 mm, 1.5 in, 1/4 in, 2.5 cm"},
+    {"Typing lengths", "Double-click a length field and type, with or without a unit: 25 mm, 1.5 in, 1/4 in, 2.5 cm, "
+                       "12 1/2 in, 1 ft 3 in"},
     {"Pan", "Drag empty space, or drag with the right / middle button"},
     {"Zoom", "Mouse wheel; F fits the breadboard"},
     {"Nudge", "Arrow keys (one snap step)"},
     {"Context menu", "Right-click an element"},
+    {"Bench check", "The Bench check tab lists what looks wrong (a beam on an absorbing back, light passing beside an "
+                    "element, a dark detector, ...); click a line to select its element"},
+    {"Detector figures", "Cards in the Detectors strip below the bench; Pop out moves one into a window of its own "
+                         "(placed where it hides nothing of the bench), Dock puts it back"},
     {"Duplicate / delete", "Ctrl+D  /  Del"},
     {"Undo / redo", "Ctrl+Z  /  Ctrl+Y"},
     {"New / open / save", "Ctrl+N  /  Ctrl+O  /  Ctrl+S  (Ctrl+Shift+S: save as)"},

@@ -3,6 +3,8 @@
 #include "app/app.h"
 #include "core/detector.h"
 #include "core/layout_file.h"
+#include "core/mount_trace.h"
+#include "ui/panels/detector_windows.h"
 
 namespace {
 
@@ -23,17 +25,22 @@ void App::frame() {
     const std::string sceneText = lf::serialize(doc.scene);
     doc.noteText(sceneText, ImGui::IsMouseDown(ImGuiMouseButton_Left) || ImGui::IsAnyItemActive());
     retraceIfStale(sceneText);
+    refreshCollisions();
     handleShortcuts();
     drawMenuBar();
     drawStatusBar();
     layoutDock();
     drawPalette();
     drawReadouts();
+    drawBenchCheck();
     drawSimulation();
     drawProperties();
+    drawDetectorStrip();
     drawCanvas();
     if (detWindows.settleFrames == 0) drawDetectorWindows();
+    drawSweep();
     drawDialogs();
+    drawCollisions();
     const std::string message = doc.updateRecovery([&sceneText] { return sceneText; });
     if (!message.empty()) status = message;
     ImGui::PopFont();
@@ -45,13 +52,14 @@ void App::layoutDock() {
         res.dock.buildDefault(res.uiScale);
         detWindows.settleFrames = 4;
     }
+    res.dock.stripShown = anyDockedCard(doc.scene, detWindows.floating);
     res.dock.draw(res.uiScale);
 }
 
 void App::retraceIfStale(const std::string& sceneText) {
     std::string key = traceKeyOf(sceneText, trace.settings, display.interference);
     if (key == trace.key) return;
-    lf::trace(doc.scene, trace.settings, trace.workspace, trace.result);
+    lf::traceBench(doc.scene, trace.settings, trace.workspace, trace.result);
     trace.beams = lf::traceBeams(doc.scene, trace.settings);
     trace.detStats.clear();
     for (const lf::Element& e : doc.scene.elements) {
@@ -59,5 +67,7 @@ void App::retraceIfStale(const std::string& sceneText) {
         const std::vector<lf::DetHit>& hits = trace.result.hits[e.id];
         trace.detStats[e.id] = lf::analyzeDetector(doc.scene, e, hits, display.interference);
     }
+    trace.check = lf::benchCheck(doc.scene, trace.result, trace.settings);
+    lf::addBeamClips(trace.check, trace.beams.clips);
     trace.key = std::move(key);
 }

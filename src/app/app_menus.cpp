@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "app/app.h"
-#include "app/elide_text.h"
+#include "ui/draw/elide_text.h"
 #include "core/catalog.h"
 #include "core/examples.h"
 #include "core/geometry.h"
@@ -128,11 +128,14 @@ void App::drawViewMenu() {
     ImGui::MenuItem("Rays", nullptr, &display.showRays);
     ImGui::MenuItem("Element labels", nullptr, &display.showLabels);
     ImGui::MenuItem("Breadboard holes", nullptr, &display.showHoles);
+    ImGui::MenuItem("Mounts", nullptr, &display.showMounts);
+    ImGui::MenuItem("Mount collisions", nullptr, &hardware.showList);
     ImGui::MenuItem("Logo on the bench", nullptr, &display.showLogo);
     ImGui::Separator();
     if (ImGui::MenuItem("Inches", nullptr, display.inches)) display.inches = true;
     if (ImGui::MenuItem("Millimetres", nullptr, !display.inches)) display.inches = false;
     ImGui::Separator();
+    ImGui::MenuItem("Sweep", nullptr, &sweep.open);
     if (ImGui::MenuItem("Open all detector windows"))
         for (lf::Element& e : doc.scene.elements) e.showWindow = true;
     ImGui::MenuItem("Same brightness scale for all detectors", nullptr, &display.sharedDetectorScale);

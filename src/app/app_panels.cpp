@@ -1,6 +1,11 @@
 #include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string>
 
 #include "app/app.h"
+#include "ui/panels/bench_check_panel.h"
+#include "ui/panels/bench_cover.h"
 #include "ui/panels/bench_settings.h"
 #include "ui/panels/detector_windows.h"
 #include "ui/panels/palette.h"
@@ -24,8 +29,16 @@ void App::drawPalette() {
 void App::drawReadouts() {
     if (res.dock.begin("Readouts")) {
         const RowStyle rows{138 * res.uiScale, display.inches, tools.typing};
-        if (readoutsPanel(doc.scene, doc.selectedId, trace, rows, res.uiScale)) requestExport(ExportKind::PartsList);
+        const ReadoutsExport asked = readoutsPanel(doc.scene, doc.selectedId, trace, rows, res.uiScale);
+        if (asked == ReadoutsExport::PartsList) requestExport(ExportKind::PartsList);
+        if (asked == ReadoutsExport::BillOfMaterials) requestExport(ExportKind::Bom);
     }
+    ImGui::End();
+}
+
+void App::drawBenchCheck() {
+    res.dock.tabLabels[2] = benchCheckTabLabel(trace.check.size());
+    if (res.dock.begin("Bench check")) benchCheckPanel(trace.check, doc.selectedId);
     ImGui::End();
 }
 
@@ -51,6 +64,25 @@ void App::drawProperties() {
 
 void App::drawDetectorWindows() {
     const RowStyle rows{132 * res.uiScale, display.inches, tools.typing};
-    const int exportId = detectorWindows(doc.scene, trace, display, detWindows.placed, view, rows, lookOf(res));
+    // While the view follows the window, a refit (a card docking, the window
+    // resized) may bring the bench under a window: it finds its place again, or docks.
+    if (fitFollowsResize) {
+        for (int id : detWindows.floating) {
+            const ImGuiWindow* w = ImGui::FindWindowByName(("###det" + std::to_string(id)).c_str());
+            if (w && w->WasActive && coversBench(w->Rect(), view, doc.scene, trace.result)) detWindows.placed.erase(id);
+        }
+    }
+    const int exportId =
+        detectorWindows(doc.scene, trace, display, detWindows.placed, detWindows.floating, view, rows, lookOf(res));
     if (exportId != 0) requestExport(ExportKind::DetectorCsv, exportId);
+}
+
+void App::drawDetectorStrip() {
+    if (res.dock.begin("Detectors", ImGuiWindowFlags_HorizontalScrollbar)) {
+        const RowStyle rows{132 * res.uiScale, display.inches, tools.typing};
+        const int exportId = detectorStrip(doc.scene, trace, display, detWindows.floating, detWindows.placed, rows,
+                                           lookOf(res));
+        if (exportId != 0) requestExport(ExportKind::DetectorCsv, exportId);
+    }
+    ImGui::End();
 }

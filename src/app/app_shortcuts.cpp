@@ -51,6 +51,7 @@ void App::handleShortcuts() {
         tools.tool = Tool::Measure;
         tools.placement.preset = -1;
     }
+    if (tools.placement.preset >= 0 && pressed(ImGuiKey_X)) tools.placement.flipFold = !tools.placement.flipFold;
     if (pressed(ImGuiKey_Escape)) {
         if (tools.placement.preset >= 0) tools.placement.preset = -1;
         else if (tools.measure.state != MeasureState::Empty) tools.measure.state = MeasureState::Empty;

@@ -11,7 +11,7 @@ namespace {
 
 const char* const kHostName = "##DockSpace";
 const char* const kTabStripName = "##DockTabs";
-const char* const kTabNames[2] = {"Bench & rays", "Readouts"};
+const char* const kTabNames[DockLayout::kTabCount] = {"Bench & rays", "Readouts", "Bench check"};
 
 // Panels sit side by side and never move; they stay behind floating windows.
 const ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
@@ -50,7 +50,8 @@ struct DockSettings {
         if (std::sscanf(text, "Left=%f", &f) == 1) dock->ratios.left = clampRatio(f);
         else if (std::sscanf(text, "Right=%f", &f) == 1) dock->ratios.right = clampRatio(f);
         else if (std::sscanf(text, "Lower=%f", &f) == 1) dock->ratios.lower = clampRatio(f);
-        else if (std::sscanf(text, "Tab=%d", &i) == 1) dock->activeTab = i == 1 ? 1 : 0;
+        else if (std::sscanf(text, "Strip=%f", &f) == 1) dock->ratios.strip = clampRatio(f);
+        else if (std::sscanf(text, "Tab=%d", &i) == 1) dock->activeTab = i >= 0 && i < DockLayout::kTabCount ? i : 0;
         dock->hasLayout = true;
         dock->selectTab = true;
     }
@@ -58,8 +59,8 @@ struct DockSettings {
     static void write(ImGuiContext*, ImGuiSettingsHandler* h, ImGuiTextBuffer* out) {
         const auto* dock = static_cast<const DockLayout*>(h->UserData);
         if (!dock->hasLayout) return;
-        out->appendf("[LumenfoldDock][Main]\nLeft=%.4f\nRight=%.4f\nLower=%.4f\nTab=%d\n\n", dock->ratios.left,
-                     dock->ratios.right, dock->ratios.lower, dock->activeTab);
+        out->appendf("[LumenfoldDock][Main]\nLeft=%.4f\nRight=%.4f\nLower=%.4f\nStrip=%.4f\nTab=%d\n\n",
+                     dock->ratios.left, dock->ratios.right, dock->ratios.lower, dock->ratios.strip, dock->activeTab);
     }
 };
 
@@ -69,6 +70,7 @@ DockLayout::Ratios DockLayout::defaultRatios(float workWidth, float uiScale) {
     r.left = std::min(262 * uiScale / w, 0.30f);
     r.right = std::min(370 * uiScale / (w - 262 * uiScale), 0.45f);
     r.lower = 0.30f;
+    r.strip = 0.40f;
     return r;
 }
 
@@ -112,6 +114,13 @@ void DockLayout::computeRects(float uiScale) {
 
     rects[int(Area::Left)] = ImRect(x0, y0, x0 + leftW, y1);
     rects[int(Area::Centre)] = ImRect(x0 + leftW + gap, y0, x1 - rightW - gap, y1);
+    if (stripShown) {
+        const float stripH = std::clamp(std::round(h * ratios.strip), minH, h - minH - gap);
+        rects[int(Area::Strip)] = ImRect(x0 + leftW + gap, y1 - stripH, x1 - rightW - gap, y1);
+        rects[int(Area::Centre)].Max.y = y1 - stripH - gap;
+    } else {
+        rects[int(Area::Strip)] = ImRect();
+    }
     rects[int(Area::Upper)] = ImRect(x1 - rightW, y0, x1, y1 - lowerH - gap);
     rects[int(Area::Lower)] = ImRect(x1 - rightW, y1 - lowerH, x1, y1);
     work_ = ImRect(x0, y0, x1, y1);
@@ -178,6 +187,11 @@ void DockLayout::draw(float uiScale) {
              centre.Min.x, work_.Max.x - centre.Min.x, true, uiScale);
     splitter("##split_lower", ImRect(upper.Min.x, upper.Max.y, upper.Max.x, lower.Min.y), false, ratios.lower,
              work_.Min.y, work_.GetHeight(), true, uiScale);
+    if (stripShown) {
+        const ImRect& strip = rects[int(Area::Strip)];
+        splitter("##split_strip", ImRect(strip.Min.x, centre.Max.y, strip.Max.x, strip.Min.y), false, ratios.strip,
+                 work_.Min.y, work_.GetHeight(), true, uiScale);
+    }
     ImGui::End();
 
     drawTabStrip(uiScale);
@@ -201,9 +215,12 @@ void DockLayout::drawTabStrip(float uiScale) {
     const ImGuiWindow* nav = GImGui->NavWindow;
     const bool focused = nav && std::strcmp(nav->RootWindow->Name, kTabNames[activeTab]) == 0;
     if (ImGui::BeginTabBar("##tabs", ImGuiTabBarFlags_NoTooltip)) {
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < kTabCount; ++i) {
             const ImGuiTabItemFlags f = selectTab && i == activeTab ? ImGuiTabItemFlags_SetSelected : 0;
-            if (!ImGui::BeginTabItem(kTabNames[i], nullptr, f | ImGuiTabItemFlags_NoReorder)) continue;
+            // A tab keeps its identity while its label changes.
+            const std::string label =
+                tabLabels[i].empty() ? std::string(kTabNames[i]) : tabLabels[i] + "###" + kTabNames[i];
+            if (!ImGui::BeginTabItem(label.c_str(), nullptr, f | ImGuiTabItemFlags_NoReorder)) continue;
             // A requested tab shows a frame later; until then the bar's old choice must not win.
             if (selectTab) {
                 selectTab = i != activeTab;
@@ -226,7 +243,9 @@ DockLayout::Area DockLayout::areaOf(const char* name) {
     if (std::strcmp(name, "Elements") == 0) return Area::Left;
     if (std::strcmp(name, "Bench") == 0) return Area::Centre;
     if (std::strcmp(name, "Properties") == 0) return Area::Upper;
-    if (std::strcmp(name, kTabNames[0]) == 0 || std::strcmp(name, kTabNames[1]) == 0) return Area::Lower;
+    if (std::strcmp(name, "Detectors") == 0) return Area::Strip;
+    for (const char* tab : kTabNames)
+        if (std::strcmp(name, tab) == 0) return Area::Lower;
     return Area::None;
 }
 
@@ -241,7 +260,9 @@ bool DockLayout::begin(const char* name, ImGuiWindowFlags flags) {
         r.Min.y += tabStripHeight;
         flags |= ImGuiWindowFlags_NoTitleBar;
     }
-    const bool hidden = area == Area::Lower && std::strcmp(name, kTabNames[activeTab]) != 0;
+    const bool hidden = (area == Area::Lower && std::strcmp(name, kTabNames[activeTab]) != 0) ||
+                        (area == Area::Strip && !stripShown);
+    if (area == Area::Strip && !stripShown) r = ImRect(work_.Min, work_.Min + ImVec2(1, 1));
 
     ImGui::SetNextWindowPos(r.Min);
     ImGui::SetNextWindowSize(r.GetSize());

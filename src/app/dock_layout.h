@@ -2,10 +2,13 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <string>
+
 #include "ui/draw/colors.h"
 
 // The main window's fixed layout of panels: "Elements" on the left, "Bench" in
-// the centre, "Properties" above the tabbed "Bench & rays" / "Readouts" on the
+// the centre, "Properties" above the tabbed "Bench & rays" / "Readouts" /
+// "Bench check" on the
 // right, with draggable splitters. Docked panels call begin() in place of
 // ImGui::Begin and always call ImGui::End() afterwards.
 class DockLayout {
@@ -17,6 +20,7 @@ public:
         float left = 0.2f;
         float right = 0.3f;
         float lower = 0.3f;
+        float strip = 0.4f;  // the "Detectors" strip's share of the centre column's height
     };
 
     // Colours and sizes the toolkit's own style has no field for.
@@ -30,7 +34,13 @@ public:
 
     Ratios ratios;
     Style style;
-    int activeTab = 0;  // 0 "Bench & rays", 1 "Readouts"
+    // The "Detectors" strip takes the bottom of the centre column while it
+    // holds a card; set before draw().
+    bool stripShown = false;
+    static constexpr int kTabCount = 3;
+    int activeTab = 0;  // 0 "Bench & rays", 1 "Readouts", 2 "Bench check"
+    // What a tab shows in place of its name (such as a count beside it); empty: the name.
+    std::string tabLabels[kTabCount];
 
     // The split of the default layout for a work area this wide.
     static Ratios defaultRatios(float workWidth, float uiScale);
@@ -51,12 +61,12 @@ public:
     bool begin(const char* name, ImGuiWindowFlags flags = 0);
 
 private:
-    enum class Area { Left, Centre, Upper, Lower, None };
+    enum class Area { Left, Centre, Upper, Lower, Strip, None };
 
     bool hasLayout = false;
     bool selectTab = false;  // make activeTab the tab bar's selection next frame
     ImRect work_;
-    ImRect rects[4];
+    ImRect rects[5];
     float tabStripHeight = 0;
 
     static Area areaOf(const char* name);

@@ -87,6 +87,7 @@ double parseDouble(const char* text, bool* whole) {
 }
 
 const std::string* Ar::value(const char* key) const {
+    if (asked) asked->insert(key);
     const auto it = in.find(key);
     return it == in.end() ? nullptr : &it->second;
 }
@@ -125,7 +126,9 @@ void Ar::io(const char* key, bool& v) {
     if (writing) {
         put(key, ValueKind::Bool, v ? "1" : "0");
     } else if (const std::string* text = value(key)) {
-        v = parseInt(text->c_str()) != 0;
+        bool whole = false;
+        v = parseInt(text->c_str(), &whole) != 0;
+        if (!whole) unreadable.push_back({key, false});
     }
 }
 

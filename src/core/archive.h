@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -39,6 +40,8 @@ struct Ar {
         bool list;
     };
     std::vector<Unread> unreadable;
+    // When set, collects every key looked up while reading.
+    std::set<std::string>* asked = nullptr;
     // Writing: doubles in the shortest text that reads back to the same
     // value, instead of the file's ten digits.
     bool exact = false;

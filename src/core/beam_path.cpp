@@ -8,6 +8,7 @@
 #include "core/ray.h"
 #include "core/spectrum.h"
 #include "core/surfaces.h"
+#include "core/world_box.h"
 
 namespace lf {
 
@@ -18,31 +19,6 @@ namespace {
 constexpr size_t kMaxBranches = 256;
 // Below this the cosine of a grazing incidence is held, so that a matrix stays finite.
 constexpr double kMinCos = 1e-9;
-
-struct Box {
-    double x0, y0, x1, y1;
-};
-
-// The box the tracer lets rays run to: the board and its margin, widened to
-// hold every element.
-Box worldBox(const Scene& scene, const TraceSettings& settings, const std::vector<Surface>& surfaces) {
-    const double m = settings.beyondBoard;
-    Box box{-m, -m, scene.boardWidth * kMmPerInch + m, scene.boardDepth * kMmPerInch + m};
-    for (const Surface& s : surfaces) {
-        box.x0 = std::min(box.x0, s.origin.x - 60);
-        box.y0 = std::min(box.y0, s.origin.y - 60);
-        box.x1 = std::max(box.x1, s.origin.x + 60);
-        box.y1 = std::max(box.y1, s.origin.y + 60);
-    }
-    return box;
-}
-
-double distanceToBox(const Box& box, Vec2 pos, Vec2 dir) {
-    double o = INFINITY;
-    if (dir.x != 0) o = std::min(o, ((dir.x > 0 ? box.x1 : box.x0) - pos.x) / dir.x);
-    if (dir.y != 0) o = std::min(o, ((dir.y > 0 ? box.y1 : box.y0) - pos.y) / dir.y);
-    return o;
-}
 
 // Principal curvatures of the surface of revolution c(1+k)x² − 2x + c·y² = 0
 // at p (from its vertex): in the bench plane and across it. Positive where
@@ -297,7 +273,7 @@ private:
 
     const std::vector<Surface>& surfaces_;
     const TraceSettings& settings_;
-    Box box_;
+    WorldBox box_;
     const RayOrigin& origin_;
     const LaserBeam& beam_;
     BeamTrace& out_;

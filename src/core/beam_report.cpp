@@ -97,7 +97,7 @@ void addBeamsJson(const Scene& scene, const BeamTrace& beams, nlohmann::ordered_
                             {"elements", std::move(elements)},
                             {"waists", std::move(waists)}});
     }
-    report["beams"] = std::move(branches);
+    report["laserBeams"] = std::move(branches);
 
     nlohmann::ordered_json clips = nlohmann::ordered_json::array();
     for (const BeamClip& c : beams.clips) {

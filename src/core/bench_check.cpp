@@ -280,6 +280,8 @@ const char* checkKindName(CheckKind kind) {
         case CheckKind::Overlap: return "overlap";
         case CheckKind::OffBoard: return "off_board";
         case CheckKind::SegmentLimit: return "segment_limit";
+        case CheckKind::BeamClipped: return "beam_clipped";
+        case CheckKind::MountCollision: return "mount_collision";
     }
     return "unknown";
 }
@@ -362,6 +364,31 @@ std::vector<CheckItem> benchCheck(const Scene& scene, const TraceResult& result,
                        {w / 2, d / 2}, 0});
     }
     return out;
+}
+
+void addBeamClips(std::vector<CheckItem>& items, const std::vector<BeamClip>& clips) {
+    for (const BeamClip& c : clips) {
+        CheckItem item;
+        item.kind = CheckKind::BeamClipped;
+        item.elementId = c.elementId;
+        item.text = c.text;
+        item.at = c.at;
+        item.lost_mW = c.lost_mW;
+        items.push_back(std::move(item));
+    }
+}
+
+void addCollisions(std::vector<CheckItem>& items, const Scene& scene, const std::vector<Collision>& collisions) {
+    for (const Collision& c : collisions) {
+        CheckItem item;
+        item.kind = CheckKind::MountCollision;
+        item.elementId = c.elementIds.empty() ? 0 : c.elementIds.front();
+        item.otherId = c.elementIds.size() > 1 ? c.elementIds[1] : 0;
+        item.text = c.text;
+        if (const Element* e = scene.find(item.elementId)) item.at = {e->x, e->y};
+        item.lost_mW = c.powerBlocked_mW;
+        items.push_back(std::move(item));
+    }
 }
 
 }  // namespace lf

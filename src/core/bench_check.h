@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "core/beam_path.h"
+#include "core/hardware_check.h"
 #include "core/scene.h"
 #include "core/trace.h"
 #include "core/vec2.h"
@@ -18,6 +20,8 @@ enum class CheckKind {
     Overlap,          // two elements overlap
     OffBoard,         // an element lies off the board
     SegmentLimit,     // the trace stopped at the segment limit
+    BeamClipped,      // an optic's clear aperture clips a laser's Gaussian beam
+    MountCollision,   // a mount overlaps another, stands in a beam or off the board
 };
 
 // The short name a finding's kind has in machine-readable output.
@@ -36,5 +40,8 @@ struct CheckItem {
 // order of the kinds above and, within a kind, of the elements.
 std::vector<CheckItem> benchCheck(const Scene& scene, const TraceResult& result,
                                   const TraceSettings& settings = TraceSettings{});
+// The Gaussian beams' clipping and the mounts' collisions, added to a check's list.
+void addBeamClips(std::vector<CheckItem>& items, const std::vector<BeamClip>& clips);
+void addCollisions(std::vector<CheckItem>& items, const Scene& scene, const std::vector<Collision>& collisions);
 
 }  // namespace lf

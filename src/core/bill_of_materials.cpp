@@ -47,7 +47,7 @@ std::string classText(int sizeClass, double size) {
     return inchText(sizeClass == 0 ? 0.5 : sizeClass == 1 ? 1 : 2) + " optics";
 }
 
-std::string mountText(const MountSpec& m, const Element& e) {
+std::string mountText(const MountBody& m, const Element& e) {
     switch (m.kind) {
         case MountKind::Fixed:
             if (e.type == ElemType::BeamSplitter && e.cube) return "Cube platform mount for " + opticSizeText(e.size) + " cubes";
@@ -126,9 +126,9 @@ std::vector<BomLine> billOfMaterials(const Scene& scene) {
     for (const Element& e : scene.elements) {
         add("Optics", opticText(e), e);
         if (!footprintOf(e, metric, f)) continue;
-        const std::string mount = mountText(f.spec, e);
+        const std::string mount = mountText(f.body, e);
         if (!mount.empty()) add("Mounts", mount, e);
-        const PostChoice post = choosePost(beamHeight(scene.hardware) - f.spec.height, metric);
+        const PostChoice post = choosePost(beamHeight(scene.hardware) - f.body.height, metric);
         add("Posts", "Post, " + postDia + " dia., " + lengthText(post.length, metric) + " long", e);
         add("Post holders", "Post holder for " + postDia + " posts, " + lengthText(post.holder, metric) + " tall", e);
         add("Screws", screws.mountToPost, e);

@@ -14,6 +14,12 @@ int rulerStep(float pxPerInch, float minGap) {
     return step;
 }
 
+double metricRulerStep(double pxPerMm, float minGap) {
+    double step = 10;
+    for (int i = 0; step * pxPerMm < minGap && i < 30; ++i) step *= (i % 3 == 1) ? 2.5 : 2;
+    return step;
+}
+
 std::string rulerLabel(int inch, bool inches) {
     char buf[32];
     if (inches)

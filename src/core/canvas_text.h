@@ -15,6 +15,10 @@ namespace lf {
 // spacing on screen is at least minGap pixels.
 int rulerStep(float pxPerInch, float minGap);
 
+// Millimetres between ruler numbers on a metric board: the first of 10, 20,
+// 50, 100, 200, 500, ... whose spacing is at least minGap pixels.
+double metricRulerStep(double pxPerMm, float minGap);
+
 // The ruler number at a whole inch: the inch itself, or the millimetres.
 std::string rulerLabel(int inch, bool inches);
 

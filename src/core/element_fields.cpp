@@ -110,6 +110,7 @@ const Element* findElement(const Scene& scene, const std::string& ref) {
 bool readField(const Element& e, const std::string& key, std::string& text, std::string* error) {
     Ar ar;
     ar.exact = true;
+    ar.allKeys = true;
     Element copy = e;
     ioElement(ar, copy);
     // Each line is key=value; the value runs to the line feed.

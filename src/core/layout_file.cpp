@@ -180,20 +180,25 @@ void reportRepairs(const Block& block, const Ar& ar, const Element& read, const 
     if (ar.unreadable.empty() && linesBefore == linesAfter) return;
     const auto before = keyTexts(linesBefore);
     const auto after = keyTexts(linesAfter);
+    // Keys at their default may be left unwritten.
+    const auto textOf = [](const std::map<std::string, std::string>& texts, const std::string& key) {
+        const auto it = texts.find(key);
+        return it == texts.end() ? std::string("the default") : it->second;
+    };
     std::set<std::string> unreadable;
     for (const Ar::Unread& u : ar.unreadable) {
         unreadable.insert(u.key);
         problems.push_back({lineOf(u.key), u.key + "=" + valueOf(u.key) + " is not a " +
                                                (u.list ? "list of numbers" : "number") + "; read as " +
-                                               after.at(u.key)});
+                                               textOf(after, u.key)});
     }
     for (const auto& [key, line] : block.lines) {
-        if (unreadable.count(key) || !after.count(key) || key == "id" || key == "name") continue;
+        if (unreadable.count(key) || key == "id" || key == "name") continue;
         if (key == "type" && read.type != added.type) {
             problems.push_back({line, "type=" + valueOf(key) + " is not a kind this version knows; read as " +
                                           typeName(added.type)});
-        } else if (before.at(key) != after.at(key)) {
-            problems.push_back({line, key + "=" + valueOf(key) + " was brought into range: " + after.at(key)});
+        } else if (textOf(before, key) != textOf(after, key)) {
+            problems.push_back({line, key + "=" + valueOf(key) + " was brought into range: " + textOf(after, key)});
         }
     }
     if (block.keys.count("name") && block.keys.at("name").empty())
@@ -257,15 +262,20 @@ void addUnfinished(Scene& scene, SceneIndex& index, Block&& block, ReadProblems*
 // Every key ioElement reads, so that others can be named as unknown.
 std::set<std::string> knownKeys() {
     std::set<std::string> known;
-    for (const auto& entry : keyTexts(keyLines(Element{}))) known.insert(entry.first);
+    Ar ar;
+    ar.writing = false;
+    ar.asked = &known;
+    Element e;
+    ioElement(ar, e);
     return known;
 }
 
 }  // namespace
 
-std::string serialize(const Scene& scene) {
+std::string serialize(const Scene& scene, bool exact) {
     // One archive writes the whole text, so the key lines land in place.
     Ar ar;
+    ar.exact = exact;
     ar.out.reserve(256 + scene.elements.size() * 1536);
     ar.out += std::string(kMagic) + " 1\n";
     ar.out += "board " + std::to_string(scene.boardWidth) + " " + std::to_string(scene.boardDepth) + "\n";

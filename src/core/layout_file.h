@@ -18,7 +18,9 @@ std::string describe(const ReadProblem& problem);
 
 struct Ar;
 
-std::string serialize(const Scene& scene);
+// Exact: doubles in the shortest text that reads back to the same value,
+// for copies between processes rather than files people read.
+std::string serialize(const Scene& scene, bool exact = false);
 // Reading accepts anything after the first line; `problems`, when given,
 // receives every repair and loss in line order.
 bool deserialize(const std::string& text, Scene& scene, std::string* error = nullptr,

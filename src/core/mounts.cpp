@@ -68,7 +68,7 @@ void addLocalEdge(std::vector<MountEdge>& out, Vec2 origin, Vec2 u, Vec2 v, Vec2
     out.push_back({toBench(origin, u, v, p.x, p.y), toBench(origin, u, v, q.x, q.y), u * n.x + v * n.y});
 }
 
-std::vector<MountEdge> bodyEdges(const MountSpec& m, double h, Vec2 origin, Vec2 u, Vec2 v) {
+std::vector<MountEdge> bodyEdges(const MountBody& m, double h, Vec2 origin, Vec2 u, Vec2 v) {
     std::vector<MountEdge> out;
     if (!m.blocksLight) return out;
     const double w = m.width / 2, f = m.front;
@@ -141,8 +141,8 @@ MountKind defaultMount(const Element& e) {
 
 double postDiameter(bool metric) { return metric ? 12 : 12.7; }
 
-MountSpec mountSpec(const Element& e, bool metric) {
-    MountSpec m;
+MountBody mountBody(const Element& e, bool metric) {
+    MountBody m;
     m.kind = e.mount == MountKind::Default ? defaultMount(e) : e.mount;
     m.sizeClass = sizeClassOf(e.size);
     m.throughBore = transmits(e);
@@ -193,12 +193,12 @@ MountSpec mountSpec(const Element& e, bool metric) {
 }
 
 bool footprintOf(const Element& e, bool metric, Footprint& out) {
-    out.spec = mountSpec(e, metric);
-    if (out.spec.kind == MountKind::None) return false;
+    out.body = mountBody(e, metric);
+    if (out.body.kind == MountKind::None) return false;
     out.elementId = e.id;
     const Vec2 origin = elementOrigin(e);
     const Vec2 u = dirFromDeg(e.angle), v{-u.y, u.x};
-    const MountSpec& m = out.spec;
+    const MountBody& m = out.body;
     const double w = m.width / 2;
     out.corners = {toBench(origin, u, v, -m.back, -w), toBench(origin, u, v, m.front, -w),
                    toBench(origin, u, v, m.front, w), toBench(origin, u, v, -m.back, w)};

@@ -14,7 +14,7 @@ namespace lf {
 const char* mountName(MountKind kind);
 constexpr int kMountKinds = int(MountKind::Custom) + 1;
 
-struct MountSpec {
+struct MountBody {
     MountKind kind = MountKind::None;  // never Default
     double width = 0;                  // across the axis, mm
     double back = 0, front = 0;        // body extent behind and in front of the optic's origin, mm
@@ -29,7 +29,7 @@ struct MountSpec {
 // The kind a Default mount stands for, by element kind.
 MountKind defaultMount(const Element& e);
 // The element's mount with every dimension, from the one table of them.
-MountSpec mountSpec(const Element& e, bool metric);
+MountBody mountBody(const Element& e, bool metric);
 // Post diameter of the standard, mm.
 double postDiameter(bool metric);
 
@@ -41,7 +41,7 @@ struct MountEdge {
 
 struct Footprint {
     int elementId = 0;
-    MountSpec spec;
+    MountBody body;
     std::array<Vec2, 4> corners;  // the outline, counter-clockwise
     Vec2 post;
     std::vector<MountEdge> edges;  // where the body stops light; empty when it does not

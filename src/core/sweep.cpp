@@ -8,6 +8,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
+#include "core/beam_path.h"
 #include "core/bench_analysis.h"
 #include "core/element_fields.h"
 
@@ -15,8 +16,8 @@ namespace lf {
 
 namespace {
 
-// The figures a row gives for each detector. A detector's beam size belongs
-// in this table once detectors report one.
+// The figures a row gives for each detector, from its reading; the laser
+// beam's diameter follows them.
 struct DetectorFigure {
     const char* name;
     double (*of)(const DetStats&);
@@ -27,6 +28,21 @@ constexpr DetectorFigure kDetectorFigures[] = {
     {"fwhm_mm", [](const DetStats& s) { return s.fwhm; }},
     {"rmsWidth_mm", [](const DetStats& s) { return s.rmsWidth; }},
 };
+
+constexpr const char* kBeamDiameter = "beamDiameter_mm";
+
+}  // namespace
+
+double beamDiameter(const BeamTrace& beams, int detectorId) {
+    const auto it = beams.arrivals.find(detectorId);
+    if (it == beams.arrivals.end() || it->second.empty()) return std::numeric_limits<double>::quiet_NaN();
+    const BeamArrival* strongest = &it->second.front();
+    for (const BeamArrival& a : it->second)
+        if (a.stop.power > strongest->stop.power) strongest = &a;
+    return 2 * strongest->stop.t.radius;
+}
+
+namespace {
 
 // One thread's copy of the bench and the memory its traces reuse.
 struct Worker {
@@ -47,6 +63,7 @@ std::vector<const Element*> detectorsOf(const Scene& scene) {
 std::vector<std::string> detectorFigureNames() {
     std::vector<std::string> out;
     for (const DetectorFigure& f : kDetectorFigures) out.emplace_back(f.name);
+    out.emplace_back(kBeamDiameter);
     return out;
 }
 
@@ -58,17 +75,28 @@ void applySweepPoint(Scene& scene, const SweepGrid& grid, uint64_t point) {
     }
 }
 
-SweepTable runSweep(const Scene& scene, const SweepGrid& grid, PointRange range, const SweepOptions& options,
+bool sweepFits(const SweepGrid& grid, const Shard& shard, std::string* error) {
+    const PointRange range = shardPoints(grid.points(), shard);
+    if (range.end - range.first <= kMaxRunPoints) return true;
+    if (error)
+        *error = "this run would trace " + std::to_string(range.end - range.first) + " points; more than " +
+                 std::to_string(kMaxRunPoints) + " need --shard";
+    return false;
+}
+
+SweepTable runSweep(const Scene& scene, const SweepGrid& grid, const Shard& shard, const SweepOptions& options,
                     SweepProgress* progress) {
+    const PointRange range = shardPoints(grid.points(), shard);
     SweepTable table;
     table.gridPoints = grid.points();
     table.firstPoint = range.first;
+    table.firstShard = shard.index == 0;
     table.columns.push_back("point");
     for (const SweepAxis& axis : grid.axes) table.columns.push_back(axis.column);
     // The detectors are those of the bench as given; a sweep never adds or removes one.
     const std::vector<const Element*> detectors = detectorsOf(scene);
     for (const Element* d : detectors)
-        for (const DetectorFigure& f : kDetectorFigures) table.columns.push_back(d->name + "." + f.name);
+        for (const std::string& f : detectorFigureNames()) table.columns.push_back(d->name + "." + f);
 
     const size_t width = table.columns.size();
     const size_t axes = grid.axes.size();
@@ -93,6 +121,7 @@ SweepTable runSweep(const Scene& scene, const SweepGrid& grid, PointRange range,
             const auto it = w.analysis.detStats.find(d->id);
             for (const DetectorFigure& f : kDetectorFigures)
                 *out++ = it == w.analysis.detStats.end() ? 0 : f.of(it->second);
+            *out++ = beamDiameter(w.analysis.beams, d->id);
         }
     };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/beam_path.h"
 #include "core/scene.h"
 #include "core/sweep_grid.h"
 #include "core/trace.h"
@@ -25,6 +26,7 @@ struct SweepTable {
     std::vector<double> cells;  // row after row
     uint64_t gridPoints = 0;    // points in the whole grid, over all shards
     uint64_t firstPoint = 0;    // grid index of the first row
+    bool firstShard = true;     // its CSV starts with the header line
     bool cancelled = false;     // rows not reached hold NaN figures
 
     size_t rows() const { return columns.empty() ? 0 : cells.size() / columns.size(); }
@@ -38,21 +40,30 @@ struct SweepProgress {
     std::atomic<uint64_t> done{0};
 };
 
-// The figure columns of each detector, after its name and a dot.
+// The figure columns of each detector, after its name and a dot: power,
+// centroid, FWHM and RMS width from its reading, then the 1/e² diameter of
+// the strongest laser beam reaching it (NaN where none does).
 std::vector<std::string> detectorFigureNames();
 
-// Traces the points of `range` (within grid.points()). The grid's element
-// ids must name elements of the scene, as parseSweepAxis leaves them.
-SweepTable runSweep(const Scene& scene, const SweepGrid& grid, PointRange range, const SweepOptions& options,
+// 1/e² diameter in the bench plane of the strongest laser beam reaching the
+// detector; NaN where none does.
+double beamDiameter(const BeamTrace& beams, int detectorId);
+
+// False, with a reason, when the shard holds more than kMaxRunPoints.
+bool sweepFits(const SweepGrid& grid, const Shard& shard, std::string* error = nullptr);
+
+// Traces the points of one shard of the grid. The grid's element ids must
+// name elements of the scene, as parseSweepAxis leaves them.
+SweepTable runSweep(const Scene& scene, const SweepGrid& grid, const Shard& shard, const SweepOptions& options,
                     SweepProgress* progress = nullptr);
 
 // Sets a point's values on a copy of the bench, as the sweep traces it.
 void applySweepPoint(Scene& scene, const SweepGrid& grid, uint64_t point);
 
-// The table as CSV (header line first, when asked: later shards leave it out
-// so that the shards' files concatenate to the whole run's) and as JSON (one
-// document per shard, whose "rows" concatenate to the whole run's).
-std::string sweepCsv(const SweepTable& table, bool header);
+// The table as CSV (the header line only on the first shard, so that the
+// shards' files concatenate to the whole run's) and as JSON (one document
+// per shard, whose "rows" concatenate to the whole run's).
+std::string sweepCsv(const SweepTable& table);
 std::string sweepJson(const SweepTable& table);
 
 }  // namespace lf

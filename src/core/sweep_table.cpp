@@ -8,9 +8,9 @@
 
 namespace lf {
 
-std::string sweepCsv(const SweepTable& table, bool header) {
+std::string sweepCsv(const SweepTable& table) {
     std::string out;
-    if (header) {
+    if (table.firstShard) {
         for (size_t c = 0; c < table.columns.size(); ++c) out += (c ? "," : "") + csvText(table.columns[c]);
         out += '\n';
     }

@@ -12,6 +12,7 @@
 
 #include "core/trace_workspace.h"
 #include "core/units.h"
+#include "core/world_box.h"
 
 namespace lf {
 
@@ -25,10 +26,6 @@ tbb::task_arena traceArena;
 // workers would cost more than such a bench takes.
 constexpr int32_t kParallelMinRays = 16;
 
-struct WorldBox {
-    double x0, y0, x1, y1;
-};
-
 // What every ray tree of one trace shares.
 struct Bench {
     const std::vector<Surface>& surfaces;
@@ -36,26 +33,6 @@ struct Bench {
     WorldBox box;
     const TraceSettings& settings;
 };
-
-WorldBox worldBox(const Scene& scene, const TraceSettings& settings, const std::vector<Surface>& surfaces) {
-    const double m = settings.beyondBoard;
-    WorldBox box{-m, -m, scene.boardWidth * kMmPerInch + m, scene.boardDepth * kMmPerInch + m};
-    for (const Surface& s : surfaces) {
-        box.x0 = std::min(box.x0, s.origin.x - 60);
-        box.y0 = std::min(box.y0, s.origin.y - 60);
-        box.x1 = std::max(box.x1, s.origin.x + 60);
-        box.y1 = std::max(box.y1, s.origin.y + 60);
-    }
-    return box;
-}
-
-// Distance along the ray to the side of the box it heads for.
-double distanceToBox(const WorldBox& box, Vec2 pos, Vec2 dir) {
-    double o = INFINITY;
-    if (dir.x != 0) o = std::min(o, ((dir.x > 0 ? box.x1 : box.x0) - pos.x) / dir.x);
-    if (dir.y != 0) o = std::min(o, ((dir.y > 0 ? box.y1 : box.y0) - pos.y) / dir.y);
-    return o;
-}
 
 // One popped ray: its run, its interaction, and how it is booked.
 RayStep traceRun(const Bench& bench, const Ray& ray, const RayOrigin& origin, Hit& hit, std::vector<Ray>& stack,

@@ -83,7 +83,7 @@ std::string traceReportJson(const Scene& scene, const BenchAnalysis& a) {
         d["polarization"] = {{"text", describePolarization(st)}, {"valid", st.polValid}, {"s1", st.s1},
                              {"s2", st.s2},   {"s3", st.s3},  {"dop", st.dop}};
         d["spectrumPeak_nm"] = spectrumPeak(st);
-        d["beams"] = detectorBeamsJson(scene, a.beams, e.id);
+        d["laserBeams"] = detectorBeamsJson(scene, a.beams, e.id);
         detectors.push_back(std::move(d));
     }
     j["detectors"] = std::move(detectors);

@@ -6,6 +6,7 @@ struct DisplayPrefs {
     bool showRays = true;
     bool showLabels = true;
     bool showHoles = true;
+    bool showMounts = false;
     bool showLogo = true;
     bool interference = true;
     bool sharedDetectorScale = true;

@@ -15,9 +15,11 @@ enum class AxisLock { None = 0, XOnly = 1, YOnly = 2 };
 // The measure line: none, its start placed and its end following the mouse, or both ends placed.
 enum class MeasureState { Empty, Started, Finished };
 
-// The palette preset waiting to be placed by a click on the bench (-1: none).
+// The palette preset waiting to be placed by a click on the bench (-1: none),
+// and whether a fold on a beam goes to the side away from the mouse.
 struct Placement {
     int preset = -1;
+    bool flipFold = false;
 };
 
 // The mouse on the canvas: what it is over and what it is dragging.

@@ -1,18 +1,22 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/beam_path.h"
+#include "core/bench_check.h"
 #include "core/detector.h"
 #include "core/trace.h"
 
-// The last trace of the bench and the analysis of its detectors, kept until
-// the key (the scene text and everything else they depend on) changes.
+// The last trace of the bench, the analysis of its detectors and the bench
+// check, kept until the key (the scene text and everything else they depend
+// on) changes.
 struct TraceCache {
     lf::TraceSettings settings;
     lf::TraceResult result;
     lf::TraceWorkspace workspace;
     std::map<int, lf::DetStats> detStats;
     lf::BeamTrace beams;  // the Gaussian beam of every laser
+    std::vector<lf::CheckItem> check;  // what the bench check found in this trace
     std::string key;
 };

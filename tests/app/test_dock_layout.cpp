@@ -66,7 +66,8 @@ TEST(DockLayout, OnlyTheChosenTabIsShownAndTakesInput) {
     EXPECT_FALSE(window("Bench & rays")->Hidden);
     EXPECT_TRUE(window("Readouts")->Hidden);
     std::vector<ImVec2> tabs = tabCentres(h);
-    ASSERT_EQ(tabs.size(), 2u);
+    ASSERT_EQ(tabs.size(), 3u) << "Bench & rays, Readouts, Bench check";
+    EXPECT_TRUE(window("Bench check")->Hidden);
     h.click(tabs[1]);
     h.frame();
     EXPECT_EQ(h.app.res.dock.activeTab, 1);

@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include <map>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -87,6 +88,20 @@ inline const ItemProbe::Item* closeButton(const ItemProbe& probe, const char* wi
     for (const ItemProbe::Item& item : probe.items)
         if (item.id == id) return &item;
     return nullptr;
+}
+
+// The window a detector's figures showed in: its card in the "Detectors"
+// strip, or its own window once popped out; "" when neither was shown.
+inline std::string detectorFigures(int id) {
+    const std::string card = "Detectors/det" + std::to_string(id) + "_";
+    const std::string own = "###det" + std::to_string(id);
+    for (const ImGuiWindow* w : GImGui->Windows) {
+        if (!w->Active) continue;
+        const std::string name = w->Name;
+        if (name.compare(0, card.size(), card) == 0) return name;
+        if (name.size() >= own.size() && name.compare(name.size() - own.size(), own.size(), own) == 0) return name;
+    }
+    return "";
 }
 
 }  // namespace readback

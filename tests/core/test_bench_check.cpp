@@ -145,3 +145,28 @@ TEST(BenchCheck, SegmentLimit) {
     ASSERT_NE(limit, nullptr) << listed(items);
     EXPECT_EQ(limit->elementId, 0);
 }
+
+// The Gaussian beams' clipping and the mounts' collisions join the same list.
+TEST(BenchCheck, BeamClippingAndMountCollisionsJoinTheList) {
+    Element iris = at(ofType(ElemType::Aperture), 200, 200);
+    iris.size = 20;
+    iris.opening = 0.6 * laser().size;
+    const Scene s = bench({laser(), iris});
+    std::vector<CheckItem> items = check(s);
+    addBeamClips(items, traceBeams(s, TraceSettings{}).clips);
+    const CheckItem* clip = findKind(items, CheckKind::BeamClipped);
+    ASSERT_NE(clip, nullptr) << listed(items);
+    EXPECT_EQ(clip->elementId, s.elements[1].id);
+    EXPECT_GT(clip->lost_mW, 0);
+
+    // Two mirrors on one spot: their mounts overlap.
+    const Scene crowded = bench({at(mirror(MirrorShape::Flat, true, 200), 300, 300, 0),
+                                 at(mirror(MirrorShape::Flat, true, 200), 305, 300, 0)});
+    items.clear();
+    addCollisions(items, crowded, findCollisions(crowded, TraceSettings{}));
+    const CheckItem* overlap = findKind(items, CheckKind::MountCollision);
+    ASSERT_NE(overlap, nullptr) << listed(items);
+    EXPECT_EQ(overlap->elementId, crowded.elements[0].id);
+    EXPECT_EQ(overlap->otherId, crowded.elements[1].id);
+    EXPECT_EQ(overlap->at.x, 300);
+}

@@ -380,6 +380,18 @@ TEST(Trace, HugeEmissionStopsAtTheSegmentLimit) {
 
 // Guards against each fresh trace starting a task arena of its own: a loop of
 // traces slowed down fiftyfold, grew by 8 kB a trace and once hung.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 TEST(Trace, ManyFreshTracesKeepMemoryAndThreadsFlat) {
     Element laser = at(makePreset(PresetId::Laser), 100, 200);
     laser.rays = 3;
@@ -398,7 +410,9 @@ TEST(Trace, ManyFreshTracesKeepMemoryAndThreadsFlat) {
         traceBoth();
         if (i % 500 == 0) threadsMost = std::max(threadsMost, processStatus("Threads"));
     }
-    EXPECT_LT(processStatus("VmRSS") - rssBefore, 20 * 1024) << "kB grown over 20 000 traces";
+    // AddressSanitizer keeps freed memory in quarantine, so the resident size
+    // says nothing there; its leak check at exit stands in for this bound.
+    if (!kAddressSanitizer) EXPECT_LT(processStatus("VmRSS") - rssBefore, 20 * 1024) << "kB grown over 20 000 traces";
     EXPECT_LE(threadsMost, threadsBefore + long(std::thread::hardware_concurrency())) << "threads";
 }
 

@@ -16,17 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 bench=$src/tests/data/michelson_interferometer.lfl
 cd "$scratch"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# Runs the program and checks its exit code; stdout goes to out.txt, stderr to err.txt.
-expect() {
-    local code=$1
-    shift
-    set +e
-    "$program" "$@" >out.txt 2>err.txt
-    local rc=$?
-    set -e
-    [ $rc -eq "$code" ] || fail "lumenfold $* exited with $rc, not $code: $(cat err.txt)"
-}
+source "$src/tests/e2e/lib/expect_exit.bash"
 
 # Usage, bad files, unwritable outputs
 expect 0 --help
@@ -88,6 +78,23 @@ port = {r['name']: r for r in rows}['Output port']
 assert (port['hole column (from left)'], port['hole row (from front)']) == ('16', '5'), port
 assert float(port['x (in)']) == round(390 / 25.4, 4), port
 print('trace and CSV agree:', det['power_mW'], 'mW;', total, 'mW in the profile')
+PY
+
+# Bill of materials: read back, one post, holder and mount screw per mounted element
+expect 2 export "$bench" bom.svg --bom
+expect 2 export "$bench" bom.csv --bom --detector "Output port"
+expect 0 export "$bench" bom.csv --bom
+python3 - bom.csv parts.csv <<'PY'
+import csv, sys
+bom = list(csv.DictReader(open(sys.argv[1])))
+parts = list(csv.DictReader(open(sys.argv[2])))
+count = lambda group: sum(int(r['quantity']) for r in bom if r['group'] == group)
+assert [k for k in bom[0]] == ['group', 'quantity', 'description', 'used by'], bom[0]
+assert count('Optics') == len(parts) == 7, count('Optics')
+assert count('Posts') == count('Post holders') == 7, (count('Posts'), count('Post holders'))
+assert {r['post base'] for r in parts} == {'clamping fork'}, {r['post base'] for r in parts}
+assert count('Bases and clamps') == 7
+print('bill of materials:', len(bom), 'lines')
 PY
 
 # Pictures: true scale, and the same colours in every format (the screen's

@@ -15,17 +15,7 @@ unset DISPLAY WAYLAND_DISPLAY
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$scratch"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# Runs the program and checks its exit code; stdout goes to out.txt, stderr to err.txt.
-expect() {
-    local code=$1
-    shift
-    set +e
-    "$program" "$@" >out.txt 2>err.txt
-    local rc=$?
-    set -e
-    [ $rc -eq "$code" ] || fail "lumenfold $* exited with $rc, not $code: $(cat err.txt)"
-}
+source "$src/tests/e2e/lib/expect_exit.bash"
 
 # Usage errors: exit 2 with one line and the usage, no window system touched
 for args in "--bogus" "a.lfl b.lfl" "trace a.lfl --bogus" "export a.lfl a.svg --style dark"; do

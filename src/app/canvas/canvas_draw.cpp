@@ -1,6 +1,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -9,7 +10,10 @@
 #include "ui/draw/bench_picture.h"
 #include "app/canvas/canvas_input.h"
 #include "core/canvas_text.h"
+#include "ui/draw/mount_picture.h"
+#include "core/board_grid.h"
 #include "core/units.h"
+#include "ui/panels/bench_check_panel.h"
 #include "ui/draw/colors.h"
 #include "ui/draw/element_draw.h"
 #include "ui/draw/imgui_surface.h"
@@ -63,11 +67,12 @@ void toolbarGroup(float width, float rowStartX) {
 }  // namespace
 
 void App::fitView() {
-    const double W = doc.scene.boardWidth * lf::kMmPerInch, D = doc.scene.boardDepth * lf::kMmPerInch;
+    const double W = lf::boardWidthMm(doc.scene), D = lf::boardDepthMm(doc.scene);
     view.center = {W / 2, D / 2};
     view.scale = std::clamp(std::min((view.size.x - kFitMargin) / W, (view.size.y - kFitMargin) / D), kMinScale,
                             kMaxScale);
     fitPending = false;
+    fitFollowsResize = true;
 }
 
 void App::drawCanvas() {
@@ -116,9 +121,15 @@ void App::drawCanvas() {
                  rowStartX);
     if (modeButton("Fit", false, "Fit the breadboard in view (F)")) fitPending = true;
     ImGui::SameLine();
-    if (modeButton("-", false, "Zoom out")) view.scale = std::max(view.scale / kZoomStep, kMinScale);
+    if (modeButton("-", false, "Zoom out")) {
+        view.scale = std::max(view.scale / kZoomStep, kMinScale);
+        fitFollowsResize = false;
+    }
     ImGui::SameLine();
-    if (modeButton("+", false, "Zoom in")) view.scale = std::min(view.scale * kZoomStep, kMaxScale);
+    if (modeButton("+", false, "Zoom in")) {
+        view.scale = std::min(view.scale * kZoomStep, kMaxScale);
+        fitFollowsResize = false;
+    }
     ImGui::SameLine();
     ImGui::TextDisabled("%.0f%%", view.scale / kPercentScale * 100);
     toolbarGroup(checkboxWidth("Rays") + checkboxWidth("Labels") + checkboxWidth("Beam size") + 2 * spacing,
@@ -144,12 +155,13 @@ void App::drawCanvas() {
                                ImGuiButtonFlags_MouseButtonMiddle);
     CanvasInput in;
     in.hovered = ImGui::IsItemHovered();
+    const bool resized = size.x != view.size.x || size.y != view.size.y;
     view.pos = pos;
     view.size = size;
     if (detWindows.settleFrames > 0) {
         detWindows.settleFrames--;
         fitView();
-    } else if (fitPending) {
+    } else if (fitPending || (resized && fitFollowsResize)) {
         fitView();
     }
     const ImGuiIO& io = ImGui::GetIO();
@@ -172,6 +184,7 @@ void App::drawCanvas() {
                                   display.lineWidth * res.uiScale);
     else if (display.showRays)
         drawRays(out, view, trace.result, display.brightness, display.lineWidth * res.uiScale);
+    if (display.showMounts) drawMounts(out, view, doc.scene, &hardware.collisions);
     if (display.showBeamSize) drawBeamEnvelopes(out, view, trace.beams, display.beamMagnification, res.uiScale);
     for (const lf::Element& e : doc.scene.elements) {
         const int flags =
@@ -198,10 +211,19 @@ void App::drawCanvas() {
         } else if (e.id == tools.drag.hoveredId) {
             dl->AddPolyline(c, 4, colors::kHover, ImDrawFlags_Closed, 1.0f);
         }
-        if (!display.showLabels) continue;
-        drawLabel(out, c, lf::elementLabel(e, trace.detStats), selected);
+    }
+    if (display.showLabels) {
+        // Labels keep clear of the angle shown beside the mouse while rotating.
+        std::vector<ImRect> avoid;
+        if (tools.drag.mode == DragMode::Rotate) {
+            const ImVec2 at = in.mouse + kMouseReadoutOffset;
+            avoid.emplace_back(at, at + ImGui::CalcTextSize("-180.0°"));
+        }
+        const ImVec2 nowhere(-FLT_MAX, -FLT_MAX);
+        drawLabels(out, view, doc.scene, trace.detStats, doc.selectedId, avoid, in.hovered ? in.mouse : nowhere);
     }
 
+    drawCheckMarks(out, view, trace.check, res.uiScale);
     if (display.showLogo) drawLogo(out, view, res.uiScale);
 
     // Input changes the state after the scene is drawn, so the feedback below

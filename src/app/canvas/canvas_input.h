@@ -11,3 +11,7 @@ struct CanvasInput {
     bool shift = false;
     bool alt = false;
 };
+
+// Where the readouts beside the mouse (an angle while rotating, an axis lock)
+// sit, from the mouse.
+inline const ImVec2 kMouseReadoutOffset(14, 10);

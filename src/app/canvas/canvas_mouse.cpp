@@ -8,6 +8,8 @@
 #include "core/canvas_text.h"
 #include "core/catalog.h"
 #include "core/units.h"
+#include "core/beam_placement.h"
+#include "ui/beam_snap.h"
 #include "ui/draw/colors.h"
 #include "ui/draw/element_draw.h"
 #include "ui/snap.h"
@@ -25,7 +27,7 @@ constexpr float kMoveThresholdPx = 3;
 constexpr float kMenuClick2 = 16;     // 4 px: a right click, not a pan
 constexpr double kFineStepDeg = 1, kCoarseStepDeg = 15;
 constexpr int kGuideDashes = 100;
-const ImVec2 kReadoutOffset(14, 10);
+constexpr float kFoldGuidePx = 90;
 
 
 struct Orientation {
@@ -74,6 +76,27 @@ void dashedLine(ImDrawList* dl, ImVec2 a, ImVec2 b) {
     }
 }
 
+// "Face the beam" and the folds, for an element a beam arrives at.
+void beamMenuItems(const App& app, Element& e) {
+    const lf::BeamMeeting meeting = lf::beamMeeting(e);
+    if (meeting == lf::BeamMeeting::None) return;
+    const lf::BeamPoint beam = lf::beamInto(app.trace.result.segments, e);
+    ImGui::Separator();
+    if (ImGui::MenuItem("Face the beam", nullptr, false, beam.found)) {
+        e.angle = lf::faceAngle(e, beam.dir);
+        lf::sanitize(e);
+    }
+    if (meeting == lf::BeamMeeting::Fold) {
+        for (bool left : {true, false}) {
+            if (ImGui::MenuItem(left ? "Fold left" : "Fold right", nullptr, false, beam.found)) {
+                e.angle = lf::foldAngle(beam.dir, left);
+                lf::sanitize(e);
+            }
+        }
+    }
+    ImGui::Separator();
+}
+
 // The "elemctx" menu of the selected element.
 void elementMenu(App& app) {
     if (!ImGui::BeginPopup("elemctx")) return;
@@ -105,6 +128,7 @@ void elementMenu(App& app) {
                 lf::sanitize(*e);
             }
         }
+        beamMenuItems(app, *e);
         ImGui::MenuItem("Locked", nullptr, &e->locked);
         ImGui::Separator();
         if (ImGui::MenuItem("Delete", "Del")) app.deleteSelected();
@@ -127,17 +151,19 @@ void App::canvasInput(const CanvasInput& in) {
             if (!onCorner) tools.drag.hoveredId = pick(view, doc.scene, sel, in.mouse);
         }
 
-        if (io.MouseWheel != 0) zoomAbout(view, in.mouse, io.MouseWheel);
+        if (io.MouseWheel != 0) {
+            zoomAbout(view, in.mouse, io.MouseWheel);
+            fitFollowsResize = false;
+        }
 
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
             if (tools.placement.preset >= 0) {
-                Element e = lf::makePreset(tools.placement.preset);
-                const Vec2 p = snapPoint(in.bench, tools.snapGrid, in.alt);
-                e.x = p.x;
-                e.y = p.y;
-                const Element* added = doc.scene.add(e);
+                const PlacementPose pose = poseForPlacement(lf::makePreset(tools.placement.preset), view,
+                                                            trace.result.segments, in.bench, tools.snapGrid, in.alt,
+                                                            tools.placement.flipFold);
+                const Element* added = doc.scene.add(pose.element);
                 doc.selectedId = added->id;
-                status = "Placed " + added->name;
+                status = "Placed " + added->name + (pose.beam.found ? " on the beam" : "");
                 if (!in.shift) tools.placement.preset = -1;
             } else if (tools.tool == Tool::Measure) {
                 measureClick(in);
@@ -183,6 +209,7 @@ void App::canvasInput(const CanvasInput& in) {
     } else if (tools.drag.mode == DragMode::Pan) {
         view.center.x -= io.MouseDelta.x / view.scale;
         view.center.y += io.MouseDelta.y / view.scale;
+        if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) fitFollowsResize = false;
     } else if (tools.drag.mode == DragMode::Move) {
         if (ImGui::IsMouseDragging(ImGuiMouseButton_Left, kMoveThresholdPx)) tools.drag.moved = true;
         if (tools.drag.moved && sel) {
@@ -229,12 +256,20 @@ void App::canvasInput(const CanvasInput& in) {
 void App::drawCanvasOverlays(const CanvasInput& in) const {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (in.hovered && tools.placement.preset >= 0) {
-        Element ghost = lf::makePreset(tools.placement.preset);
-        const Vec2 p = snapPoint(in.bench, tools.snapGrid, in.alt);
-        ghost.x = p.x;
-        ghost.y = p.y;
-        drawElement(dl, view, ghost, DrawGhost);
-        canvasHint(dl, view, "Click to place   -   Shift+click to place several   -   Esc to cancel",
+        const PlacementPose pose = poseForPlacement(lf::makePreset(tools.placement.preset), view,
+                                                    trace.result.segments, in.bench, tools.snapGrid, in.alt,
+                                                    tools.placement.flipFold);
+        drawElement(dl, view, pose.element, DrawGhost);
+        const bool folds = pose.beam.found && lf::beamMeeting(pose.element) == lf::BeamMeeting::Fold;
+        if (folds) {
+            // The beam the fold will send on.
+            const ImVec2 a = view.toScreen(pose.beam.at);
+            const Vec2 d = lf::foldedDirection(pose.beam.dir, pose.foldLeft);
+            dashedLine(dl, a, a + ImVec2(float(d.x), -float(d.y)) * kFoldGuidePx);
+        }
+        canvasHint(dl, view,
+                   folds ? "Click to place   -   X folds the other way   -   Alt places off the beam   -   Esc to cancel"
+                         : "Click to place   -   Shift+click to place several   -   Esc to cancel",
                    colors::kBoxText, colors::kAccentFaint);
     }
 
@@ -246,11 +281,11 @@ void App::drawCanvasOverlays(const CanvasInput& in) const {
             dashedLine(dl, ImVec2(view.pos.x, start.y), ImVec2(view.pos.x + view.size.x, start.y));
         else
             dashedLine(dl, ImVec2(start.x, view.pos.y), ImVec2(start.x, view.pos.y + view.size.y));
-        dl->AddText(in.mouse + kReadoutOffset, colors::kAccent, xOnly ? "X only" : "Y only");
+        dl->AddText(in.mouse + kMouseReadoutOffset, colors::kAccent, xOnly ? "X only" : "Y only");
     }
     if (tools.drag.mode == DragMode::Rotate && sel) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.1f°", sel->angle);
-        dl->AddText(in.mouse + kReadoutOffset, colors::kAccent, buf);
+        dl->AddText(in.mouse + kMouseReadoutOffset, colors::kAccent, buf);
     }
 }

@@ -12,6 +12,7 @@ void App::follow(const DocReply& reply) {
         tools.measure = {};
         fitPending = true;
         detWindows.placed.clear();
+        detWindows.floating.clear();
     }
     switch (reply.next) {
     case DocReply::Next::OpenDialog: requestOpen(); break;

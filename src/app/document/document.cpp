@@ -5,6 +5,7 @@
 #include "app/shell/native_dialog.h"
 #include "core/examples.h"
 #include "core/layout_file.h"
+#include "core/view_state.h"
 
 namespace fs = std::filesystem;
 
@@ -40,6 +41,7 @@ DocReply Document::newBench() {
     lf::Scene s;
     s.boardWidth = scene.boardWidth;
     s.boardDepth = scene.boardDepth;
+    s.hardware = scene.hardware;
     replace(s);
     return opened("New empty bench");
 }
@@ -128,12 +130,21 @@ void Document::markSaved() {
 }
 
 void Document::noteText(const std::string& sceneText, bool editing) {
-    modified = sceneText != savedText;
+    modified = differsFromSaved(sceneText);
     if (editing || (undoIndex >= 0 && sceneText == undoStack[size_t(undoIndex)])) return;
+    // A window shown or hidden is no step to undo; the step keeps the view as it is now.
+    if (undoIndex >= 0 && lf::benchText(sceneText) == lf::benchText(undoStack[size_t(undoIndex)])) {
+        undoStack[size_t(undoIndex)] = sceneText;
+        return;
+    }
     undoStack.resize(size_t(undoIndex + 1));
     undoStack.push_back(sceneText);
     if (undoStack.size() > kUndoLimit) undoStack.erase(undoStack.begin());
     undoIndex = int(undoStack.size()) - 1;
+}
+
+bool Document::differsFromSaved(const std::string& sceneText) const {
+    return sceneText != savedText && lf::benchText(sceneText) != lf::benchText(savedText);
 }
 
 bool Document::undo() {
@@ -155,7 +166,7 @@ bool Document::redo() {
 DocReply Document::ask(DocAction action, int example) {
     if (questions.pending.action != DocAction::None) return {};  // one question at a time
     // Asked between frames too (closing the window), so the flag is brought up to date here.
-    modified = lf::serialize(scene) != savedText;
+    modified = differsFromSaved(lf::serialize(scene));
     if (!modified) return run(action, example);
     questions.pending.action = action;
     questions.pending.example = example;

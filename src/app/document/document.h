@@ -91,7 +91,8 @@ public:
     DocReply saveDialogCancelled();
 
     // The scene text of this frame: the modified flag, and a step of the undo
-    // history once no edit is under way.
+    // history once no edit is under way (a window shown or hidden only updates
+    // the step shown).
     void noteText(const std::string& sceneText, bool editing);
     bool undo();
     bool redo();
@@ -119,4 +120,6 @@ private:
     DocReply restoreRecovery();
     DocReply finishOpen();
     void markSaved();
+    // Which detector windows are shown is no edit.
+    bool differsFromSaved(const std::string& sceneText) const;
 };

@@ -9,12 +9,14 @@
 #include "app/export/picture_export.h"
 #include "app/export/print_template.h"
 #include "app/shell/rgba_image.h"
+#include "core/bill_of_materials.h"
 #include "core/csv_export.h"
 #include "core/file_output.h"
 
 namespace {
 
-const char* const kTitles[] = {"Export picture", "Print template", "Export detector CSV", "Export parts list"};
+const char* const kTitles[] = {"Export picture", "Print template", "Export detector CSV", "Export parts list",
+                              "Export bill of materials"};
 
 const char* titleOf(ExportKind kind) { return kTitles[int(kind)]; }
 
@@ -49,6 +51,7 @@ void App::requestExport(ExportKind kind, int detectorId) {
             break;
         }
         case ExportKind::PartsList: name = stemOf(doc.filePath) + "_parts.csv"; break;
+        case ExportKind::Bom: name = stemOf(doc.filePath) + "_bom.csv"; break;
     }
     std::replace(name.begin(), name.end(), '/', '_');
     const std::string path = suggestedPath(doc.filePath, name);
@@ -142,6 +145,8 @@ void App::runExport() {
     look.inches = display.inches;
     look.brightness = display.brightness;
     look.lineWidth = display.lineWidth;
+    look.mounts = display.showMounts;
+    look.collisions = &hardware.collisions;
     look.style = exportStyle(dialogs.exporting);
     RgbaImage logoImage;
     const bool haveLogo = display.showLogo && readRgbaImage(dialogs.exporting.logoPath, logoImage);
@@ -162,6 +167,7 @@ void App::runExport() {
             break;
         }
         case ExportKind::PartsList: ok = lf::writeOutputFile(path, lf::partsListCsv(doc.scene), &error); break;
+        case ExportKind::Bom: ok = lf::writeOutputFile(path, lf::bomCsv(doc.scene), &error); break;
     }
     status = ok ? "Exported " + path : error;
 }

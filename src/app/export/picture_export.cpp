@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/export/cairo_stream.h"
+#include "core/board_grid.h"
 #include "core/file_output.h"
 #include "core/units.h"
 #include "ui/draw/cairo_surface.h"
@@ -30,7 +31,7 @@ void drawPicture(cairo_t* cr, CairoSurface::RayBlend blend, const PictureInput& 
     View view;
     view.pos = ImVec2(0, 0);
     view.size = ImVec2(float(widthMm * kPicturePxPerMm), float(depthMm * kPicturePxPerMm));
-    view.center = {0.5 * in.scene.boardWidth * lf::kMmPerInch, 0.5 * in.scene.boardDepth * lf::kMmPerInch};
+    view.center = {0.5 * lf::boardWidthMm(in.scene), 0.5 * lf::boardDepthMm(in.scene)};
     view.scale = kPicturePxPerMm;
     drawBenchPicture(out, view, in.scene, in.trace, in.detStats, in.look);
 }
@@ -55,8 +56,8 @@ PictureStyle defaultPictureStyle(PictureFormat format) {
 
 bool renderPicture(PictureFormat format, const PictureInput& in, double pixelsPerMm, std::string& bytes,
                    std::string* error) {
-    const double widthMm = in.scene.boardWidth * lf::kMmPerInch + 2 * kPictureMarginMm;
-    const double depthMm = in.scene.boardDepth * lf::kMmPerInch + 2 * kPictureMarginMm;
+    const double widthMm = lf::boardWidthMm(in.scene) + 2 * kPictureMarginMm;
+    const double depthMm = lf::boardDepthMm(in.scene) + 2 * kPictureMarginMm;
     bytes.clear();
     cairo_surface_t* surface = nullptr;
     CairoSurface::RayBlend blend = CairoSurface::RayBlend::Over;

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/export/cairo_stream.h"
+#include "core/board_grid.h"
 #include "core/file_output.h"
 #include "core/units.h"
 #include "ui/draw/cairo_surface.h"
@@ -169,7 +170,7 @@ TemplateLayout templateLayout(Paper paper, double boardWmm, double boardDmm) {
 }
 
 bool renderPrintTemplate(const PictureInput& in, Paper paper, std::string& bytes, std::string* error) {
-    const double boardW = in.scene.boardWidth * lf::kMmPerInch, boardD = in.scene.boardDepth * lf::kMmPerInch;
+    const double boardW = lf::boardWidthMm(in.scene), boardD = lf::boardDepthMm(in.scene);
     const TemplateLayout t = templateLayout(paper, boardW, boardD);
     const double pw = t.pageW - 2 * kTemplateMarginMm, ph = t.pageH - 2 * kTemplateMarginMm;
     const double stepX = pw - kTemplateOverlapMm, stepY = ph - kTemplateOverlapMm;

@@ -4,10 +4,12 @@
 
 #include "app/export/picture_export.h"
 #include "app/export/print_template.h"
+#include "app/shell/cli_sweep.h"
 #include "app/shell/rgba_image.h"
 #include "core/bench_analysis.h"
 #include "core/bench_check.h"
 #include "core/check_report.h"
+#include "core/bill_of_materials.h"
 #include "core/csv_export.h"
 #include "core/file_output.h"
 #include "core/layout_file.h"
@@ -28,11 +30,18 @@ const char* const kHelp =
     "                                  write the bench picture: SVG and PDF at true scale,\n"
     "                                  PNG at 4 pixels per mm; paper colours are the default\n"
     "                                  for SVG and PDF, the screen's for PNG\n"
-    "  lumenfold export LAYOUT.lfl OUT.csv [--detector NAME]\n"
-    "                                  write the parts list, or one detector's profile,\n"
-    "                                  spectrum and figures\n"
+    "  lumenfold export LAYOUT.lfl OUT.csv [--detector NAME | --bom]\n"
+    "                                  write the parts list, one detector's profile,\n"
+    "                                  spectrum and figures, or the bill of materials\n"
     "  lumenfold export LAYOUT.lfl OUT.pdf --template a4|letter\n"
     "                                  write the 1:1 print template tiled onto pages\n"
+    "  lumenfold sweep LAYOUT.lfl --vary \"NAME.FIELD=START:STOP:STEP\" [--vary ...]\n"
+    "                [--shard I/N] [--out OUT.csv|OUT.json] [--strict]\n"
+    "                                  trace every point of the grid of field values (both\n"
+    "                                  ends included) on all cores: one row per point with\n"
+    "                                  each detector's power, centroid and widths; --shard\n"
+    "                                  runs part I (0 to N-1) of N, and the parts' outputs\n"
+    "                                  concatenate to the whole run's\n"
     "  lumenfold --version             print the version\n"
     "  lumenfold --check-files         check the program's files and the tracer\n"
     "  lumenfold --help                show this text\n"
@@ -41,7 +50,7 @@ const char* const kHelp =
     "them fail the command.\n"
     "Exit codes: 0 success, 1 unreadable layout (or, with --strict, one read with\n"
     "problems) or unwritable output, 2 bad usage, 3 the bench check found something.\n"
-    "trace, check and export open no window and need no display.\n";
+    "trace, check, export and sweep open no window and need no display.\n";
 
 bool endsWithCsv(const std::string& path) {
     return path.size() >= 4 && (path.compare(path.size() - 4, 4, ".csv") == 0 ||
@@ -55,7 +64,9 @@ int fail(std::FILE* err, const std::string& why) {
 
 int exportCsv(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnalysis& a, std::FILE* err) {
     std::string data;
-    if (cl.detector.empty()) {
+    if (cl.bom) {
+        data = lf::bomCsv(scene);
+    } else if (cl.detector.empty()) {
         data = lf::partsListCsv(scene);
     } else {
         const lf::Element* det = nullptr;
@@ -84,8 +95,9 @@ bool reportProblems(const CommandLine& cl, const lf::ReadProblems& problems, std
 }
 
 // Exit code 3 when the check found anything.
-int runCheck(const CommandLine& cl, const lf::Scene& scene, const lf::TraceResult& result, std::FILE* out) {
-    const std::vector<lf::CheckItem> items = lf::benchCheck(scene, result, lf::TraceSettings{});
+int runCheck(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnalysis& a, std::FILE* out) {
+    std::vector<lf::CheckItem> items = lf::benchCheck(scene, a.trace, lf::TraceSettings{});
+    lf::addBeamClips(items, a.beams.clips);
     const std::string report = cl.json ? lf::checkReportJson(scene, items) : lf::checkReportText(items);
     std::fputs(report.c_str(), out);
     return items.empty() ? 0 : 3;
@@ -96,7 +108,7 @@ int runCheck(const CommandLine& cl, const lf::Scene& scene, const lf::TraceResul
 bool isWindowlessCommand(const CommandLine& cl) {
     using A = CommandLine::Action;
     return cl.action == A::Help || cl.action == A::Usage || cl.action == A::Trace || cl.action == A::Export ||
-           cl.action == A::Check;
+           cl.action == A::Check || cl.action == A::Sweep;
 }
 
 int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::FILE* out, std::FILE* err) {
@@ -118,6 +130,10 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
         std::fprintf(err, "lumenfold: --template writes a .pdf (see lumenfold --help)\n");
         return 2;
     }
+    if (cl.action == A::Export && cl.bom && (!csv || !cl.detector.empty())) {
+        std::fprintf(err, "lumenfold: --bom writes a .csv on its own (see lumenfold --help)\n");
+        return 2;
+    }
     if (cl.action == A::Export && !csv && !cl.detector.empty()) {
         std::fprintf(err, "lumenfold: --detector goes with a .csv output (see lumenfold --help)\n");
         return 2;
@@ -132,6 +148,7 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
     lf::ReadProblems problems;
     if (!lf::loadScene(scene, cl.layoutFile, &error, &problems)) return fail(err, error);
     if (!reportProblems(cl, problems, err)) return 1;
+    if (cl.action == A::Sweep) return runSweepCommand(cl, scene, out, err);
     // The window's defaults: interference on, the default trace settings.
     const lf::BenchAnalysis a = lf::analyzeBench(scene, lf::TraceSettings{}, true);
 
@@ -140,7 +157,7 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
         std::fputs(report.c_str(), out);
         return 0;
     }
-    if (cl.action == A::Check) return runCheck(cl, scene, a.trace, out);
+    if (cl.action == A::Check) return runCheck(cl, scene, a, out);
     if (csv) return exportCsv(cl, scene, a, err);
     RgbaImage logo;
     const bool haveLogo = readRgbaImage(paths.assetsDir + "/logo_small.rgba", logo);

@@ -1,5 +1,7 @@
 #include "app/shell/startup_paths.h"
 
+#include "app/shell/cli_sweep.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -78,7 +80,7 @@ CommandLine usage(const std::string& why) {
 }
 
 // "trace FILE [--json]", "check FILE [--json]" and "export FILE OUT
-// [--detector NAME | --template PAPER | --style STYLE]", each with [--strict].
+// [--detector NAME | --bom | --template PAPER | --style STYLE]", each with [--strict].
 CommandLine parseSubcommand(int argc, const char* const* argv) {
     CommandLine cl;
     const bool exporting = std::strcmp(argv[1], "export") == 0;
@@ -98,6 +100,8 @@ CommandLine parseSubcommand(int argc, const char* const* argv) {
         } else if (exporting && arg == "--detector") {
             if (++i >= argc) return usage("--detector needs a detector name");
             cl.detector = argv[i];
+        } else if (exporting && arg == "--bom") {
+            cl.bom = true;
         } else if (exporting && arg == "--template") {
             if (++i >= argc) return usage("--template needs a paper size, a4 or letter");
             cl.paper = argv[i];
@@ -122,6 +126,7 @@ CommandLine parseSubcommand(int argc, const char* const* argv) {
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
+    if (argc > 1 && std::strcmp(argv[1], "sweep") == 0) return parseSweepCommand(argc, argv);
     if (argc > 1 && (std::strcmp(argv[1], "trace") == 0 || std::strcmp(argv[1], "export") == 0 ||
                      std::strcmp(argv[1], "check") == 0))
         return parseSubcommand(argc, argv);

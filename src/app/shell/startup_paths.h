@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // Where the program, its assets and its settings live, worked out once at start-up.
 struct StartupPaths {
@@ -25,8 +26,8 @@ StartupPaths resolveStartupPaths(const char* argv0, const std::string& assetsFal
                                  const std::string& fontsFallback);
 
 struct CommandLine {
-    // Trace, Check and Export run without a window; Usage is a malformed command.
-    enum class Action { Run, Version, CheckFiles, Help, Trace, Export, Usage, Check };
+    // Trace, Check, Export and Sweep run without a window; Usage is a malformed command.
+    enum class Action { Run, Version, CheckFiles, Help, Trace, Export, Usage, Check, Sweep };
     Action action = Action::Run;
     std::string layoutFile;  // empty: start with example 0
     bool json = false;        // trace, check: JSON instead of text
@@ -35,7 +36,10 @@ struct CommandLine {
     std::string paper;        // export to PDF: "a4" or "letter" for the tiled print template
     std::string style;        // export of a picture: "paper" or "screen"; empty = the format's own
     bool strict = false;      // trace and export: any problem reading the layout fails the command
+    bool bom = false;         // export to CSV: the bill of materials instead of the parts list
     std::string usageError;   // Usage: what was wrong
+    std::vector<std::string> vary;  // sweep: Name.field=start:stop:step, one per varied field
+    std::string shard;              // sweep: "i/N", empty for the whole grid
 };
 
 CommandLine parseCommandLine(int argc, const char* const* argv);

@@ -1,8 +1,12 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
+
+#include <imgui_internal.h>
 
 #include "core/detector.h"
+#include "core/hardware_check.h"
 #include "core/scene.h"
 #include "core/trace.h"
 #include "ui/draw/colors.h"
@@ -19,9 +23,11 @@ void drawRulers(DrawSurface& out, const View& view, const lf::Scene& scene, bool
 // Rays add up where they overlap (with glow); segments wholly outside the view are left out.
 void drawRays(DrawSurface& out, const View& view, const lf::TraceResult& tr, float brightness, float width,
               bool glow = true);
-// The label just below an element's padded box `c`.
-void drawLabel(DrawSurface& out, const ImVec2 c[4], const std::string& text, bool selected,
-               const colors::BenchColors& ink = colors::kScreenBench);
+// Every element's label, each at the first free place around its element
+// and clear of `avoid`; a label cut short shows whole under the mouse.
+void drawLabels(DrawSurface& out, const View& view, const lf::Scene& scene, const std::map<int, lf::DetStats>& detStats,
+                int selectedId, const std::vector<ImRect>& avoid, ImVec2 mouse,
+                const colors::BenchColors& ink = colors::kScreenBench);
 // The small logo in the view's bottom-right corner.
 void drawLogo(DrawSurface& out, const View& view, float uiScale);
 
@@ -39,6 +45,8 @@ struct BenchLook {
     bool inches = true;
     float brightness = 0.5f;
     float lineWidth = 1.2f;
+    bool mounts = false;
+    const std::vector<lf::Collision>* collisions = nullptr;  // drawn red with the mounts
 };
 
 // The whole bench as the canvas draws it, without selection or hover marks.

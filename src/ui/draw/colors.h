@@ -35,6 +35,7 @@ constexpr ImU32 kReadoutBox = IM_COL32(0x1E, 0x23, 0x2C, 240);
 constexpr ImU32 kBoxText = IM_COL32(0xE2, 0xE7, 0xEE, 255);
 constexpr ImVec4 kActiveButtonText{0.08f, 0.09f, 0.11f, 1.0f};
 constexpr ImU32 kEmptyDock = IM_COL32(22, 26, 33, 255);
+constexpr ImU32 kCheckMark = IM_COL32(255, 196, 64, 255);  // a bench check finding
 
 // The colours of a bench picture: the screen's here, paper's in paper_colors.h.
 struct BenchColors {
@@ -79,6 +80,12 @@ constexpr ImU32 kKnob = IM_COL32(24, 28, 35, 255);
 constexpr ImU32 kBlockFill = IM_COL32(12, 13, 16, 255);
 constexpr ImU32 kWhiteLight = IM_COL32(255, 246, 224, 255);
 constexpr ImU32 kTungsten = IM_COL32(255, 206, 150, 255);
+// Mount footprints and the hardware check.
+constexpr ImU32 kMountFill = IM_COL32(150, 162, 182, 28);
+constexpr ImU32 kMountOutline = IM_COL32(150, 162, 182, 170);
+constexpr ImU32 kPostCross = IM_COL32(226, 233, 244, 220);
+constexpr ImU32 kCollision = IM_COL32(235, 64, 52, 255);
+constexpr ImU32 kCollisionFill = IM_COL32(235, 64, 52, 45);
 constexpr ImU32 kDeuterium = IM_COL32(196, 170, 255, 255);
 constexpr ImU32 kCfl = IM_COL32(226, 244, 255, 255);
 

@@ -1,12 +1,17 @@
 #include "ui/panels/bench_settings.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <iterator>
 
+#include "core/board_grid.h"
 #include "core/field_ranges.h"
+#include "core/length_text.h"
 #include "core/units.h"
 #include "ui/draw/beam_draw.h"
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"
+#include "ui/panels/board_hardware_rows.h"
 
 namespace {
 
@@ -36,25 +41,45 @@ void beamSizeRows(const RowStyle& rows, DisplayPrefs& display) {
         display.beamMagnification = kBeamMagnifications[index];
 }
 
+// A slider with its value printed to its right.
+void valueSlider(const char* id, float* v, float lo, float hi, const char* format) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, *v);
+    const float room = ImGui::CalcTextSize("0.00 px").x + ImGui::GetStyle().ItemSpacing.x;
+    ImGui::SetNextItemWidth(std::max(40.0f, ImGui::GetContentRegionAvail().x - room));
+    ImGui::SliderFloat(id, v, lo, hi, "");
+    ImGui::SameLine();
+    ImGui::TextUnformatted(text);
+}
+
 }  // namespace
 
 bool benchSettingsPanel(lf::Scene& scene, lf::TraceSettings& settings, DisplayPrefs& display, const RowStyle& rows) {
     bool resized = false;
     section("Breadboard");
-    if (propI(rows, "Width", &scene.boardWidth, lf::kBoardMinInches, lf::kBoardMaxInches, "Breadboard width in inches.")) resized = true;
-    if (propI(rows, "Depth", &scene.boardDepth, lf::kBoardMinInches, lf::kBoardMaxInches, "Breadboard depth in inches.")) resized = true;
-    infoRow(rows, "Size", "%.1f x %.1f mm", scene.boardWidth * lf::kMmPerInch, scene.boardDepth * lf::kMmPerInch);
-    infoRow(rows, "Holes", "%d  (1/4 in, 1 in pitch)", scene.boardWidth * scene.boardDepth);
+    const char* widthTip = scene.hardware.metric ? "Breadboard width in 25 mm steps." : "Breadboard width in inches.";
+    const char* depthTip = scene.hardware.metric ? "Breadboard depth in 25 mm steps." : "Breadboard depth in inches.";
+    if (propI(rows, "Width", &scene.boardWidth, lf::kBoardMinInches, lf::kBoardMaxInches, widthTip)) resized = true;
+    if (propI(rows, "Depth", &scene.boardDepth, lf::kBoardMinInches, lf::kBoardMaxInches, depthTip)) resized = true;
+    infoRow(rows, "Size", "%.1f x %.1f mm", lf::boardWidthMm(scene), lf::boardDepthMm(scene));
+    const std::string pitch = scene.hardware.pitch_mm > 0 ? lf::fmtLen(scene.hardware.pitch_mm, !scene.hardware.metric)
+                              : scene.hardware.metric     ? "25 mm"
+                                                          : "1 in";
+    infoRow(rows, "Holes", "%d  (%s, %s pitch)",
+            lf::holeCount(scene.hardware, lf::boardWidthMm(scene)) * lf::holeCount(scene.hardware, lf::boardDepthMm(scene)),
+            scene.hardware.metric ? "M6" : "1/4 in", pitch.c_str());
     propB(rows, "Show holes", &display.showHoles);
+    if (boardHardwareRows(scene, display, rows)) resized = true;
 
     section("Rays");
     propB(rows, "Show rays", &display.showRays);
     beamSizeRows(rows, display);
     propB(rows, "Interference", &display.interference, kInterferenceTip);
+    // The values stand beside their sliders, where the handle never covers them.
     rowLabel(rows, "Brightness");
-    ImGui::SliderFloat("##ra", &display.brightness, 0.1f, 1.0f, "%.2f");
+    valueSlider("##ra", &display.brightness, 0.1f, 1.0f, "%.2f");
     rowLabel(rows, "Line width");
-    ImGui::SliderFloat("##rw", &display.lineWidth, 0.5f, 3.0f, "%.1f px");
+    valueSlider("##rw", &display.lineWidth, 0.5f, 3.0f, "%.1f px");
     propI(rows, "Max. interactions", &settings.maxInteractions, 2, 200, "A ray is dropped after this many surfaces.");
 
     // Shown as a percentage, stored as a fraction of the starting power.

@@ -10,12 +10,16 @@
 #include "core/polarization.h"
 #include "core/units.h"
 #include "ui/panels/beam_figures.h"
+#include "ui/panels/bench_cover.h"
 #include "ui/panels/detector_plots.h"
 #include "ui/panels/length_field.h"
 #include "core/length_text.h"
 #include "ui/panels/prop_rows.h"
 
 namespace {
+
+// Interference that moves more than this share of the ray sum is worth a word.
+constexpr double kInterferenceNote = 0.001;
 
 // The nodes' rows keep the figures' label column: indented, long labels would
 // run into their values.
@@ -165,6 +169,18 @@ void moreSection(const WindowContext& ctx, const lf::Element& e, const lf::DetSt
 // Writes the profile, spectrum and figures through the export dialog.
 bool exportCsvButton() { return ImGui::SmallButton("Export CSV..."); }
 
+// Where interference moved power off the sensor (or onto it), the figure
+// differs from the budget's ray sum; say by how much.
+void interferenceRow(const RowStyle& rows, const lf::DetStats& st) {
+    const double moved = st.powerIncoherent - st.power;
+    if (!(std::fabs(moved) > kInterferenceNote * st.powerIncoherent)) return;
+    const std::string text = lf::fmtPower(std::fabs(moved)) + (moved > 0 ? " moved elsewhere" : " moved here");
+    infoRow(rows, "By interference", "%s", text.c_str());
+    ImGui::SetItemTooltip("The rays reaching the sensor carry %s (the budget's ray sum);\n"
+                          "their interference moves %s of it.",
+                          lf::fmtPower(st.powerIncoherent).c_str(), lf::fmtPower(std::fabs(moved)).c_str());
+}
+
 // True when the window asks for its CSV export.
 bool detectorContents(const WindowContext& ctx, const lf::Element& e, const lf::DetStats& st, const Peaks& peaks) {
     const RowStyle& rows = ctx.rows;
@@ -193,6 +209,7 @@ bool detectorContents(const WindowContext& ctx, const lf::Element& e, const lf::
 
     ImGui::Separator();
     infoRow(rows, "Power received", "%s", lf::fmtPower(st.power).c_str());
+    interferenceRow(rows, st);
     infoRow(rows, "Centroid", "%s", lf::fmtLenD(st.centroid, rows.inches, 4, 3).c_str());
     infoRow(rows, "FWHM", "%s", lf::fmtLenD(st.fwhm, rows.inches, 4, 3).c_str());
     if (st.coherent && st.beams > 1) infoRow(rows, "Fringe visibility", "%.2f", st.visibility);
@@ -200,43 +217,6 @@ bool detectorContents(const WindowContext& ctx, const lf::Element& e, const lf::
     detectorBeamRows(rows, ctx.beams, e.id);
     moreSection(ctx, e, st);
     return exportCsvButton();
-}
-
-}  // namespace
-
-namespace {
-
-bool overlapsAny(const ImRect& r, const std::vector<ImRect>& taken) {
-    for (const ImRect& t : taken)
-        if (r.Overlaps(t)) return true;
-    return false;
-}
-
-// Where a window shown for the first time in this bench goes: the first free
-// place in a grid from the canvas's corner, else one step down and right of
-// the last window placed, so that every title bar stays visible.
-ImVec2 freePlace(const View& view, ImVec2 size, const std::vector<ImRect>& taken, float s) {
-    const ImGuiViewport* vp = ImGui::GetMainViewport();
-    const ImVec2 workMax = vp->WorkPos + vp->WorkSize;
-    const ImVec2 origin = view.pos + ImVec2(14 * s, 14 * s);
-    const float gap = 8 * s;
-    for (float y = origin.y; y + size.y <= workMax.y; y += size.y + gap)
-        for (float x = origin.x; x + size.x <= workMax.x; x += size.x + gap) {
-            const ImRect r(ImVec2(x, y), ImVec2(x, y) + size);
-            if (!overlapsAny(r, taken)) return r.Min;
-        }
-    if (taken.empty()) return origin;
-    const float step = 28 * s;
-    ImVec2 at = taken.back().Min + ImVec2(step, step);
-    // Back to the top when the cascade would leave the screen.
-    if (at.x + size.x > workMax.x || at.y + size.y > workMax.y) at = origin + ImVec2(step * 0.5f, 0);
-    for (int guard = 0; guard < 64; ++guard) {
-        bool sameCorner = false;
-        for (const ImRect& t : taken) sameCorner |= std::fabs(t.Min.x - at.x) < 1 && std::fabs(t.Min.y - at.y) < 1;
-        if (!sameCorner) break;
-        at += ImVec2(step, step);
-    }
-    return at;
 }
 
 // The place a window would take by itself: where it is since the program started, or
@@ -254,50 +234,103 @@ bool rememberedRect(const char* title, ImRect& out) {
     return false;
 }
 
-}  // namespace
-
-int detectorWindows(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, std::set<int>& placedWindows,
-                    const View& view, const RowStyle& rows, const PanelLook& look) {
+// The shared start of both layouts: every detector has figures, and one
+// brightness scale covers them all.
+Peaks prepare(const lf::Scene& scene, TraceCache& trace) {
     for (const lf::Element& e : scene.elements)
         if (e.type == lf::ElemType::Detector) trace.detStats.try_emplace(e.id);
-    const Peaks peaks = globalPeaks(scene, trace.detStats);
+    return globalPeaks(scene, trace.detStats);
+}
 
+}  // namespace
+
+bool anyDockedCard(const lf::Scene& scene, const std::set<int>& floating) {
+    for (const lf::Element& e : scene.elements)
+        if (e.type == lf::ElemType::Detector && e.showWindow && !floating.count(e.id)) return true;
+    return false;
+}
+
+int detectorStrip(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, std::set<int>& floating,
+                  std::set<int>& placedWindows, const RowStyle& rows, const PanelLook& look) {
+    const Peaks peaks = prepare(scene, trace);
+    const float s = look.uiScale;
+    const WindowContext ctx{rows, look, display, trace.result.emitted, trace.beams};
+    int exportId = 0;
+    const float cardW = 300 * s;
+    const float cardH = std::max(80 * s, ImGui::GetContentRegionAvail().y);
+    bool first = true;
+    for (lf::Element& e : scene.elements) {
+        if (e.type != lf::ElemType::Detector || !e.showWindow || floating.count(e.id)) continue;
+        if (!first) ImGui::SameLine();
+        first = false;
+        // Named by the detector's id, so that the card keeps its scroll when renamed.
+        const std::string card = "det" + std::to_string(e.id);
+        ImGui::PushID(e.id);
+        if (ImGui::BeginChild(card.c_str(), ImVec2(cardW, cardH), ImGuiChildFlags_Border)) {
+            ImGui::TextUnformatted(e.name.c_str());
+            ImGui::SameLine(std::max(0.0f, ImGui::GetContentRegionMax().x - 100 * s));
+            if (ImGui::SmallButton("Pop out")) {
+                floating.insert(e.id);
+                placedWindows.erase(e.id);
+            }
+            ImGui::SetItemTooltip("Show these figures in a window of their own, where it hides nothing of the bench");
+            ImGui::SameLine();
+            if (ImGui::SmallButton("x")) e.showWindow = false;
+            ImGui::SetItemTooltip("Hide this detector's figures (Readouts and its properties show them again)");
+            ImGui::Separator();
+            if (detectorContents(ctx, e, trace.detStats[e.id], peaks)) exportId = e.id;
+        }
+        ImGui::EndChild();
+        ImGui::PopID();
+    }
+    return exportId;
+}
+
+int detectorWindows(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, std::set<int>& placedWindows,
+                    std::set<int>& floating, const View& view, const RowStyle& rows, const PanelLook& look) {
+    const Peaks peaks = prepare(scene, trace);
     const float s = look.uiScale;
     const WindowContext ctx{rows, look, display, trace.result.emitted, trace.beams};
     int exportId = 0;
     const ImVec2 firstSize(310 * s, 420 * s);
-    const ImGuiViewport* vp = ImGui::GetMainViewport();
-    const ImRect screen(vp->WorkPos, vp->WorkPos + vp->WorkSize);
 
     // Windows already placed in this bench keep their places; new ones avoid them.
-    std::vector<ImRect> taken;
+    ImVector<ImRect> taken;
     for (const lf::Element& e : scene.elements) {
-        if (e.type != lf::ElemType::Detector || !e.showWindow || !placedWindows.count(e.id)) continue;
+        if (e.type != lf::ElemType::Detector || !e.showWindow || !floating.count(e.id) || !placedWindows.count(e.id))
+            continue;
         if (const ImGuiWindow* w = ImGui::FindWindowByName(("###det" + std::to_string(e.id)).c_str()))
             taken.push_back(ImRect(w->Pos, w->Pos + w->Size));
     }
 
     for (lf::Element& e : scene.elements) {
-        if (e.type != lf::ElemType::Detector || !e.showWindow) continue;
+        if (e.type != lf::ElemType::Detector || !e.showWindow || !floating.count(e.id)) continue;
         // The part after ### keeps the window's place when the detector is renamed.
         const std::string id = "###det" + std::to_string(e.id);
-        if (placedWindows.insert(e.id).second) {
+        if (!placedWindows.count(e.id)) {
+            // A window opens where it hides nothing of the bench, else its card stays docked.
             ImRect r;
             const bool remembered = rememberedRect(id.c_str(), r);
-            if (!remembered || overlapsAny(r, taken) || !screen.Contains(r.Min)) {
-                const ImVec2 size = remembered ? r.GetSize() : firstSize;
-                const ImVec2 at = freePlace(view, size, taken, s);
-                ImGui::SetNextWindowPos(at, ImGuiCond_Always, ImVec2(0, 0));
-                r = ImRect(at, at + size);
+            const ImVec2 size = remembered ? r.GetSize() : firstSize;
+            const bool keep = remembered && !coversBench(r, view, scene, trace.result) &&
+                              !std::any_of(taken.begin(), taken.end(), [&](const ImRect& t) { return t.Overlaps(r); });
+            ImVec2 at = r.Min;
+            if (!keep && !clearPlace(size, view, scene, trace.result, taken, at)) {
+                floating.erase(e.id);
+                continue;
             }
-            taken.push_back(r);
+            placedWindows.insert(e.id);
+            ImGui::SetNextWindowPos(at, ImGuiCond_Always, ImVec2(0, 0));
+            ImGui::SetNextWindowSize(size, ImGuiCond_Always);
+            taken.push_back(ImRect(at, at + size));
         }
-        ImGui::SetNextWindowSize(firstSize, ImGuiCond_FirstUseEver);
         const std::string title = e.name + id;
         bool open = true;
-        if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse) &&
-            detectorContents(ctx, e, trace.detStats[e.id], peaks))
-            exportId = e.id;
+        if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse)) {
+            if (ImGui::SmallButton("Dock")) floating.erase(e.id);
+            ImGui::SetItemTooltip("Put these figures back in the Detectors strip");
+            if (detectorContents(ctx, e, trace.detStats[e.id], peaks)) exportId = e.id;
+        }
         ImGui::End();
         if (!open) e.showWindow = false;
     }

@@ -8,10 +8,21 @@
 #include "ui/trace_cache.h"
 #include "ui/draw/view.h"
 
-// One window per detector whose window is shown: its profile, spectrum and
-// figures. Closing a window clears the detector's showWindow. A window shown
-// for the first time in this bench is placed beside the canvas clear of the
-// others and remembered in placedWindows. Returns the id of the detector whose
+// Each shown detector's profile, spectrum and figures: a card in the docked
+// "Detectors" strip, or, once popped out, a window of its own (`floating`).
+// Hiding a card or closing a window clears the detector's showWindow. A
+// window opens only where it hides no element and no ray of the bench, clear
+// of the other windows, and is remembered in placedWindows; with no such
+// place its card stays docked. Both return the id of the detector whose
 // "Export CSV..." was clicked, else 0.
+
+// Whether the strip holds a card.
+bool anyDockedCard(const lf::Scene& scene, const std::set<int>& floating);
+
+// The cards, side by side, inside the caller's "Detectors" window.
+int detectorStrip(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, std::set<int>& floating,
+                  std::set<int>& placedWindows, const RowStyle& rows, const PanelLook& look);
+
+// The popped-out windows.
 int detectorWindows(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, std::set<int>& placedWindows,
-                    const View& view, const RowStyle& rows, const PanelLook& look);
+                    std::set<int>& floating, const View& view, const RowStyle& rows, const PanelLook& look);

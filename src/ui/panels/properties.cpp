@@ -12,6 +12,7 @@
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"
 #include "ui/panels/property_blocks.h"
+#include "ui/panels/board_hardware_rows.h"
 #include "ui/panels/waist_placement.h"
 
 namespace {
@@ -142,6 +143,7 @@ PropertiesAction propertiesPanel(lf::Scene& scene, int selectedId, const Propert
     if (e->type == lf::ElemType::Source) sourceProperties(ctx, *e);
     else elementProperties(ctx, *e);
     ImGui::PopID();
+    mountRows(*e, rows);
     lf::sanitize(*e);
 
     ImGui::Dummy(ImVec2(0, 8));

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 
 #include "ui/panels/readouts.h"
 
@@ -6,6 +7,7 @@
 #include "core/geometry.h"
 #include "core/units.h"
 #include "ui/draw/colors.h"
+#include "ui/draw/elide_text.h"
 #include "ui/panels/length_field.h"
 #include "core/length_text.h"
 #include "ui/panels/prop_rows.h"
@@ -32,15 +34,26 @@ void powerBar(const lf::TraceResult& r, float s) {
     ImGui::Dummy(ImVec2(w, h + 8));
 }
 
+// A row's name, cut to its column with "…" and then whole in a tooltip. The
+// name stays the row's id, so a row keeps its identity while cut.
+bool nameCell(const std::string& name, bool selected, ImGuiSelectableFlags flags = 0) {
+    const TextWidth width = [](const std::string& t) { return ImGui::CalcTextSize(t.c_str()).x; };
+    const std::string shown = elideEnd(name, ImGui::GetContentRegionAvail().x, width);
+    const std::string label = shown == name ? name : shown + "###" + name;
+    const bool clicked = ImGui::Selectable(label.c_str(), selected, flags);
+    if (shown != name) ImGui::SetItemTooltip("%s", name.c_str());
+    return clicked;
+}
+
 }  // namespace
 
-bool readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache& trace, const RowStyle& rows, float uiScale) {
-    bool exportParts = false;
+ReadoutsExport readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache& trace, const RowStyle& rows, float uiScale) {
+    ReadoutsExport exportParts = ReadoutsExport::None;
     if (ImGui::BeginTabBar("rt")) {
         const lf::TraceResult& r = trace.result;
         if (ImGui::BeginTabItem("Power")) {
             infoRow(rows, "Emitted", "%s", lf::fmtPower(r.emitted).c_str());
-            powerRow(rows, "On detectors", r.onDetectors, r.emitted);
+            powerRow(rows, "On detectors (ray sum)", r.onDetectors, r.emitted);
             powerRow(rows, "Absorbed / lost", r.absorbed, r.emitted);
             powerRow(rows, "Leaves the bench", r.leftBench, r.emitted);
             if (r.emitted > 0) powerBar(r, uiScale);
@@ -68,7 +81,7 @@ bool readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache& trace, c
                     ImGui::PushID(e.id);
                     ImGui::TableNextRow();
                     ImGui::TableNextColumn();
-                    if (ImGui::Selectable(e.name.c_str(), e.id == selectedId)) selectedId = e.id;
+                    if (nameCell(e.name, e.id == selectedId)) selectedId = e.id;
                     ImGui::TableNextColumn();
                     ImGui::TextUnformatted(lf::fmtPower(st.power).c_str());
                     ImGui::TableNextColumn();
@@ -83,7 +96,9 @@ bool readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache& trace, c
         }
 
         if (ImGui::BeginTabItem("Elements")) {
-            if (ImGui::SmallButton("Export parts list...")) exportParts = true;
+            if (ImGui::SmallButton("Export parts list...")) exportParts = ReadoutsExport::PartsList;
+            ImGui::SameLine();
+            if (ImGui::SmallButton("Export bill of materials...")) exportParts = ReadoutsExport::BillOfMaterials;
             const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV |
                                           ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_ScrollY;
             if (ImGui::BeginTable("et", 4, flags)) {
@@ -97,7 +112,7 @@ bool readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache& trace, c
                     ImGui::PushID(e.id);
                     ImGui::TableNextRow();
                     ImGui::TableNextColumn();
-                    if (ImGui::Selectable(e.name.c_str(), e.id == selectedId, ImGuiSelectableFlags_SpanAllColumns))
+                    if (nameCell(e.name, e.id == selectedId, ImGuiSelectableFlags_SpanAllColumns))
                         selectedId = e.id;
                     if (ImGui::IsItemHovered(ImGuiHoveredFlags_DelayNormal))
                         ImGui::SetTooltip("%s", lf::describe(e).c_str());

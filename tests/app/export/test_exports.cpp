@@ -107,12 +107,10 @@ TEST(Exports, FailedWritesLeaveNothingAndSayWhy) {
 TEST(Exports, DetectorWindowAndReadoutsOfferTheirCsv) {
     TempDir dir;
     Harness h;
-    h.frame(6);  // the detector windows appear once the canvas has settled
-    // Tall enough that the button at the end is not clipped.
-    for (const lf::Element& e : h.app.doc.scene.elements)
-        if (e.type == lf::ElemType::Detector)
-            ImGui::SetWindowSize((e.name + "###det" + std::to_string(e.id)).c_str(), ImVec2(310, 900));
-    h.frame();
+    h.frame(6);  // the detector figures appear once the canvas has settled
+    // The strip tall enough that the button at the end is not clipped.
+    h.app.res.dock.ratios.strip = 0.95f;
+    h.frame(2);
     h.clickItem("Export CSV...");
     h.frame(2);
     EXPECT_EQ(h.app.dialogs.exporting.kind, ExportKind::DetectorCsv);

@@ -71,7 +71,7 @@ TEST(BeamPanels, LensMovesForAWaistOnTheDetectorAndUndoes) {
 }
 
 TEST(BeamPanels, BeamExpanderShowsItsBeamEverywhere) {
-    Harness h;
+    Harness h(ImVec2(1520, 3000));
     h.app.loadExample(2);
     h.app.display.showBeamSize = true;
     h.frame(8);
@@ -82,9 +82,9 @@ TEST(BeamPanels, BeamExpanderShowsItsBeamEverywhere) {
     EXPECT_TRUE(std::any_of(bench->VtxBuffer.begin(), bench->VtxBuffer.end(),
                             [](const ImDrawVert& v) { return v.col == colors::kWaistMark; }));
 
-    // At the detector, in its window.
-    EXPECT_TRUE(readback::shows("Beam profiler###det4", "Laser beam: HeNe laser"));
-    EXPECT_TRUE(readback::shows("Beam profiler###det4", "Rayleigh range"));
+    // At the detector, among its figures (the window is tall enough for the
+    // strip's card to show the beam's rows, which come last).
+    EXPECT_TRUE(readback::shows(readback::detectorFigures(4).c_str(), "Laser beam: HeNe laser"));
 
     // In the Readouts' Beam table, element by element.
     clickScoped(h, "##DockTabs", "##tabs", "Readouts");

@@ -8,13 +8,15 @@
 
 #include "core/catalog.h"
 #include "harness.h"
+#include "core/examples.h"
+#include "ui/panels/bench_cover.h"
 #include "ui/panels/detector_plots.h"
 #include "window_readback.h"
 
 namespace {
 
-const char* const kExample0Sensor = "Line sensor###det5";
-const char* const kExample4Port = "Output port###det7";
+const int kExample0Sensor = 5;
+const int kExample4Port = 7;
 
 // One-pixel-wide filled column of a plot, as the draw list holds it.
 struct Column {
@@ -66,10 +68,12 @@ std::vector<Column> spectrumFill(const Harness& h, const char* window) {
     return columns(h, window, [](ImU32 c) { return alpha(c) == 140; });
 }
 
-// Detector windows are held back while the layout settles; tests skip that.
+// Detector figures are held back while the layout settles; tests skip that.
+// The strip is made tall enough for every row.
 void showDetectorWindows(Harness& h) {
     h.frame();
     h.app.detWindows.settleFrames = 0;
+    h.app.res.dock.ratios.strip = 0.9f;
     h.frame(2);
 }
 
@@ -88,10 +92,14 @@ struct SyntheticBench {
             ids.push_back(s.add(d)->id);
         }
         h.app.setScene(s);
+        // Popped out, each in a window of its own that a test can resize.
+        h.app.detWindows.floating.insert(ids.begin(), ids.end());
         h.frame();
         for (size_t i = 0; i < stats.size(); ++i) h.app.trace.detStats[ids[i]] = stats[i];
         h.app.detWindows.settleFrames = 0;
         h.frame(2);
+        // As after a pan: windows a test resizes over the bench stay where they are.
+        h.app.fitFollowsResize = false;
     }
 
     std::string window(size_t i) const {
@@ -155,7 +163,8 @@ TEST(DetectorWindows, SpectrometerShowsAColouredBandWithWavelengthGrowingRight) 
 
     // The sensor picture: a band of many colours, blue on the left and red on
     // the right although the light lands mirrored on the sensor.
-    const std::vector<Column> picture = pictureColumns(h, kExample0Sensor);
+    const std::string w = readback::detectorFigures(kExample0Sensor);
+    const std::vector<Column> picture = pictureColumns(h, w.c_str());
     ASSERT_GT(picture.size(), 40u);
     const ImU32 left = picture.front().col, right = picture.back().col;
     EXPECT_GT(blue(left), red(left));
@@ -165,15 +174,15 @@ TEST(DetectorWindows, SpectrometerShowsAColouredBandWithWavelengthGrowingRight) 
     }));
 
     // The spectrum is never mirrored: short wavelengths on the left.
-    const std::vector<Column> spectrum = spectrumFill(h, kExample0Sensor);
+    const std::vector<Column> spectrum = spectrumFill(h, w.c_str());
     ASSERT_GT(spectrum.size(), 40u);
     EXPECT_GT(blue(spectrum.front().col), red(spectrum.front().col));
     EXPECT_GT(red(spectrum.back().col), blue(spectrum.back().col));
 
-    EXPECT_TRUE(readback::shows(kExample0Sensor, "Spectrum received (power per nm)"));
+    EXPECT_TRUE(readback::shows(w.c_str(), "Spectrum received (power per nm)"));
     // The position labels are exchanged too: the positive end on the left.
-    EXPECT_TRUE(readback::shows(kExample0Sensor, "+0.787 in mirrored  -  shared scale -0.787 in"));
-    EXPECT_FALSE(readback::shows(kExample0Sensor, "Fringe visibility"));
+    EXPECT_TRUE(readback::shows(w.c_str(), "+0.787 in mirrored  -  shared scale -0.787 in"));
+    EXPECT_FALSE(readback::shows(w.c_str(), "Fringe visibility"));
 }
 
 TEST(DetectorWindows, InterferometerProfileShowsFringes) {
@@ -181,7 +190,8 @@ TEST(DetectorWindows, InterferometerProfileShowsFringes) {
     h.app.loadExample(4);
     showDetectorWindows(h);
 
-    const std::vector<Column> fill = profileFill(h, kExample4Port);
+    const std::string w = readback::detectorFigures(kExample4Port);
+    const std::vector<Column> fill = profileFill(h, w.c_str());
     ASSERT_GT(fill.size(), 40u);
     float tallest = 0;
     for (const Column& c : fill) tallest = std::max(tallest, c.bottom - c.top);
@@ -201,7 +211,7 @@ TEST(DetectorWindows, InterferometerProfileShowsFringes) {
         lastX = c.x;
     }
     EXPECT_GE(fringes, 3);
-    EXPECT_TRUE(readback::shows(kExample4Port, "Fringe visibility"));
+    EXPECT_TRUE(readback::shows(w.c_str(), "Fringe visibility"));
 }
 
 TEST(DetectorWindows, SharedScaleShowsATenthOfTheLightATenthAsBright) {
@@ -290,15 +300,36 @@ TEST(DetectorWindows, MoreSectionFigures) {
     }
 }
 
-TEST(DetectorWindows, ClosingAWindowClearsShowWindow) {
+TEST(DetectorWindows, HidingACardOrWindowClearsShowWindowAndIsNoEdit) {
     Harness h;
     showDetectorWindows(h);
-    const ItemProbe::Item* close = readback::closeButton(h.probe, kExample0Sensor);
-    ASSERT_NE(close, nullptr);
-    h.click(close->rect.GetCenter());
+    ASSERT_FALSE(h.app.doc.modified);
+    const std::string card = readback::detectorFigures(kExample0Sensor);
+    ASSERT_NE(card.find("Detectors/"), std::string::npos) << "figures start in the strip: " << card;
+    h.clickItem("x", card.c_str());
     h.frame();
-    EXPECT_FALSE(h.app.doc.scene.find(5)->showWindow);
-    EXPECT_FALSE(ImGui::FindWindowByName(kExample0Sensor)->Active);
+    EXPECT_FALSE(h.app.doc.scene.find(kExample0Sensor)->showWindow);
+    EXPECT_EQ(readback::detectorFigures(kExample0Sensor), "");
+    EXPECT_FALSE(h.app.doc.modified) << "hiding is a view change";
+    const int steps = int(h.app.doc.undoStack.size());
+
+    // Shown again and popped out, then closed by its title bar's button.
+    h.app.doc.scene.find(kExample0Sensor)->showWindow = true;
+    h.app.res.dock.ratios.strip = 0.3f;
+    h.frame();
+    h.clickItem("Pop out", readback::detectorFigures(kExample0Sensor).c_str());
+    h.frame(2);
+    const std::string own = readback::detectorFigures(kExample0Sensor);
+    if (h.app.detWindows.floating.count(kExample0Sensor)) {
+        ASSERT_EQ(own, "Line sensor###det5");
+        const ItemProbe::Item* close = readback::closeButton(h.probe, own.c_str());
+        ASSERT_NE(close, nullptr);
+        h.click(close->rect.GetCenter());
+        h.frame();
+        EXPECT_FALSE(h.app.doc.scene.find(kExample0Sensor)->showWindow);
+    }
+    EXPECT_FALSE(h.app.doc.modified);
+    EXPECT_EQ(int(h.app.doc.undoStack.size()), steps) << "no step to undo";
 }
 
 namespace {
@@ -316,30 +347,33 @@ std::vector<ImRect> detectorWindowRects(const Harness& h) {
 
 }  // namespace
 
-// Guards against windows keyed by detector id landing exactly on top of each
-// other when one bench follows another.
-TEST(DetectorWindows, NewWindowsAvoidCoveringEachOther) {
-    for (const ImVec2 size : {ImVec2(1520, 920), ImVec2(900, 600)}) {
+TEST(DetectorWindows, NoExampleHidesItsBench) {
+    // By default the figures sit in the strip beside the canvas; popped out,
+    // a window opens only where it hides no element and no ray, and clear of
+    // the others, else it docks again.
+    for (const ImVec2 size : {ImVec2(1520, 920), ImVec2(1000, 650)}) {
         Harness h(size);
         h.frame(6);
-        for (int example : {3, 6, 0, 3}) {
+        for (int example = 0; example < lf::exampleCount(); ++example) {
             h.app.loadExample(example);
-            for (lf::Element& e : h.app.doc.scene.elements) e.showWindow = true;
-            h.app.detWindows.settleFrames = 0;
+            h.frame(6);
+            EXPECT_TRUE(detectorWindowRects(h).empty()) << example;
+            const ImGuiWindow* strip = ImGui::FindWindowByName("Detectors");
+            ASSERT_NE(strip, nullptr);
+            const ImRect canvas(h.app.view.pos, h.app.view.pos + h.app.view.size);
+            EXPECT_FALSE(strip->Rect().Overlaps(canvas)) << example;
+
+            for (const lf::Element& e : h.app.doc.scene.elements)
+                if (e.type == lf::ElemType::Detector) h.app.detWindows.floating.insert(e.id);
             h.frame(3);
             const std::vector<ImRect> rects = detectorWindowRects(h);
-            ASSERT_FALSE(rects.empty()) << example;
-            for (size_t i = 0; i < rects.size(); ++i)
-                for (size_t j = i + 1; j < rects.size(); ++j) {
-                    const bool room = size.x > 1000;
-                    if (room) {
-                        EXPECT_FALSE(rects[i].Overlaps(rects[j])) << "example " << example << ": " << i << ", " << j;
-                    }
-                    // Without room they cascade: no two share a corner, so every title shows.
-                    EXPECT_FALSE(std::fabs(rects[i].Min.x - rects[j].Min.x) < 1 &&
-                                 std::fabs(rects[i].Min.y - rects[j].Min.y) < 20)
-                        << "example " << example << " at " << size.x << ": " << i << ", " << j;
-                }
+            for (size_t i = 0; i < rects.size(); ++i) {
+                EXPECT_FALSE(coversBench(rects[i], h.app.view, h.app.doc.scene, h.app.trace.result))
+                    << "example " << example << " at " << size.x << ": window " << i;
+                for (size_t j = i + 1; j < rects.size(); ++j)
+                    EXPECT_FALSE(rects[i].Overlaps(rects[j])) << "example " << example << ": " << i << ", " << j;
+            }
+            EXPECT_FALSE(h.app.doc.modified) << "popping out is a view change";
         }
     }
 }

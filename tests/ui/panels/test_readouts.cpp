@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "core/catalog.h"
 #include "harness.h"
@@ -104,16 +105,33 @@ TEST(Readouts, ClosedDetectorWindowIsOpenedAgainFromTheTable) {
     h.frame();
     h.app.detWindows.settleFrames = 0;
     openTab(h, "Detectors");
-    const char* sensorWindow = "Line sensor###det5";
-    const ItemProbe::Item* close = readback::closeButton(h.probe, sensorWindow);
-    ASSERT_NE(close, nullptr);
-    h.click(close->rect.GetCenter());
+    const std::string card = readback::detectorFigures(5);
+    ASSERT_FALSE(card.empty());
+    h.clickItem("x", card.c_str());
     EXPECT_FALSE(h.app.doc.scene.find(5)->showWindow);
+    h.frame();
+    EXPECT_EQ(readback::detectorFigures(5), "");
 
     h.clickItem("##w", kWindow);
     h.frame();
     EXPECT_TRUE(h.app.doc.scene.find(5)->showWindow);
-    EXPECT_TRUE(ImGui::FindWindowByName(sensorWindow)->Active);
+    EXPECT_EQ(readback::detectorFigures(5), card);
+}
+
+TEST(Readouts, LongNamesAreCutWithAnEllipsisAndStillSelect) {
+    Harness h;
+    const std::string name = "Output port of the reference arm after the second splitter";
+    h.app.doc.scene.find(5)->name = name;
+    openTab(h, "Detectors");
+    EXPECT_FALSE(readback::shows(kWindow, name));
+    EXPECT_TRUE(readback::shows(kWindow, "\xE2\x80\xA6"));
+    const ItemProbe::Item* row = nullptr;
+    for (const ItemProbe::Item& item : h.probe.items)
+        if (item.window == kWindow && item.label.find("###" + name) != std::string::npos) row = &item;
+    ASSERT_NE(row, nullptr) << "the cut row keeps the whole name as its id";
+    h.click(row->rect.GetCenter());
+    h.frame();
+    EXPECT_EQ(h.app.doc.selectedId, 5);
 }
 
 TEST(Readouts, ElementTableFollowsTheUnits) {

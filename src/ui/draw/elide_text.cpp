@@ -1,4 +1,4 @@
-#include "app/elide_text.h"
+#include "ui/draw/elide_text.h"
 
 #include <vector>
 

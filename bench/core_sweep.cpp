@@ -1,0 +1,32 @@
+// Sweep benches: points per second for the five-element fold (a 5-ray laser,
+// two mirrors, a lens, a detector), each point traced and its detector read.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/layout_file.h"
+#include "core/sweep.h"
+
+using namespace lf;
+
+namespace {
+
+// Threads: 1, or 2 (both cores of the development machine).
+void BM_SweepFold(benchmark::State& state) {
+    Scene scene;
+    if (!loadScene(scene, std::string(LF_TEST_DATA) + "/two_mirror_fold.lfl")) {
+        state.SkipWithError("the fold bench is missing");
+        return;
+    }
+    SweepGrid grid;
+    SweepAxis axis;
+    parseSweepAxis(scene, "Mirror 1.angle=134:136:0.001", axis);
+    addSweepAxis(grid, axis);
+    SweepOptions options;
+    options.threads = int(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(runSweep(scene, grid, Shard{}, options).cells.data());
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(grid.points()));
+}
+BENCHMARK(BM_SweepFold)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

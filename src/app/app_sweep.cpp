@@ -1,0 +1,28 @@
+#include <imgui.h>
+
+#include "app/app.h"
+#include "core/element_fields.h"
+
+void App::drawSweep() {
+    if (!sweep.open) return;
+    ImGui::SetNextWindowSize(ImVec2(420 * res.uiScale, 520 * res.uiScale), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Sweep", &sweep.open)) {
+        lf::SweepOptions options;
+        options.settings = trace.settings;
+        options.interference = display.interference;
+        const SweepApply point = sweepPanel(doc.scene, sweep, options, {res.uiScale, res.fontSmall, res.fontLarge});
+        if (point.apply) applySweepPoint(point);
+    }
+    ImGui::End();
+}
+
+// The bench changes as an edit would; the frame's undo commit makes it one step.
+void App::applySweepPoint(const SweepApply& point) {
+    const lf::Element* e = doc.scene.find(point.elementId);
+    std::string error;
+    if (!e || !lf::setField(doc.scene, point.elementId, point.field, lf::formatDoubleExact(point.value), &error)) {
+        status = "Could not apply the point: " + (e ? error : std::string("the element is gone"));
+        return;
+    }
+    status = "Applied " + e->name + "." + point.field + " = " + lf::formatDouble(point.value);
+}

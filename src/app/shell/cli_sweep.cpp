@@ -1,0 +1,73 @@
+#include "app/shell/cli_sweep.h"
+
+#include <string>
+
+#include "core/file_output.h"
+#include "core/sweep.h"
+
+namespace {
+
+CommandLine usage(const std::string& why) {
+    CommandLine cl;
+    cl.action = CommandLine::Action::Usage;
+    cl.usageError = why;
+    return cl;
+}
+
+bool endsWith(const std::string& s, const char* tail) {
+    const std::string t(tail);
+    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+int fail(std::FILE* err, const std::string& why, int code) {
+    std::fprintf(err, "lumenfold: %s%s\n", why.c_str(), code == 2 ? " (see lumenfold --help)" : "");
+    return code;
+}
+
+}  // namespace
+
+CommandLine parseSweepCommand(int argc, const char* const* argv) {
+    CommandLine cl;
+    cl.action = CommandLine::Action::Sweep;
+    int operands = 0;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool valued = arg == "--vary" || arg == "--shard" || arg == "--out";
+        if (valued && i + 1 >= argc) return usage(arg + " needs a value");
+        if (arg == "--strict") cl.strict = true;
+        else if (arg == "--vary") cl.vary.push_back(argv[++i]);
+        else if (arg == "--shard") cl.shard = argv[++i];
+        else if (arg == "--out") cl.outputPath = argv[++i];
+        else if (arg.size() > 1 && arg[0] == '-') return usage("unknown option " + arg);
+        else if (operands++ == 0) cl.layoutFile = arg;
+        else return usage("sweep takes one layout file");
+    }
+    if (cl.layoutFile.empty()) return usage("sweep needs a layout file");
+    if (cl.vary.empty()) return usage("sweep needs at least one --vary Name.field=start:stop:step");
+    if (!cl.outputPath.empty() && !endsWith(cl.outputPath, ".csv") && !endsWith(cl.outputPath, ".json"))
+        return usage("the sweep's output must end in .csv or .json");
+    return cl;
+}
+
+int runSweepCommand(const CommandLine& cl, const lf::Scene& scene, std::FILE* out, std::FILE* err) {
+    std::string error;
+    // A grid that does not fit the bench is a malformed command.
+    lf::SweepGrid grid;
+    for (const std::string& text : cl.vary) {
+        lf::SweepAxis axis;
+        if (!lf::parseSweepAxis(scene, text, axis, &error) || !lf::addSweepAxis(grid, std::move(axis), &error))
+            return fail(err, error, 2);
+    }
+    lf::Shard shard;
+    if (!cl.shard.empty() && !lf::parseShard(cl.shard, shard, &error)) return fail(err, error, 2);
+    if (!lf::sweepFits(grid, shard, &error)) return fail(err, error, 2);
+
+    // The window's defaults: interference on, the default trace settings.
+    const lf::SweepTable table = lf::runSweep(scene, grid, shard, lf::SweepOptions{});
+    const std::string data = endsWith(cl.outputPath, ".json") ? lf::sweepJson(table) : lf::sweepCsv(table);
+    if (cl.outputPath.empty()) {
+        std::fputs(data.c_str(), out);
+        return 0;
+    }
+    return lf::writeOutputFile(cl.outputPath, data, &error) ? 0 : fail(err, error, 1);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The state behind a Python Bench: the scene, its trace settings and the
+// tracer's memory, kept together so repeated traces reuse that memory.
+#include <mutex>
+#include <string>
+
+#include "core/bench_analysis.h"
+#include "core/scene.h"
+#include "core/sweep.h"
+#include "core/trace.h"
+
+struct BenchObject {
+    lf::Scene scene;
+    lf::TraceSettings settings;
+    bool interference = true;  // the program's window traces with it on
+    lf::TraceWorkspace workspace;
+    // Held while the scene or the workspace is in use, so that a trace
+    // running without the interpreter lock never meets an edit.
+    std::mutex busy;
+};
+
+// What one trace gives: the bench as traced, the rays and every reading.
+struct TraceObject {
+    lf::Scene scene;
+    lf::BenchAnalysis analysis;
+};
+
+// Picture, print template and parts list, written as the command line does.
+// False with a reason when the file cannot be written or the format is not
+// known; built only where the program's export code is.
+bool exportPicture(const TraceObject& t, const std::string& path, double pixelsPerMm, std::string& error);
+bool exportTemplate(const TraceObject& t, const std::string& path, const std::string& paper, std::string& error);
+bool exportsAvailable();

@@ -1,0 +1,64 @@
+# The lumenfold Python module, built when Python's development files and
+# pybind11 are found. Its tests run under CTest with pytest.
+
+# The tests need the distribution's NumPy, SciPy and Dask, which a python3
+# earlier on PATH (pyenv, a virtual environment) may lack; -DPython3_EXECUTABLE
+# chooses another.
+if(NOT Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+  set(Python3_EXECUTABLE /usr/bin/python3)
+endif()
+find_package(Python3 3.9 COMPONENTS Interpreter Development.Module)
+set(PYBIND11_FINDPYTHON ON)
+find_package(pybind11 CONFIG QUIET)
+if(NOT Python3_FOUND OR NOT pybind11_FOUND)
+  message(STATUS "Python module: off (needs python3-dev and pybind11-dev)")
+  return()
+endif()
+
+set(LF_PYTHON_DIR ${CMAKE_BINARY_DIR}/python)
+pybind11_add_module(lumenfold_python MODULE
+  ${CMAKE_SOURCE_DIR}/src/python/module.cpp
+  ${CMAKE_SOURCE_DIR}/src/python/exports.cpp)
+set_target_properties(lumenfold_python PROPERTIES OUTPUT_NAME lumenfold LIBRARY_OUTPUT_DIRECTORY ${LF_PYTHON_DIR})
+target_compile_options(lumenfold_python PRIVATE ${LF_WARNINGS})
+
+# A shared module takes position-independent code only. With pictures and
+# print templates, through the program's own export code, the core, the
+# interface libraries and the toolkit are built so (for the program as well);
+# without, the module has a position-independent build of the core of its own.
+option(LF_PYTHON_PICTURES "Picture and print-template exports in the Python module" OFF)
+if(LF_BUILD_APP AND LF_PYTHON_PICTURES)
+  target_compile_definitions(lumenfold_python PRIVATE LF_PYTHON_EXPORTS)
+  target_link_libraries(lumenfold_python PRIVATE lumenfold_app lumenfold_ui imgui lumenfold_core TBB::tbb)
+  set_target_properties(lumenfold_core lumenfold_app lumenfold_ui imgui PROPERTIES POSITION_INDEPENDENT_CODE ON)
+else()
+  add_library(lumenfold_core_pic STATIC ${LF_CORE_SOURCES})
+  set_target_properties(lumenfold_core_pic PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(lumenfold_core_pic PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(lumenfold_core_pic PRIVATE ${LF_WARNINGS})
+  target_link_libraries(lumenfold_core_pic PRIVATE TBB::tbb nlohmann_json::nlohmann_json)
+  target_link_libraries(lumenfold_python PRIVATE lumenfold_core_pic TBB::tbb)
+endif()
+message(STATUS "Python module: ${LF_PYTHON_DIR} (${Python3_EXECUTABLE})")
+
+# Installed where the prefix's Python looks, worked out when installing so
+# that `cmake --install build --prefix ~/.local` reaches the user's site folder.
+install(CODE "
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/src/python/site_dir.py \${CMAKE_INSTALL_PREFIX}
+                  OUTPUT_VARIABLE lf_site OUTPUT_STRIP_TRAILING_WHITESPACE)
+  file(INSTALL $<TARGET_FILE:lumenfold_python> DESTINATION \"\${lf_site}\")")
+
+if(BUILD_TESTING AND NOT LF_FUZZ)
+  set(LF_PYTEST_ENV PYTHONPATH=${LF_PYTHON_DIR} LF_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data
+      LF_SOURCE_DIR=${CMAKE_SOURCE_DIR})
+  if(LF_BUILD_APP)
+    list(APPEND LF_PYTEST_ENV LF_PROGRAM=$<TARGET_FILE:lumenfold>)
+  endif()
+  file(GLOB LF_PY_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/python/test_*.py)
+  foreach(test ${LF_PY_TESTS})
+    get_filename_component(name ${test} NAME_WE)
+    add_test(NAME python.${name}
+             COMMAND ${Python3_EXECUTABLE} -m pytest -q -p no:cacheprovider ${test})
+    set_tests_properties(python.${name} PROPERTIES ENVIRONMENT "${LF_PYTEST_ENV}" LABELS python TIMEOUT 300)
+  endforeach()
+endif()

@@ -1,0 +1,16 @@
+#pragma once
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "core/scene.h"
+#include "core/trace.h"
+#include "ui/draw/view.h"
+
+// Whether a screen rectangle would hide part of the bench: an element's
+// outline or a drawn ray.
+bool coversBench(const ImRect& r, const View& view, const lf::Scene& scene, const lf::TraceResult& trace);
+
+// The first place in the canvas where a window of this size hides nothing of
+// the bench and no rectangle of `taken`; false when there is none.
+bool clearPlace(ImVec2 size, const View& view, const lf::Scene& scene, const lf::TraceResult& trace,
+                const ImVector<ImRect>& taken, ImVec2& at);

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "canvas_fixture.h"
+#include "core/catalog.h"
+#include "window_readback.h"
+
+namespace {
+
+const char* const kWindow = "Bench check";
+
+// A laser on a mirror's back, and a detector off the beam.
+std::vector<lf::Element> faultyBench() {
+    return {lf::testing::at(lf::makePreset(lf::PresetId::Laser), 100, 200, 0),
+            lf::testing::at(lf::makePreset(lf::PresetId::FlatMirror), 250, 200, 0),
+            lf::testing::at(lf::makePreset(lf::PresetId::Detector), 250, 350, -90)};
+}
+
+}  // namespace
+
+TEST_F(CanvasTest, BenchCheckTabCountsFindingsAndALineSelectsItsElement) {
+    load(faultyBench());
+    ASSERT_EQ(h.app.trace.check.size(), 2u);
+    EXPECT_EQ(h.app.res.dock.tabLabels[2], "Bench check (2)");
+
+    const ItemProbe::Item* tab = readback::scopedItem(h.probe, "##DockTabs", "##tabs", "###Bench check");
+    ASSERT_NE(tab, nullptr);
+    h.click(tab->rect.GetCenter());
+    h.frame();
+    const ItemProbe::Item* first = nullptr;
+    for (const ItemProbe::Item& item : h.probe.items)
+        if (item.window == kWindow && item.label == "##line" && !first) first = &item;
+    ASSERT_NE(first, nullptr) << "the list shows its lines";
+    h.click(first->rect.GetCenter());
+    h.frame();
+    EXPECT_EQ(h.app.doc.selectedId, h.app.trace.check[0].elementId);
+    EXPECT_EQ(h.app.doc.selectedId, 2) << "the mirror is named first";
+    EXPECT_FALSE(h.app.doc.modified) << "selecting is no edit";
+
+    // Turned to fold the beam onto the detector, the bench is sound; the list and the count follow.
+    h.app.doc.scene.find(2)->angle = 135;
+    h.frame(2);
+    EXPECT_TRUE(h.app.trace.check.empty()) << h.app.trace.check.front().text;
+    EXPECT_EQ(h.app.res.dock.tabLabels[2], "Bench check");
+}
+
+TEST_F(CanvasTest, AResizeRefitsTheBoardUntilTheFirstPanOrZoom) {
+    load({});
+    const double fitted = h.app.view.scale;
+    ImGui::GetIO().DisplaySize = ImVec2(1000, 650);
+    h.frame(2);
+    EXPECT_LT(h.app.view.scale, fitted) << "the smaller window refits";
+    const double small = h.app.view.scale;
+
+    // A pan by the middle button, then another resize: the view stays.
+    h.drag(at({200, 200}), at({200, 200}) + ImVec2(40, 0), ImGuiMouseButton_Middle);
+    h.frame();
+    const lf::Vec2 centre = h.app.view.center;
+    ImGui::GetIO().DisplaySize = ImVec2(1520, 920);
+    h.frame(2);
+    EXPECT_EQ(h.app.view.scale, small);
+    EXPECT_EQ(h.app.view.center.x, centre.x);
+
+    // Fit hands the view back to the window.
+    h.key(ImGuiKey_F);
+    h.frame();
+    ImGui::GetIO().DisplaySize = ImVec2(1000, 650);
+    h.frame(2);
+    EXPECT_NEAR(h.app.view.scale, small, 1e-9);
+}
