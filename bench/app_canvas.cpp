@@ -55,7 +55,7 @@ void BM_CanvasSegmentLimit(benchmark::State& state) {
     fillSegmentLimit(h.app);
     const std::vector<lf::Segment>& segs = h.app.trace.result.segments;
     // Zoomed in about the board centre: most segments fall off the canvas.
-    h.app.view.scale *= double(state.range(0));
+    h.app.canvas.view.scale *= double(state.range(0));
     // The draw list keeps its capacity from frame to frame; grow it once first.
     h.canvasFrame();
     for (auto _ : state) h.canvasFrame();
@@ -86,7 +86,7 @@ void BM_CanvasSegmentLimitGpuPath(benchmark::State& state) {
     fillSegmentLimit(h.app);
     h.app.display.showRays = false;
     const auto rays = [&h] {
-        h.app.rayRenderer.addToDrawList(ImGui::GetForegroundDrawList(), h.app.view, h.app.trace.result,
+        h.app.res.rayRenderer.addToDrawList(ImGui::GetForegroundDrawList(), h.app.canvas.view, h.app.trace.result,
                                         h.app.trace.key, h.app.display.brightness, h.app.display.lineWidth);
     };
     ImGui::NewFrame();

@@ -3,25 +3,26 @@
 
 #include <string>
 
+#include "app/canvas/canvas_state.h"
 #include "app/detector_window_state.h"
 #include "app/dialogs.h"
 #include "app/document/document.h"
-#include "app/gpu/ray_renderer.h"
 #include "app/hardware_state.h"
 #include "app/resources.h"
+#include "app/window_state.h"
 #include "ui/display_prefs.h"
 #include "ui/panels/sweep_panel.h"
 #include "ui/snap_result.h"
 #include "ui/tools.h"
 #include "ui/trace_cache.h"
-#include "ui/draw/view.h"
 
 struct CanvasInput;
 
-// The one application object, in parts that each reset with `part = {}`: the
-// open document, its last trace and analysis, the display preferences, the
-// editing tools, the dialogs and what the window was set up with. Each window
-// is a method, implemented in a file of its own.
+// The one application object, in parts: the open document, its last trace
+// and analysis, the display preferences, the editing tools, the dialogs, what
+// the window was set up with, the detector windows, the canvas, the window's
+// status line, the sweep and the mount collisions. Each window is a method,
+// implemented in a file of its own.
 class App {
 public:
     using Image = Resources::Image;
@@ -34,13 +35,8 @@ public:
     Resources res;
     DetectorWindowState detWindows;
 
-    View view;
-    bool fitPending = true;  // fit the board in the canvas next frame
-    bool fitFollowsResize = false;  // the view was fitted and not panned or zoomed since: a resize refits
-    std::string status = "Ready";
-    std::string cursorText;  // the bench point under the mouse, for the status bar
-    bool quitRequested = false;
-    RayRenderer rayRenderer;
+    CanvasState canvas;
+    WindowState window;
     SweepPanelState sweep;
     HardwareCheck hardware;
 

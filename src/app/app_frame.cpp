@@ -42,7 +42,7 @@ void App::frame() {
     drawDialogs();
     drawCollisions();
     const std::string message = doc.updateRecovery([&sceneText] { return sceneText; });
-    if (!message.empty()) status = message;
+    if (!message.empty()) window.status = message;
     ImGui::PopFont();
 }
 

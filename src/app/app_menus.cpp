@@ -123,7 +123,7 @@ void App::drawAddMenu() {
 
 void App::drawViewMenu() {
     if (!ImGui::BeginMenu("View")) return;
-    if (ImGui::MenuItem("Fit breadboard", "F")) fitPending = true;
+    if (ImGui::MenuItem("Fit breadboard", "F")) canvas.fitPending = true;
     ImGui::Separator();
     ImGui::MenuItem("Rays", nullptr, &display.showRays);
     ImGui::MenuItem("Element labels", nullptr, &display.showLabels);
@@ -154,8 +154,8 @@ void App::drawStatusBar() {
             if (const lf::Element* e = doc.scene.find(doc.selectedId))
                 right = e->name + "   " + lf::fmtLen(e->x, display.inches) + ", " + lf::fmtLen(e->y, display.inches) +
                         "   |   ";
-            right += status;
-            std::string left = cursorText.empty() ? kStatusHint : cursorText;
+            right += window.status;
+            std::string left = canvas.cursorText.empty() ? kStatusHint : canvas.cursorText;
 
             // When both do not fit, the right text keeps at least half the bar
             // (shortened in the middle) and the left one is cut at its end.
@@ -166,7 +166,7 @@ void App::drawStatusBar() {
                 right = elideMiddle(right, rightRoom, textWidth);
                 left = elideEnd(left, room - textWidth(right), textWidth);
             }
-            if (!cursorText.empty()) ImGui::TextUnformatted(left.c_str());
+            if (!canvas.cursorText.empty()) ImGui::TextUnformatted(left.c_str());
             else ImGui::TextDisabled("%s", left.c_str());
             ImGui::SameLine();
             rightAlignedDisabled(right, margin);

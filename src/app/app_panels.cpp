@@ -45,7 +45,7 @@ void App::drawBenchCheck() {
 void App::drawSimulation() {
     if (res.dock.begin("Bench & rays")) {
         const RowStyle rows{138 * res.uiScale, display.inches, tools.typing};
-        if (benchSettingsPanel(doc.scene, trace.settings, display, rows)) fitPending = true;
+        if (benchSettingsPanel(doc.scene, trace.settings, display, rows)) canvas.fitPending = true;
     }
     ImGui::End();
 }
@@ -66,14 +66,14 @@ void App::drawDetectorWindows() {
     const RowStyle rows{132 * res.uiScale, display.inches, tools.typing};
     // While the view follows the window, a refit (a card docking, the window
     // resized) may bring the bench under a window: it finds its place again, or docks.
-    if (fitFollowsResize) {
+    if (canvas.fitFollowsResize) {
         for (int id : detWindows.floating) {
             const ImGuiWindow* w = ImGui::FindWindowByName(("###det" + std::to_string(id)).c_str());
-            if (w && w->WasActive && coversBench(w->Rect(), view, doc.scene, trace.result)) detWindows.placed.erase(id);
+            if (w && w->WasActive && coversBench(w->Rect(), canvas.view, doc.scene, trace.result)) detWindows.placed.erase(id);
         }
     }
     const int exportId =
-        detectorWindows(doc.scene, trace, display, detWindows.placed, detWindows.floating, view, rows, lookOf(res));
+        detectorWindows(doc.scene, trace, display, detWindows.placed, detWindows.floating, canvas.view, rows, lookOf(res));
     if (exportId != 0) requestExport(ExportKind::DetectorCsv, exportId);
 }
 

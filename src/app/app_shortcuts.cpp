@@ -42,7 +42,7 @@ void App::handleShortcuts() {
     }
 
     if (pressed(ImGuiKey_Delete) || pressed(ImGuiKey_Backspace)) deleteSelected();
-    if (pressed(ImGuiKey_F)) fitPending = true;
+    if (pressed(ImGuiKey_F)) canvas.fitPending = true;
     if (pressed(ImGuiKey_V)) {
         tools.tool = Tool::Select;
         tools.placement.preset = -1;

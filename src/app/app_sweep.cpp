@@ -21,8 +21,8 @@ void App::applySweepPoint(const SweepApply& point) {
     const lf::Element* e = doc.scene.find(point.elementId);
     std::string error;
     if (!e || !lf::setField(doc.scene, point.elementId, point.field, lf::formatDoubleExact(point.value), &error)) {
-        status = "Could not apply the point: " + (e ? error : std::string("the element is gone"));
+        window.status = "Could not apply the point: " + (e ? error : std::string("the element is gone"));
         return;
     }
-    status = "Applied " + e->name + "." + point.field + " = " + lf::formatDouble(point.value);
+    window.status = "Applied " + e->name + "." + point.field + " = " + lf::formatDouble(point.value);
 }

@@ -4,9 +4,10 @@
 #include <cstdint>
 
 #include "app/dock_layout.h"
+#include "app/gpu/ray_renderer.h"
 
-// What the window was set up with: fonts, images, the interface scale and the
-// dock layout of the panels.
+// What the window was set up with: fonts, images, the rays' GPU drawing, the
+// interface scale and the dock layout of the panels.
 struct Resources {
     struct Image {
         uint32_t texture = 0;
@@ -18,6 +19,7 @@ struct Resources {
     ImFont* fontMain = nullptr;
     ImFont* fontSmall = nullptr;
     ImFont* fontLarge = nullptr;
+    RayRenderer rayRenderer;
     float uiScale = 1.0f;
     DockLayout dock;
     bool resetLayout = false;

@@ -45,13 +45,13 @@ TEST(AppDialogs, OpenDialogTypedPathAndEnter) {
     clearField(h);
     h.clickItem("Open", "Open layout");
     EXPECT_TRUE(h.hasItem("##path", "Open layout")) << "an empty path keeps the dialog open";
-    EXPECT_EQ(h.app.status, "Ready");
+    EXPECT_EQ(h.app.window.status, "Ready");
 
     h.clickItem("##path", "Open layout");
     h.type(path.c_str());
     h.key(ImGuiKey_Enter);
     h.frame();
-    EXPECT_EQ(h.app.status, "Opened " + path);
+    EXPECT_EQ(h.app.window.status, "Opened " + path);
     EXPECT_EQ(h.app.doc.scene.boardWidth, 30);
     EXPECT_FALSE(h.hasItem("##path", "Open layout"));
 }
@@ -69,7 +69,7 @@ TEST(AppDialogs, SaveDialogShowsTheOpenFileAndAddsTheExtension) {
     h.type("bench");
     h.clickItem("Save", "Save layout");
     h.frame();
-    EXPECT_EQ(h.app.status, "Saved bench.lfl");
+    EXPECT_EQ(h.app.window.status, "Saved bench.lfl");
     EXPECT_EQ(h.app.doc.filePath, "bench.lfl");
     EXPECT_TRUE(std::filesystem::exists(folder.dir.file("bench.lfl")));
     EXPECT_FALSE(std::filesystem::exists(folder.dir.file("bench")));
@@ -78,7 +78,7 @@ TEST(AppDialogs, SaveDialogShowsTheOpenFileAndAddsTheExtension) {
 TEST(AppDialogs, CancelAndEscapeCloseWithoutAction) {
     Harness h;
     h.frame(2);
-    const std::string status = h.app.status;
+    const std::string status = h.app.window.status;
     for (bool useEscape : {false, true}) {
         h.app.requestSave(true);
         h.frame(2);
@@ -87,7 +87,7 @@ TEST(AppDialogs, CancelAndEscapeCloseWithoutAction) {
         else h.clickItem("Cancel", "Save layout");
         h.frame();
         EXPECT_FALSE(h.hasItem("Cancel", "Save layout")) << useEscape;
-        EXPECT_EQ(h.app.status, status) << useEscape;
+        EXPECT_EQ(h.app.window.status, status) << useEscape;
         EXPECT_TRUE(h.app.doc.filePath.empty()) << useEscape;
     }
 }

@@ -20,7 +20,7 @@ TEST(AppFrame, StartsWithExampleZeroTracedAndOneUndoSnapshot) {
     EXPECT_GT(h.app.trace.result.sourceRays, 0);
     EXPECT_EQ(h.app.doc.undoStack.size(), 1u);
     EXPECT_EQ(h.app.doc.undoIndex, 0);
-    EXPECT_EQ(h.app.status, "Ready");
+    EXPECT_EQ(h.app.window.status, "Ready");
 }
 
 TEST(AppFrame, RetracesWhenSceneSettingsOrInterferenceChange) {

@@ -50,11 +50,11 @@ TEST_F(ShortcutFixture, ToolAndViewKeys) {
     EXPECT_EQ(h.app.tools.tool, Tool::Select);
     EXPECT_EQ(h.app.tools.placement.preset, -1);
     // The canvas fits in the frame of the key press, so look at the view.
-    const double fitted = h.app.view.scale;
-    h.app.view.scale = fitted * 3;
+    const double fitted = h.app.canvas.view.scale;
+    h.app.canvas.view.scale = fitted * 3;
     h.frame();
     h.key(ImGuiKey_F);
-    EXPECT_NEAR(h.app.view.scale, fitted, 1e-9);
+    EXPECT_NEAR(h.app.canvas.view.scale, fitted, 1e-9);
 }
 
 TEST_F(ShortcutFixture, ArrowsNudgeByTheGridStep) {
@@ -108,13 +108,13 @@ TEST_F(ShortcutFixture, CtrlCommands) {
     const size_t n = h.app.doc.scene.elements.size();
     h.key(ImGuiKey_D, ImGuiMod_Ctrl);
     EXPECT_EQ(h.app.doc.scene.elements.size(), n + 1);
-    EXPECT_EQ(h.app.status, "Duplicated");
+    EXPECT_EQ(h.app.window.status, "Duplicated");
     h.key(ImGuiKey_Z, ImGuiMod_Ctrl);
     EXPECT_EQ(h.app.doc.scene.elements.size(), n);
-    EXPECT_EQ(h.app.status, "Undo");
+    EXPECT_EQ(h.app.window.status, "Undo");
     h.key(ImGuiKey_Z, ImGuiMod_Ctrl | ImGuiMod_Shift);
     EXPECT_EQ(h.app.doc.scene.elements.size(), n + 1);
-    EXPECT_EQ(h.app.status, "Redo");
+    EXPECT_EQ(h.app.window.status, "Redo");
     h.key(ImGuiKey_Z, ImGuiMod_Super);
     EXPECT_EQ(h.app.doc.scene.elements.size(), n) << "Super works as Ctrl";
     h.key(ImGuiKey_Y, ImGuiMod_Ctrl);
@@ -124,14 +124,14 @@ TEST_F(ShortcutFixture, CtrlCommands) {
     EXPECT_FALSE(h.app.doc.scene.elements.empty()) << "the duplicate is unsaved: asks first";
     h.clickItem("Don't save", "Unsaved changes");
     EXPECT_TRUE(h.app.doc.scene.elements.empty());
-    EXPECT_EQ(h.app.status, "New empty bench");
+    EXPECT_EQ(h.app.window.status, "New empty bench");
 }
 
 TEST_F(ShortcutFixture, CtrlSSavesToTheOpenFileElseAsks) {
     TempDir dir;
     h.app.doc.filePath = dir.file("bench.lfl");
     h.key(ImGuiKey_S, ImGuiMod_Ctrl);
-    EXPECT_EQ(h.app.status, "Saved " + h.app.doc.filePath);
+    EXPECT_EQ(h.app.window.status, "Saved " + h.app.doc.filePath);
     EXPECT_TRUE(std::filesystem::exists(h.app.doc.filePath));
     EXPECT_FALSE(h.hasItem("##path", "Save layout"));
 

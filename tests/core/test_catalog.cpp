@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <cmath>
+#include <map>
 #include <set>
 #include <string>
 
+#include "core/beam_placement.h"
 #include "core/geometry.h"
 #include "core/layout_file.h"
 #include "support/builders.h"
@@ -64,81 +66,86 @@ TEST(Catalog, PresetTableGroupsAreContiguous) {
     EXPECT_EQ(table.back().group, "Polarization");
 }
 
-TEST(Catalog, PresetsBuildTheirElements) {
-    using Check = std::function<void(const Element&)>;
-    const struct {
-        int index;
-        ElemType type;
-        Check check;
-    } cases[] = {
-        {0, ElemType::Source, [](const Element& e) { EXPECT_EQ(e.srcKind, SourceKind::Point); EXPECT_EQ(e.size, 5); EXPECT_EQ(e.rays, 21); }},
-        {1, ElemType::Source, [](const Element& e) { EXPECT_EQ(e.srcKind, SourceKind::DiffuseArea); EXPECT_EQ(e.rays, 45); EXPECT_EQ(e.spreadDeg, 40); }},
-        {2, ElemType::Source,
-         [](const Element& e) {
-             EXPECT_EQ(e.srcKind, SourceKind::Laser);
-             EXPECT_EQ(e.wavelength, 632.8);
-             EXPECT_EQ(e.power_mW, 5);
-             EXPECT_TRUE(e.coherent);
-             EXPECT_EQ(e.polKind, PolKind::Linear);
-         }},
-        {3, ElemType::Source,
-         [](const Element& e) {
-             EXPECT_EQ(e.srcKind, SourceKind::Collimated);
-             EXPECT_EQ(e.specKind, SpectrumKind::Flat);
-             EXPECT_EQ(e.divergence_mrad, 0);
-             EXPECT_EQ(e.size, 20);
-         }},
-        {4, ElemType::Mirror, [](const Element& e) { EXPECT_EQ(e.mShape, MirrorShape::Flat); }},
-        {5, ElemType::Mirror, [](const Element& e) { EXPECT_EQ(e.mShape, MirrorShape::Spherical); EXPECT_TRUE(e.concave); EXPECT_EQ(e.roc, 200); }},
-        {6, ElemType::Mirror, [](const Element& e) { EXPECT_EQ(e.mShape, MirrorShape::Spherical); EXPECT_FALSE(e.concave); }},
-        {7, ElemType::Mirror, [](const Element& e) { EXPECT_EQ(e.mShape, MirrorShape::Parabolic); }},
-        {8, ElemType::Mirror, [](const Element& e) { EXPECT_EQ(e.mShape, MirrorShape::Hyperbolic); EXPECT_EQ(e.conic, -2); }},
-        {9, ElemType::Lens,
-         [](const Element& e) {
-             EXPECT_EQ(e.lShape, LensShape::Biconvex);
-             EXPECT_EQ(e.size, 25.4);
-             EXPECT_EQ(e.r1, 102.4);
-             EXPECT_EQ(e.r2, 102.4);
-             EXPECT_GE(lensInfo(e, kDLineNm).edgeThickness, 0.5);
-         }},
-        {10, ElemType::Lens, [](const Element& e) { EXPECT_EQ(e.lShape, LensShape::Biconcave); EXPECT_EQ(e.r1, 104); EXPECT_EQ(e.thickness, 2.5); }},
-        {11, ElemType::Lens, [](const Element& e) { EXPECT_EQ(e.lShape, LensShape::PlanoConvex); EXPECT_EQ(e.r1, 51.7); }},
-        {12, ElemType::Lens, [](const Element& e) { EXPECT_EQ(e.lShape, LensShape::PlanoConcave); EXPECT_EQ(e.thickness, 2.5); }},
-        {13, ElemType::Lens, [](const Element& e) { EXPECT_EQ(e.lShape, LensShape::Meniscus); EXPECT_EQ(e.r1, 40); EXPECT_EQ(e.r2, 90); }},
-        {14, ElemType::Grating, [](const Element& e) { EXPECT_FALSE(e.gratingReflective); }},
-        {15, ElemType::Grating,
-         [](const Element& e) {
-             EXPECT_TRUE(e.gratingReflective);
-             EXPECT_EQ(e.eff, (std::array<double, 4>{0.1, 0.3, 0.08, 0.03}));
-         }},
-        {16, ElemType::BeamSplitter, [](const Element& e) { EXPECT_FALSE(e.cube || e.polarizing); EXPECT_EQ(e.angle, 135); }},
-        {17, ElemType::Dichroic, [](const Element& e) { EXPECT_EQ(e.angle, 135); EXPECT_EQ(e.bands.size(), 1u); }},
-        {18, ElemType::Detector, [](const Element& e) { EXPECT_EQ(e.angle, 180); }},
-        {19, ElemType::Aperture, [](const Element& e) { EXPECT_EQ(e.opening, 5); }},
-        {20, ElemType::BeamBlock, [](const Element& e) { EXPECT_EQ(e.size, 20); }},
-        {21, ElemType::Polarizer, [](const Element& e) { EXPECT_EQ(e.axisDeg, 0); }},
-        {22, ElemType::WavePlate, [](const Element& e) { EXPECT_EQ(e.axisDeg, 45); EXPECT_EQ(e.retardWaves, 0.25); }},
-        {23, ElemType::WavePlate, [](const Element& e) { EXPECT_EQ(e.axisDeg, 22.5); EXPECT_EQ(e.retardWaves, 0.5); }},
-        {24, ElemType::BeamSplitter, [](const Element& e) { EXPECT_TRUE(e.cube && e.polarizing); EXPECT_EQ(e.angle, 135); }},
-        {99, ElemType::BeamSplitter, [](const Element& e) { EXPECT_TRUE(e.cube && e.polarizing); EXPECT_EQ(e.angle, 135); }},
-        {-1, ElemType::BeamSplitter, [](const Element& e) { EXPECT_TRUE(e.cube && e.polarizing); }},
+// What the palette puts down behaves as its name and group say, whatever
+// figures the table holds: the group's kind of element, already sanitized,
+// lenses of N-BK7 that converge or diverge as named and can be held by their
+// edge, gratings that give out no more light than they receive, wave plates of
+// the named retardance, mirrors curved as named, and every element set to meet a beam heading along +X
+// as its kind meets one.
+TEST(Catalog, PresetsBehaveAsTheirNamesSay) {
+    const std::map<std::string, std::set<ElemType>> kindsOfGroup = {
+        {"Light sources", {ElemType::Source}},
+        {"Mirrors", {ElemType::Mirror}},
+        {"Lenses", {ElemType::Lens}},
+        {"Gratings & splitters", {ElemType::Grating, ElemType::BeamSplitter, ElemType::Dichroic}},
+        {"Detection & stops", {ElemType::Detector, ElemType::Aperture, ElemType::BeamBlock}},
+        {"Polarization", {ElemType::Polarizer, ElemType::WavePlate, ElemType::BeamSplitter}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE("preset " + std::to_string(c.index));
-        const Element e = makePreset(c.index);
-        EXPECT_EQ(e.type, c.type);
+    const std::set<PresetId> converging = {PresetId::Biconvex, PresetId::PlanoConvex, PresetId::Meniscus};
+    const std::set<PresetId> diverging = {PresetId::Biconcave, PresetId::PlanoConcave};
+    const Vec2 alongX{1, 0};
+    const auto sameAngle = [](double a, double b) { return std::fabs(std::remainder(a - b, 360.0)) < 1e-9; };
+
+    const auto& table = presets();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const Preset& p = table[i];
+        SCOPED_TRACE(p.group + " / " + p.label);
+        const Element e = makePreset(int(i));
+        Scene byIndex, byId;
+        byIndex.elements.push_back(e);
+        byId.elements.push_back(makePreset(p.id));
+        EXPECT_EQ(serialize(byIndex), serialize(byId)) << "the palette position and the id give one element";
+        Element again = e;
+        sanitize(again);
+        Scene resanitized;
+        resanitized.elements.push_back(again);
+        EXPECT_EQ(serialize(resanitized), serialize(byIndex)) << "already sanitized";
         EXPECT_EQ(e.id, 0);
         EXPECT_TRUE(e.name.empty());
-        c.check(e);
-        // Already sanitized, and lenses made of N-BK7.
-        Scene a, b;
-        a.elements.push_back(e);
-        b.elements.push_back(e);
-        sanitize(b.elements[0]);
-        EXPECT_EQ(serialize(b), serialize(a));
+        ASSERT_EQ(kindsOfGroup.count(p.group), 1u);
+        EXPECT_EQ(kindsOfGroup.at(p.group).count(e.type), 1u);
+
         if (e.type == ElemType::Lens) {
             EXPECT_EQ(e.nd, 1.5168);
+            const LensInfo info = lensInfo(e, kDLineNm);
+            EXPECT_GE(info.edgeThickness, 0.5);
+            if (converging.count(p.id)) EXPECT_GT(info.efl, 0);
+            if (diverging.count(p.id)) EXPECT_LT(info.efl, 0);
         }
+        if (e.type == ElemType::Grating) {
+            // Order 0 once, the others on both sides.
+            EXPECT_LE(e.eff[0] + 2 * (e.eff[1] + e.eff[2] + e.eff[3]), 1 + 1e-9);
+            EXPECT_EQ(e.gratingReflective, p.id == PresetId::GratingR);
+        }
+        if (e.type == ElemType::Mirror) {
+            EXPECT_EQ(e.mShape == MirrorShape::Flat, p.id == PresetId::FlatMirror);
+            if (p.id != PresetId::FlatMirror) EXPECT_EQ(e.concave, p.id != PresetId::ConvexMirror);
+        }
+        if (p.id == PresetId::Collimated) EXPECT_EQ(e.divergence_mrad, 0);
+        if (p.id == PresetId::Laser) EXPECT_TRUE(e.coherent);
+        if (e.type == ElemType::BeamSplitter) {
+            const bool pbs = p.id == PresetId::PbsCube;
+            EXPECT_EQ(e.cube, pbs);
+            EXPECT_EQ(e.polarizing, pbs);
+        }
+        if (p.id == PresetId::QuarterWave) EXPECT_EQ(e.retardWaves, 0.25);
+        if (p.id == PresetId::HalfWave) EXPECT_EQ(e.retardWaves, 0.5);
+
+        switch (beamMeeting(e)) {
+        case BeamMeeting::None: EXPECT_TRUE(sameAngle(e.angle, 0)) << "a source sends its light along +X"; break;
+        case BeamMeeting::Fold:
+            EXPECT_TRUE(sameAngle(e.angle, foldAngle(alongX, true)) || sameAngle(e.angle, foldAngle(alongX, false)))
+                << e.angle;
+            break;
+        case BeamMeeting::Face: EXPECT_TRUE(sameAngle(e.angle, faceAngle(e, alongX))) << e.angle; break;
+        }
+    }
+    // A position past the palette gives its last entry, as it always has.
+    for (int outside : {-1, int(table.size()), 99}) {
+        Scene a, b;
+        a.elements.push_back(makePreset(outside));
+        b.elements.push_back(makePreset(table.back().id));
+        EXPECT_EQ(serialize(a), serialize(b)) << outside;
     }
 }
 

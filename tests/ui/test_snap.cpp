@@ -105,7 +105,7 @@ TEST(SnapFeatures, WeakLensHasNoFociButKeepsItsAxis) {
 
 TEST(MeasureSnap, NamedPointsBeatEdgesWhichBeatTheGrid) {
     App app;
-    app.view = unitView();
+    app.canvas.view = unitView();
     app.tools.snapGrid = SnapGrid::QuarterInch;
     lf::Element det = elementAt(lf::ElemType::Detector, 100, 100);
     det.size = 100;  // sensor from y 50 to 150 at x 100
@@ -123,14 +123,14 @@ TEST(MeasureSnap, NamedPointsBeatEdgesWhichBeatTheGrid) {
         {"Alt: free, no label", {102, 110}, true, "", {102, 110}},
     };
     for (const auto& c : cases) {
-        const SnapResult r = measureSnap(app.view, app.doc.scene, app.tools.snapGrid, app.view.toScreen(c.mouse), c.free);
+        const SnapResult r = measureSnap(app.canvas.view, app.doc.scene, app.tools.snapGrid, app.canvas.view.toScreen(c.mouse), c.free);
         EXPECT_EQ(r.label, c.label) << c.name;
         EXPECT_EQ(r.snapped, c.label[0] != 0) << c.name;
         EXPECT_NEAR(r.pos.x, c.pos.x, 1e-3) << c.name;
         EXPECT_NEAR(r.pos.y, c.pos.y, 1e-3) << c.name;
     }
     app.tools.snapGrid = SnapGrid::Off;
-    const SnapResult off = measureSnap(app.view, app.doc.scene, app.tools.snapGrid, app.view.toScreen({160, 10}), false);
+    const SnapResult off = measureSnap(app.canvas.view, app.doc.scene, app.tools.snapGrid, app.canvas.view.toScreen({160, 10}), false);
     EXPECT_FALSE(off.snapped);
     EXPECT_EQ(off.label, "");
 }
@@ -146,9 +146,9 @@ TEST(MeasureSnap, EarlierElementSuppliesTheLabelWhenStacked) {
     } cases[] = {{"lens first", true, "Lens reference point"}, {"block first", false, "Centre"}};
     for (const auto& c : cases) {
         App app;
-        app.view = unitView();
+        app.canvas.view = unitView();
         app.doc.scene.add(c.lensFirst ? lens : block);
         app.doc.scene.add(c.lensFirst ? block : lens);
-        EXPECT_EQ(measureSnap(app.view, app.doc.scene, app.tools.snapGrid, app.view.toScreen({100, 100}), false).label, c.label) << c.name;
+        EXPECT_EQ(measureSnap(app.canvas.view, app.doc.scene, app.tools.snapGrid, app.canvas.view.toScreen({100, 100}), false).label, c.label) << c.name;
     }
 }

@@ -68,11 +68,11 @@ void toolbarGroup(float width, float rowStartX) {
 
 void App::fitView() {
     const double W = lf::boardWidthMm(doc.scene), D = lf::boardDepthMm(doc.scene);
-    view.center = {W / 2, D / 2};
-    view.scale = std::clamp(std::min((view.size.x - kFitMargin) / W, (view.size.y - kFitMargin) / D), kMinScale,
+    canvas.view.center = {W / 2, D / 2};
+    canvas.view.scale = std::clamp(std::min((canvas.view.size.x - kFitMargin) / W, (canvas.view.size.y - kFitMargin) / D), kMinScale,
                             kMaxScale);
-    fitPending = false;
-    fitFollowsResize = true;
+    canvas.fitPending = false;
+    canvas.fitFollowsResize = true;
 }
 
 void App::drawCanvas() {
@@ -119,19 +119,19 @@ void App::drawCanvas() {
     if (modeButton("mm", !display.inches, "Show positions in millimetres")) display.inches = false;
     toolbarGroup(buttonWidth("Fit") + buttonWidth("-") + buttonWidth("+") + ImGui::CalcTextSize("1000%").x + 3 * spacing,
                  rowStartX);
-    if (modeButton("Fit", false, "Fit the breadboard in view (F)")) fitPending = true;
+    if (modeButton("Fit", false, "Fit the breadboard in view (F)")) canvas.fitPending = true;
     ImGui::SameLine();
     if (modeButton("-", false, "Zoom out")) {
-        view.scale = std::max(view.scale / kZoomStep, kMinScale);
-        fitFollowsResize = false;
+        canvas.view.scale = std::max(canvas.view.scale / kZoomStep, kMinScale);
+        canvas.fitFollowsResize = false;
     }
     ImGui::SameLine();
     if (modeButton("+", false, "Zoom in")) {
-        view.scale = std::min(view.scale * kZoomStep, kMaxScale);
-        fitFollowsResize = false;
+        canvas.view.scale = std::min(canvas.view.scale * kZoomStep, kMaxScale);
+        canvas.fitFollowsResize = false;
     }
     ImGui::SameLine();
-    ImGui::TextDisabled("%.0f%%", view.scale / kPercentScale * 100);
+    ImGui::TextDisabled("%.0f%%", canvas.view.scale / kPercentScale * 100);
     toolbarGroup(checkboxWidth("Rays") + checkboxWidth("Labels") + checkboxWidth("Beam size") + 2 * spacing,
                  rowStartX);
     ImGui::Checkbox("Rays", &display.showRays);
@@ -155,18 +155,18 @@ void App::drawCanvas() {
                                ImGuiButtonFlags_MouseButtonMiddle);
     CanvasInput in;
     in.hovered = ImGui::IsItemHovered();
-    const bool resized = size.x != view.size.x || size.y != view.size.y;
-    view.pos = pos;
-    view.size = size;
+    const bool resized = size.x != canvas.view.size.x || size.y != canvas.view.size.y;
+    canvas.view.pos = pos;
+    canvas.view.size = size;
     if (detWindows.settleFrames > 0) {
         detWindows.settleFrames--;
         fitView();
-    } else if (fitPending || (resized && fitFollowsResize)) {
+    } else if (canvas.fitPending || (resized && canvas.fitFollowsResize)) {
         fitView();
     }
     const ImGuiIO& io = ImGui::GetIO();
     in.mouse = io.MousePos;
-    in.bench = view.toBench(in.mouse);
+    in.bench = canvas.view.toBench(in.mouse);
     in.shift = io.KeyShift;
     in.alt = io.KeyAlt;
 
@@ -175,28 +175,28 @@ void App::drawCanvas() {
                      ImVec2(float(res.logoSmall.width), float(res.logoSmall.height)));
     dl->PushClipRect(pos, pos + size, true);
     dl->AddRectFilled(pos, pos + size, colors::kBackground);
-    drawBoard(out, view, doc.scene, display.showHoles);
+    drawBoard(out, canvas.view, doc.scene, display.showHoles);
     ImGui::PushFont(res.fontSmall);
-    drawRulers(out, view, doc.scene, display.inches, res.uiScale);
+    drawRulers(out, canvas.view, doc.scene, display.inches, res.uiScale);
     ImGui::PopFont();
-    if (display.showRays && rayRenderer.active())
-        rayRenderer.addToDrawList(dl, view, trace.result, trace.key, display.brightness,
+    if (display.showRays && res.rayRenderer.active())
+        res.rayRenderer.addToDrawList(dl, canvas.view, trace.result, trace.key, display.brightness,
                                   display.lineWidth * res.uiScale);
     else if (display.showRays)
-        drawRays(out, view, trace.result, display.brightness, display.lineWidth * res.uiScale);
-    if (display.showMounts) drawMounts(out, view, doc.scene, &hardware.collisions);
-    if (display.showBeamSize) drawBeamEnvelopes(out, view, trace.beams, display.beamMagnification, res.uiScale);
+        drawRays(out, canvas.view, trace.result, display.brightness, display.lineWidth * res.uiScale);
+    if (display.showMounts) drawMounts(out, canvas.view, doc.scene, &hardware.collisions);
+    if (display.showBeamSize) drawBeamEnvelopes(out, canvas.view, trace.beams, display.beamMagnification, res.uiScale);
     for (const lf::Element& e : doc.scene.elements) {
         const int flags =
             (e.id == doc.selectedId ? DrawSelected : 0) | (e.id == tools.drag.hoveredId ? DrawHovered : 0);
-        drawElement(out, view, e, flags);
+        drawElement(out, canvas.view, e, flags);
     }
 
     // Element overlays; the small font stays for the editing and measuring feedback.
     ImGui::PushFont(res.fontSmall);
     for (const lf::Element& e : doc.scene.elements) {
         ImVec2 c[4];
-        obbCorners(view, e, kSelectPadPx, c);
+        obbCorners(canvas.view, e, kSelectPadPx, c);
         const bool selected = e.id == doc.selectedId;
         if (selected) {
             dl->AddPolyline(c, 4, colors::kAccent, ImDrawFlags_Closed, 1.5f);
@@ -207,7 +207,7 @@ void App::drawCanvas() {
                 }
             }
             if (e.type == lf::ElemType::Lens && e.anchor != lf::LensAnchor::Centre)
-                dl->AddCircle(view.toScreen({e.x, e.y}), 6, colors::kAccent, 16, 1.3f);
+                dl->AddCircle(canvas.view.toScreen({e.x, e.y}), 6, colors::kAccent, 16, 1.3f);
         } else if (e.id == tools.drag.hoveredId) {
             dl->AddPolyline(c, 4, colors::kHover, ImDrawFlags_Closed, 1.0f);
         }
@@ -220,11 +220,11 @@ void App::drawCanvas() {
             avoid.emplace_back(at, at + ImGui::CalcTextSize("-180.0°"));
         }
         const ImVec2 nowhere(-FLT_MAX, -FLT_MAX);
-        drawLabels(out, view, doc.scene, trace.detStats, doc.selectedId, avoid, in.hovered ? in.mouse : nowhere);
+        drawLabels(out, canvas.view, doc.scene, trace.detStats, doc.selectedId, avoid, in.hovered ? in.mouse : nowhere);
     }
 
-    drawCheckMarks(out, view, trace.check, res.uiScale);
-    if (display.showLogo) drawLogo(out, view, res.uiScale);
+    drawCheckMarks(out, canvas.view, trace.check, res.uiScale);
+    if (display.showLogo) drawLogo(out, canvas.view, res.uiScale);
 
     // Input changes the state after the scene is drawn, so the feedback below
     // shows this frame's drag and measure.

@@ -33,7 +33,7 @@ void drawSnapMarker(ImDrawList* dl, ImVec2 c, const SnapResult& r) {
 }  // namespace
 
 void App::measureClick(const CanvasInput& in) {
-    const SnapResult r = measureSnap(view, doc.scene, tools.snapGrid, in.mouse, in.alt);
+    const SnapResult r = measureSnap(canvas.view, doc.scene, tools.snapGrid, in.mouse, in.alt);
     Measure& m = tools.measure;
     switch (m.state) {
         case MeasureState::Empty:
@@ -53,7 +53,7 @@ void App::measureClick(const CanvasInput& in) {
 void App::measureHover(const CanvasInput& in) {
     if (!in.hovered || tools.tool != Tool::Measure || tools.placement.preset >= 0) return;
     Measure& m = tools.measure;
-    m.hover = measureSnap(view, doc.scene, tools.snapGrid, in.mouse, in.alt);
+    m.hover = measureSnap(canvas.view, doc.scene, tools.snapGrid, in.mouse, in.alt);
     if (m.state == MeasureState::Started) {
         m.b = m.hover.pos;
         m.labelB = m.hover.label;
@@ -63,9 +63,9 @@ void App::measureHover(const CanvasInput& in) {
 void App::drawMeasure(const CanvasInput& in) const {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (in.hovered && tools.tool == Tool::Measure && tools.placement.preset < 0) {
-        drawSnapMarker(dl, view.toScreen(tools.measure.hover.pos), tools.measure.hover);
+        drawSnapMarker(dl, canvas.view.toScreen(tools.measure.hover.pos), tools.measure.hover);
         if (tools.measure.state == MeasureState::Empty && tools.measure.hover.label.empty())
-            canvasHint(dl, view,
+            canvasHint(dl, canvas.view,
                        "Click the start point   -   snaps to corners, edges, vertices, nodal and focal points "
                        "(Alt: free)",
                        colors::kMuted, 0);
@@ -73,7 +73,7 @@ void App::drawMeasure(const CanvasInput& in) const {
     if (tools.measure.state == MeasureState::Empty) return;
 
     // The segment with end ticks across it, and dots at both ends.
-    const ImVec2 a = view.toScreen(tools.measure.a), b = view.toScreen(tools.measure.b);
+    const ImVec2 a = canvas.view.toScreen(tools.measure.a), b = canvas.view.toScreen(tools.measure.b);
     dl->AddLine(a, b, colors::kAccent, 1.6f);
     const ImVec2 ab = b - a;
     const float len = std::sqrt(ab.x * ab.x + ab.y * ab.y);
@@ -91,7 +91,7 @@ void App::drawMeasure(const CanvasInput& in) const {
     // Above the higher end, or below the lower one when that leaves the canvas.
     const ImVec2 ts = ImGui::CalcTextSize(text.c_str());
     float y = std::fmin(a.y, b.y) - ts.y - 14;
-    if (y < view.pos.y + 4) y = std::fmax(a.y, b.y) + 14;
+    if (y < canvas.view.pos.y + 4) y = std::fmax(a.y, b.y) + 14;
     const ImVec2 at(0.5f * (a.x + b.x) - 0.5f * ts.x, y);
     dl->AddRectFilled(at - ImVec2(8, 5), at + ts + ImVec2(8, 5), colors::kReadoutBox, 4);
     const ImU32 frame = tools.measure.state == MeasureState::Started ? colors::kAccentFaint : colors::kAccent;

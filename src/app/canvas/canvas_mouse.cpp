@@ -147,23 +147,23 @@ void App::canvasInput(const CanvasInput& in) {
         // Picking
         if (tools.drag.mode == DragMode::None && tools.placement.preset < 0) {
             const Element* sel = doc.scene.find(doc.selectedId);
-            onCorner = sel && !sel->locked && tools.tool == Tool::Select && onCornerDot(view, *sel, in.mouse);
-            if (!onCorner) tools.drag.hoveredId = pick(view, doc.scene, sel, in.mouse);
+            onCorner = sel && !sel->locked && tools.tool == Tool::Select && onCornerDot(canvas.view, *sel, in.mouse);
+            if (!onCorner) tools.drag.hoveredId = pick(canvas.view, doc.scene, sel, in.mouse);
         }
 
         if (io.MouseWheel != 0) {
-            zoomAbout(view, in.mouse, io.MouseWheel);
-            fitFollowsResize = false;
+            zoomAbout(canvas.view, in.mouse, io.MouseWheel);
+            canvas.fitFollowsResize = false;
         }
 
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
             if (tools.placement.preset >= 0) {
-                const PlacementPose pose = poseForPlacement(lf::makePreset(tools.placement.preset), view,
+                const PlacementPose pose = poseForPlacement(lf::makePreset(tools.placement.preset), canvas.view,
                                                             trace.result.segments, in.bench, tools.snapGrid, in.alt,
                                                             tools.placement.flipFold);
                 const Element* added = doc.scene.add(pose.element);
                 doc.selectedId = added->id;
-                status = "Placed " + added->name + (pose.beam.found ? " on the beam" : "");
+                window.status = "Placed " + added->name + (pose.beam.found ? " on the beam" : "");
                 if (!in.shift) tools.placement.preset = -1;
             } else if (tools.tool == Tool::Measure) {
                 measureClick(in);
@@ -207,9 +207,9 @@ void App::canvasInput(const CanvasInput& in) {
         sel->angle = a;
         lf::sanitize(*sel);
     } else if (tools.drag.mode == DragMode::Pan) {
-        view.center.x -= io.MouseDelta.x / view.scale;
-        view.center.y += io.MouseDelta.y / view.scale;
-        if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) fitFollowsResize = false;
+        canvas.view.center.x -= io.MouseDelta.x / canvas.view.scale;
+        canvas.view.center.y += io.MouseDelta.y / canvas.view.scale;
+        if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) canvas.fitFollowsResize = false;
     } else if (tools.drag.mode == DragMode::Move) {
         if (ImGui::IsMouseDragging(ImGuiMouseButton_Left, kMoveThresholdPx)) tools.drag.moved = true;
         if (tools.drag.moved && sel) {
@@ -250,24 +250,24 @@ void App::canvasInput(const CanvasInput& in) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     }
     measureHover(in);
-    cursorText = in.hovered ? lf::cursorReadout(in.bench, display.inches) : std::string();
+    canvas.cursorText = in.hovered ? lf::cursorReadout(in.bench, display.inches) : std::string();
 }
 
 void App::drawCanvasOverlays(const CanvasInput& in) const {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (in.hovered && tools.placement.preset >= 0) {
-        const PlacementPose pose = poseForPlacement(lf::makePreset(tools.placement.preset), view,
+        const PlacementPose pose = poseForPlacement(lf::makePreset(tools.placement.preset), canvas.view,
                                                     trace.result.segments, in.bench, tools.snapGrid, in.alt,
                                                     tools.placement.flipFold);
-        drawElement(dl, view, pose.element, DrawGhost);
+        drawElement(dl, canvas.view, pose.element, DrawGhost);
         const bool folds = pose.beam.found && lf::beamMeeting(pose.element) == lf::BeamMeeting::Fold;
         if (folds) {
             // The beam the fold will send on.
-            const ImVec2 a = view.toScreen(pose.beam.at);
+            const ImVec2 a = canvas.view.toScreen(pose.beam.at);
             const Vec2 d = lf::foldedDirection(pose.beam.dir, pose.foldLeft);
             dashedLine(dl, a, a + ImVec2(float(d.x), -float(d.y)) * kFoldGuidePx);
         }
-        canvasHint(dl, view,
+        canvasHint(dl, canvas.view,
                    folds ? "Click to place   -   X folds the other way   -   Alt places off the beam   -   Esc to cancel"
                          : "Click to place   -   Shift+click to place several   -   Esc to cancel",
                    colors::kBoxText, colors::kAccentFaint);
@@ -275,12 +275,12 @@ void App::drawCanvasOverlays(const CanvasInput& in) const {
 
     const Element* sel = doc.scene.find(doc.selectedId);
     if (tools.drag.mode == DragMode::Move && tools.drag.moved && tools.drag.axisLock != AxisLock::None && sel) {
-        const ImVec2 start = view.toScreen(tools.drag.startPos);
+        const ImVec2 start = canvas.view.toScreen(tools.drag.startPos);
         const bool xOnly = tools.drag.axisLock == AxisLock::XOnly;
         if (xOnly)
-            dashedLine(dl, ImVec2(view.pos.x, start.y), ImVec2(view.pos.x + view.size.x, start.y));
+            dashedLine(dl, ImVec2(canvas.view.pos.x, start.y), ImVec2(canvas.view.pos.x + canvas.view.size.x, start.y));
         else
-            dashedLine(dl, ImVec2(start.x, view.pos.y), ImVec2(start.x, view.pos.y + view.size.y));
+            dashedLine(dl, ImVec2(start.x, canvas.view.pos.y), ImVec2(start.x, canvas.view.pos.y + canvas.view.size.y));
         dl->AddText(in.mouse + kMouseReadoutOffset, colors::kAccent, xOnly ? "X only" : "Y only");
     }
     if (tools.drag.mode == DragMode::Rotate && sel) {

@@ -5,12 +5,12 @@
 #include "core/units.h"
 
 void App::follow(const DocReply& reply) {
-    if (!reply.status.empty()) status = reply.status;
+    if (!reply.status.empty()) window.status = reply.status;
     if (reply.replaced) {
         tools.placement = {};
         tools.drag = {};
         tools.measure = {};
-        fitPending = true;
+        canvas.fitPending = true;
         detWindows.placed.clear();
         detWindows.floating.clear();
     }
@@ -20,7 +20,7 @@ void App::follow(const DocReply& reply) {
         if (dialogs.nativeDialogs) dialogs.pendingNativeDialog = FileDialog::Save;
         else dialogs.pendingDialog = FileDialog::Save;
         break;
-    case DocReply::Next::Quit: quitRequested = true; break;
+    case DocReply::Next::Quit: window.quitRequested = true; break;
     case DocReply::Next::None: break;
     }
     if (!reply.messageTitle.empty()) showFileMessage(reply.messageTitle, reply.messageHeading, reply.messageText);
@@ -55,17 +55,17 @@ void App::requestOpen() {
 }
 
 void App::doUndo() {
-    if (doc.undo()) status = "Undo";
+    if (doc.undo()) window.status = "Undo";
 }
 
 void App::doRedo() {
-    if (doc.redo()) status = "Redo";
+    if (doc.redo()) window.status = "Redo";
 }
 
 void App::deleteSelected() {
     const lf::Element* e = doc.scene.find(doc.selectedId);
     if (!e) return;
-    status = "Deleted " + e->name;
+    window.status = "Deleted " + e->name;
     doc.scene.remove(doc.selectedId);
     doc.selectedId = 0;
 }
@@ -79,7 +79,7 @@ void App::duplicateSelected() {
     copy.x += lf::kMmPerInch;
     copy.y -= lf::kMmPerInch;
     if (const lf::Element* added = doc.scene.add(copy)) doc.selectedId = added->id;
-    status = "Duplicated";
+    window.status = "Duplicated";
 }
 
 void App::removeAllElements() {

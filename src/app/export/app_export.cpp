@@ -28,7 +28,7 @@ std::string suggestedPath(const std::string& layoutPath, const std::string& name
 
 // The style chosen in the dialog, or the one the file's format prints best in.
 PictureStyle exportStyle(const ExportState& state) {
-    return state.style < 0 ? defaultPictureStyle(pictureFormatOf(state.path)) : PictureStyle(state.style);
+    return state.style ? *state.style : defaultPictureStyle(pictureFormatOf(state.path));
 }
 
 std::string stemOf(const std::string& layoutPath) {
@@ -83,9 +83,9 @@ void App::drawExportDialog() {
         ImGui::TextUnformatted("Colours");
         ImGui::SameLine();
         if (ImGui::RadioButton("Screen", style == PictureStyle::Screen))
-            dialogs.exporting.style = int(PictureStyle::Screen);
+            dialogs.exporting.style = PictureStyle::Screen;
         ImGui::SameLine();
-        if (ImGui::RadioButton("Paper", style == PictureStyle::Paper)) dialogs.exporting.style = int(PictureStyle::Paper);
+        if (ImGui::RadioButton("Paper", style == PictureStyle::Paper)) dialogs.exporting.style = PictureStyle::Paper;
         ImGui::SetNextItemWidth(120 * res.uiScale);
         if (ImGui::InputFloat("PNG pixels per mm", &dialogs.exporting.pixelsPerMm, 1, 4, "%.1f"))
             dialogs.exporting.pixelsPerMm = std::clamp(dialogs.exporting.pixelsPerMm, 0.5f, 40.0f);
@@ -169,5 +169,5 @@ void App::runExport() {
         case ExportKind::PartsList: ok = lf::writeOutputFile(path, lf::partsListCsv(doc.scene), &error); break;
         case ExportKind::Bom: ok = lf::writeOutputFile(path, lf::bomCsv(doc.scene), &error); break;
     }
-    status = ok ? "Exported " + path : error;
+    window.status = ok ? "Exported " + path : error;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "app/export/print_template.h"
@@ -14,7 +15,8 @@ struct ExportState {
     bool labels = true;
     bool holes = true;
     float pixelsPerMm = 4;    // PNG resolution
-    int style = -1;           // picture: -1 the format's own (paper for PDF and SVG), else a PictureStyle
+    // Picture: the style chosen; none for the format's own (paper for PDF and SVG).
+    std::optional<PictureStyle> style;
     Paper paper = Paper::A4;  // template
     char path[512] = "";
     std::string logoPath;     // the small logo's image file, for pictures

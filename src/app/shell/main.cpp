@@ -60,9 +60,9 @@ void startRayRenderer(App& app) {
     const char* choice = std::getenv("LUMENFOLD_RAYS");
     if (choice && std::string(choice) == "drawlist") return;
     std::string error;
-    if (app.rayRenderer.init(error)) return;
+    if (app.res.rayRenderer.init(error)) return;
     std::fprintf(stderr, "Ray shaders failed, %s\n", error.c_str());
-    app.status = "Ray shaders failed to build; rays are drawn without them (slower)";
+    app.window.status = "Ray shaders failed to build; rays are drawn without them (slower)";
 }
 
 // Frames that must follow one another without waiting for input.
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     App app;
     app.init(paths.fontsDir, uiScale);
     // A file that cannot be read, or is read with repairs, also gets a dialog.
-    if (!cl.layoutFile.empty() && !app.openFromPath(cl.layoutFile)) std::fprintf(stderr, "%s\n", app.status.c_str());
+    if (!cl.layoutFile.empty() && !app.openFromPath(cl.layoutFile)) std::fprintf(stderr, "%s\n", app.window.status.c_str());
     app.doc.recovery.setPath(RecoveryFile::defaultPath());
     app.doc.checkRecovery();
     unsigned long windowEvents = 0;
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     // Main loop
     std::string shownTitle = title;
     FramePacer pacer;
-    while (!app.quitRequested) {
+    while (!app.window.quitRequested) {
         const unsigned long eventsBefore = windowEvents;
         const double rest = pacer.restSeconds(glfwGetTime(), keepsDrawing(app));
         if (rest > 0)
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
             // Nothing to show; only the recovery copy's timer runs.
             const std::string message = app.doc.updateRecovery([&app] { return lf::serialize(app.doc.scene); });
             if (!message.empty()) {
-                app.status = message;
+                app.window.status = message;
                 pacer.noteEvent(glfwGetTime());
             }
             continue;

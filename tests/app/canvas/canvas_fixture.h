@@ -28,10 +28,10 @@ protected:
     }
     // The screen pixel of a bench point; the toolkit keeps mouse positions whole.
     ImVec2 at(lf::Vec2 p) const {
-        const ImVec2 s = h.app.view.toScreen(p);
+        const ImVec2 s = h.app.canvas.view.toScreen(p);
         return ImVec2(std::floor(s.x), std::floor(s.y));
     }
-    lf::Vec2 benchAt(ImVec2 s) const { return h.app.view.toBench(s); }
+    lf::Vec2 benchAt(ImVec2 s) const { return h.app.canvas.view.toBench(s); }
     const lf::Element& el(int id) {
         const lf::Element* e = h.app.doc.scene.find(id);
         EXPECT_NE(e, nullptr) << "element " << id;

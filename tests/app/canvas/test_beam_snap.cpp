@@ -46,7 +46,7 @@ TEST_F(CanvasTest, AMirrorPlacedNearABeamFoldsItTowardTheMouse) {
         // On the ray it snapped to: one of the laser's 2 mm beam, spreading by a hair.
         EXPECT_LT(turn(m.angle, c.angle), 0.1) << c.name << ": " << m.angle;
         EXPECT_NEAR(m.y, 200, 1.5) << c.name;
-        EXPECT_EQ(h.app.status, "Placed " + m.name + " on the beam") << c.name;
+        EXPECT_EQ(h.app.window.status, "Placed " + m.name + " on the beam") << c.name;
         EXPECT_TRUE(rayLeaves(h.app.trace.result, {m.x, m.y}, c.out)) << c.name;
         h.app.deleteSelected();
         h.frame(2);

@@ -45,25 +45,25 @@ TEST_F(CanvasTest, BenchCheckTabCountsFindingsAndALineSelectsItsElement) {
 
 TEST_F(CanvasTest, AResizeRefitsTheBoardUntilTheFirstPanOrZoom) {
     load({});
-    const double fitted = h.app.view.scale;
+    const double fitted = h.app.canvas.view.scale;
     ImGui::GetIO().DisplaySize = ImVec2(1000, 650);
     h.frame(2);
-    EXPECT_LT(h.app.view.scale, fitted) << "the smaller window refits";
-    const double small = h.app.view.scale;
+    EXPECT_LT(h.app.canvas.view.scale, fitted) << "the smaller window refits";
+    const double small = h.app.canvas.view.scale;
 
     // A pan by the middle button, then another resize: the view stays.
     h.drag(at({200, 200}), at({200, 200}) + ImVec2(40, 0), ImGuiMouseButton_Middle);
     h.frame();
-    const lf::Vec2 centre = h.app.view.center;
+    const lf::Vec2 centre = h.app.canvas.view.center;
     ImGui::GetIO().DisplaySize = ImVec2(1520, 920);
     h.frame(2);
-    EXPECT_EQ(h.app.view.scale, small);
-    EXPECT_EQ(h.app.view.center.x, centre.x);
+    EXPECT_EQ(h.app.canvas.view.scale, small);
+    EXPECT_EQ(h.app.canvas.view.center.x, centre.x);
 
     // Fit hands the view back to the window.
     h.key(ImGuiKey_F);
     h.frame();
     ImGui::GetIO().DisplaySize = ImVec2(1000, 650);
     h.frame(2);
-    EXPECT_NEAR(h.app.view.scale, small, 1e-9);
+    EXPECT_NEAR(h.app.canvas.view.scale, small, 1e-9);
 }

@@ -26,8 +26,8 @@ class CanvasDraw : public CanvasTest {
 protected:
     // Shows the whole board at the given zoom.
     const ImDrawList* drawAt(double scale) {
-        h.app.view.scale = scale;
-        h.app.view.center = {12 * 25.4, 9 * 25.4};
+        h.app.canvas.view.scale = scale;
+        h.app.canvas.view.center = {12 * 25.4, 9 * 25.4};
         h.frame();
         return h.drawList("Bench");
     }
@@ -118,10 +118,10 @@ TEST_F(CanvasDraw, CursorTextFollowsTheHoveredMouse) {
     load({});
     const ImVec2 mouse = at({25.4, 50.8});
     h.mouseMove(mouse);
-    EXPECT_EQ(h.app.cursorText, lf::cursorReadout(benchAt(mouse), true));
+    EXPECT_EQ(h.app.canvas.cursorText, lf::cursorReadout(benchAt(mouse), true));
     h.app.display.inches = false;
     h.frame();
-    EXPECT_EQ(h.app.cursorText, lf::cursorReadout(benchAt(mouse), false));
+    EXPECT_EQ(h.app.canvas.cursorText, lf::cursorReadout(benchAt(mouse), false));
     h.mouseMove(ImVec2(2, 2));
-    EXPECT_EQ(h.app.cursorText, "");
+    EXPECT_EQ(h.app.canvas.cursorText, "");
 }

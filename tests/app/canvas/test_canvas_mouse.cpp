@@ -31,7 +31,7 @@ TEST_F(CanvasTest, LockedElementIsSelectedButNeitherMovedNorRotated) {
     EXPECT_EQ(el(1).x, kSpot.x);
     EXPECT_EQ(el(1).y, kSpot.y);
     ImVec2 c[4];
-    obbCorners(h.app.view, el(1), 5, c);
+    obbCorners(h.app.canvas.view, el(1), 5, c);
     h.drag(c[0], c[0] + ImVec2(0, 40));
     EXPECT_EQ(el(1).angle, 30) << "no corner dots on a locked element";
 }
@@ -104,7 +104,7 @@ TEST_F(CanvasTest, CornerDotRotatesInDegreeStepsFifteenWithShiftFreeWithAlt) {
         load({elementAt(lf::ElemType::Grating, kSpot.x, kSpot.y, 37.4)});
         select(1);
         ImVec2 k[4];
-        obbCorners(h.app.view, el(1), 5, k);
+        obbCorners(h.app.canvas.view, el(1), 5, k);
         h.setMods(c.mods);
         h.click(k[2]);
         h.setMods(0);
@@ -116,9 +116,9 @@ TEST_F(CanvasTest, WheelZoomKeepsThePointUnderTheMouseWithinLimits) {
     load({});
     const ImVec2 mouse = at({12.7 + 25.4 * 3, 12.7 + 25.4 * 2});
     const lf::Vec2 before = benchAt(mouse);
-    const double scale = h.app.view.scale;
+    const double scale = h.app.canvas.view.scale;
     h.wheel(mouse, 1);
-    EXPECT_NEAR(h.app.view.scale, scale * 1.15, 1e-9);
+    EXPECT_NEAR(h.app.canvas.view.scale, scale * 1.15, 1e-9);
     EXPECT_NEAR(benchAt(mouse).x, before.x, 1e-3);
     EXPECT_NEAR(benchAt(mouse).y, before.y, 1e-3);
     const struct {
@@ -126,9 +126,9 @@ TEST_F(CanvasTest, WheelZoomKeepsThePointUnderTheMouseWithinLimits) {
         float wheel;
     } limits[] = {{200, 1}, {0.05, -1}};
     for (const auto& c : limits) {
-        h.app.view.scale = c.scale;
+        h.app.canvas.view.scale = c.scale;
         h.wheel(mouse, c.wheel);
-        EXPECT_EQ(h.app.view.scale, c.scale);
+        EXPECT_EQ(h.app.canvas.view.scale, c.scale);
     }
 }
 
@@ -149,12 +149,12 @@ TEST_F(CanvasTest, RightClickOpensTheMenuRightDragPansMiddleDragNeverOpensIt) {
     } pans[] = {{ImGuiMouseButton_Right, "right"}, {ImGuiMouseButton_Middle, "middle"}};
     for (const auto& c : pans) {
         h.app.doc.selectedId = 0;
-        const lf::Vec2 centre = h.app.view.center;
+        const lf::Vec2 centre = h.app.canvas.view.center;
         h.drag(at(kSpot), at(kSpot) + ImVec2(60, 0), c.button);
         h.frame();
         EXPECT_FALSE(h.hasItem("Duplicate")) << c.name;
         EXPECT_EQ(h.app.doc.selectedId, 0) << c.name;
-        EXPECT_NEAR(h.app.view.center.x, centre.x - 60 / h.app.view.scale, 1e-3) << c.name;
+        EXPECT_NEAR(h.app.canvas.view.center.x, centre.x - 60 / h.app.canvas.view.scale, 1e-3) << c.name;
         EXPECT_EQ(el(1).x, kSpot.x) << c.name;
     }
     h.click(at(kSpot) + ImVec2(60, 0), ImGuiMouseButton_Middle);
@@ -170,7 +170,7 @@ TEST_F(CanvasTest, ClickPlacesThePresetAndShiftClickKeepsPlacing) {
     h.click(p);
     ASSERT_EQ(h.app.doc.scene.elements.size(), 1u);
     const lf::Element& placed = h.app.doc.scene.elements[0];
-    EXPECT_EQ(h.app.status, "Placed " + placed.name);
+    EXPECT_EQ(h.app.window.status, "Placed " + placed.name);
     EXPECT_FALSE(placed.name.empty());
     EXPECT_NEAR(placed.x, 88.9, 1e-9);
     EXPECT_NEAR(placed.y, 88.9, 1e-9);
@@ -184,6 +184,6 @@ TEST_F(CanvasTest, ClickPlacesThePresetAndShiftClickKeepsPlacing) {
     h.setMods(0);
     EXPECT_EQ(h.app.doc.scene.elements.size(), 3u);
     EXPECT_EQ(h.app.tools.placement.preset, 0) << "Shift+click keeps the preset";
-    EXPECT_EQ(h.app.status, "Placed " + h.app.doc.scene.elements.back().name);
+    EXPECT_EQ(h.app.window.status, "Placed " + h.app.doc.scene.elements.back().name);
     EXPECT_NE(h.app.doc.scene.elements[1].name, h.app.doc.scene.elements[2].name);
 }

@@ -51,8 +51,8 @@ TEST_F(MountPicture, MetricBoardRulersAndHoles) {
     h.app.setScene(s);
     h.frame(6);
     const ImDrawList* dl = h.drawList("Bench");
-    const float left = h.app.view.toScreen({0, 0}).x, bottom = h.app.view.toScreen({0, 0}).y;
-    const double pxPerMm = h.app.view.scale;
+    const float left = h.app.canvas.view.toScreen({0, 0}).x, bottom = h.app.canvas.view.toScreen({0, 0}).y;
+    const double pxPerMm = h.app.canvas.view.scale;
     int ticks = 0;
     for (const ImDrawVert& v : dl->VtxBuffer) {
         if (v.col != colors::kOutline || v.pos.y < bottom + 1.5f || v.pos.x < left - 1) continue;  // under the board

@@ -46,13 +46,13 @@ TEST_F(DocumentFixture, AnEditAfterUndoDropsRedo) {
     edit(12);
     h.app.doUndo();
     h.frame();
-    EXPECT_EQ(h.app.status, "Undo");
+    EXPECT_EQ(h.app.window.status, "Undo");
     edit(13);
     const int index = h.app.doc.undoIndex;
-    h.app.status = "before";
+    h.app.window.status = "before";
     h.app.doRedo();
     EXPECT_EQ(h.app.doc.undoIndex, index);
-    EXPECT_EQ(h.app.status, "before") << "redo at the end of the history says nothing";
+    EXPECT_EQ(h.app.window.status, "before") << "redo at the end of the history says nothing";
     EXPECT_DOUBLE_EQ(first().x, 13);
 }
 
@@ -72,7 +72,7 @@ TEST_F(DocumentFixture, HistoryKeepsTheLatestTwoHundred) {
 TEST_F(DocumentFixture, ViewAndSelectionChangesAreNotRecorded) {
     h.app.doc.selectedId = first().id;
     h.app.display.inches = false;
-    h.app.view.scale *= 2;
+    h.app.canvas.view.scale *= 2;
     h.app.display.interference = false;
     h.frame(2);
     EXPECT_EQ(h.app.doc.undoStack.size(), 1u);
@@ -86,16 +86,16 @@ TEST_F(DocumentFixture, UndoOfDeleteRestoresTheElementButNotTheSelection) {
     const std::string name = first().name;
     h.app.doc.selectedId = id;
     h.app.deleteSelected();
-    EXPECT_EQ(h.app.status, "Deleted " + name);
+    EXPECT_EQ(h.app.window.status, "Deleted " + name);
     h.frame();
     h.app.doUndo();
     EXPECT_NE(h.app.doc.scene.find(id), nullptr);
     EXPECT_EQ(h.app.doc.selectedId, 0);
 
-    h.app.status = "unchanged";
+    h.app.window.status = "unchanged";
     h.app.deleteSelected();
     h.app.duplicateSelected();
-    EXPECT_EQ(h.app.status, "unchanged") << "nothing selected: no effect, no message";
+    EXPECT_EQ(h.app.window.status, "unchanged") << "nothing selected: no effect, no message";
 }
 
 TEST_F(DocumentFixture, DuplicateGivesAnUnlockedCopyOneInchAcrossAndDown) {
@@ -114,7 +114,7 @@ TEST_F(DocumentFixture, DuplicateGivesAnUnlockedCopyOneInchAcrossAndDown) {
     EXPECT_NE(copy->name, orig.name);
     EXPECT_EQ(copy->type, orig.type);
     EXPECT_DOUBLE_EQ(copy->angle, orig.angle);
-    EXPECT_EQ(h.app.status, "Duplicated");
+    EXPECT_EQ(h.app.window.status, "Duplicated");
 }
 
 TEST_F(DocumentFixture, RemoveAllKeepsBoardAndIdCounter) {
@@ -143,7 +143,7 @@ TEST_F(DocumentFixture, NewBenchKeepsTheBoardSize) {
     EXPECT_TRUE(h.app.doc.scene.elements.empty());
     EXPECT_EQ(h.app.doc.scene.nextId, 1);
     EXPECT_TRUE(h.app.doc.filePath.empty());
-    EXPECT_EQ(h.app.status, "New empty bench");
+    EXPECT_EQ(h.app.window.status, "New empty bench");
     EXPECT_EQ(h.app.doc.undoStack.size(), 1u);
 }
 
@@ -153,7 +153,7 @@ TEST_F(DocumentFixture, EveryExampleLoadsWithItsName) {
         h.app.doc.selectedId = first().id;
         h.app.loadExample(i);
         h.frame();
-        EXPECT_EQ(h.app.status, std::string("Loaded example: ") + lf::exampleName(i)) << i;
+        EXPECT_EQ(h.app.window.status, std::string("Loaded example: ") + lf::exampleName(i)) << i;
         EXPECT_EQ(lf::serialize(h.app.doc.scene), lf::serialize(lf::makeExample(i))) << i;
         EXPECT_TRUE(h.app.doc.filePath.empty()) << i;
         EXPECT_EQ(h.app.doc.selectedId, 0) << i;
@@ -168,16 +168,16 @@ TEST_F(DocumentFixture, SaveThenOpenRoundTrips) {
     edit(123.25);
     const std::string text = lf::serialize(h.app.doc.scene);
     h.app.saveToPath(path);
-    EXPECT_EQ(h.app.status, "Saved " + path);
+    EXPECT_EQ(h.app.window.status, "Saved " + path);
     EXPECT_EQ(h.app.doc.filePath, path);
 
     h.app.loadExample(1);
     h.app.openFromPath(path);
-    EXPECT_EQ(h.app.status, "Opened " + path);
+    EXPECT_EQ(h.app.window.status, "Opened " + path);
     EXPECT_EQ(h.app.doc.filePath, path);
     EXPECT_EQ(lf::serialize(h.app.doc.scene), text);
     EXPECT_EQ(h.app.doc.undoStack.size(), 1u);
-    EXPECT_TRUE(h.app.fitPending);
+    EXPECT_TRUE(h.app.canvas.fitPending);
 }
 
 TEST_F(DocumentFixture, FailuresLeaveTheDocumentAlone) {
@@ -188,18 +188,18 @@ TEST_F(DocumentFixture, FailuresLeaveTheDocumentAlone) {
 
     const std::string unwritable = dir.file("no/such/folder/bench.lfl");
     h.app.saveToPath(unwritable);
-    EXPECT_EQ(h.app.status, "Could not write " + unwritable);
+    EXPECT_EQ(h.app.window.status, "Could not write " + unwritable);
     EXPECT_EQ(h.app.doc.filePath, dir.file("kept.lfl"));
 
     h.app.openFromPath(dir.file("absent.lfl"));
-    EXPECT_FALSE(h.app.status.empty());
-    EXPECT_EQ(h.app.status.rfind("Opened", 0), std::string::npos);
+    EXPECT_FALSE(h.app.window.status.empty());
+    EXPECT_EQ(h.app.window.status.rfind("Opened", 0), std::string::npos);
     EXPECT_EQ(h.app.doc.filePath, dir.file("kept.lfl"));
     EXPECT_EQ(h.app.doc.undoStack.size(), 2u);
 
     std::ofstream(dir.file("junk.lfl")) << "not a layout\n";
     h.app.openFromPath(dir.file("junk.lfl"));
-    EXPECT_EQ(h.app.status.rfind("Opened", 0), std::string::npos);
+    EXPECT_EQ(h.app.window.status.rfind("Opened", 0), std::string::npos);
     EXPECT_DOUBLE_EQ(first().x, 50);
     EXPECT_NE(lf::serialize(h.app.doc.scene), before);
 }
@@ -230,7 +230,7 @@ TEST_F(DocumentFixture, OpeningReadsTheFileFirstAndShowsWhatWentWrong) {
     ASSERT_TRUE(h.hasItem("Don't save", "Unsaved changes"));
     h.clickItem("Don't save", "Unsaved changes");
     h.frame(2);
-    EXPECT_EQ(h.app.status, "Opened " + cut);
+    EXPECT_EQ(h.app.window.status, "Opened " + cut);
     ASSERT_EQ(h.app.doc.scene.elements.size(), 1u);
     EXPECT_EQ(first().type, lf::ElemType::Lens);
     const char* report = "Opened with 3 problems";
@@ -252,7 +252,7 @@ TEST_F(DocumentFixture, SaveRequestsAskOnlyWhenNeeded) {
     h.app.doc.filePath = dir.file("b.lfl");
     h.app.requestSave(false);
     EXPECT_EQ(h.app.dialogs.pendingDialog, FileDialog::None);
-    EXPECT_EQ(h.app.status, "Saved " + h.app.doc.filePath);
+    EXPECT_EQ(h.app.window.status, "Saved " + h.app.doc.filePath);
     h.app.requestSave(true);
     EXPECT_EQ(h.app.dialogs.pendingDialog, FileDialog::Save);
     h.app.dialogs.pendingDialog = FileDialog::None;
@@ -262,5 +262,5 @@ TEST_F(DocumentFixture, SaveRequestsAskOnlyWhenNeeded) {
 
     h.app.doc.filePath = dir.file("missing/b.lfl");
     h.app.requestSave(false);
-    EXPECT_EQ(h.app.status, "Could not write " + h.app.doc.filePath);
+    EXPECT_EQ(h.app.window.status, "Could not write " + h.app.doc.filePath);
 }

@@ -153,7 +153,7 @@ TEST_F(RecoveryFixture, OfferedAtStartAndRestored) {
     EXPECT_EQ(h.app.doc.scene.boardWidth, 30);
     EXPECT_TRUE(h.app.doc.filePath.empty());
     EXPECT_TRUE(h.app.doc.modified) << "a restored bench is not saved yet";
-    EXPECT_EQ(h.app.status.rfind("Restored the unsaved bench from ", 0), 0u) << h.app.status;
+    EXPECT_EQ(h.app.window.status.rfind("Restored the unsaved bench from ", 0), 0u) << h.app.window.status;
 }
 
 TEST_F(RecoveryFixture, DiscardRemovesTheCopyAndKeepsTheBench) {
@@ -175,12 +175,12 @@ TEST_F(RecoveryFixture, AnUnwritableStateFolderNeitherStopsNorNags) {
     std::ofstream(dir.file("blocked")) << "x";
     h.app.doc.recovery.setPath(dir.file("blocked/lumenfold/recovery.lfl"));
     edit();
-    EXPECT_EQ(h.app.status, "Could not write the recovery copy " + dir.file("blocked/lumenfold/recovery.lfl"));
-    h.app.status = "Ready";
+    EXPECT_EQ(h.app.window.status, "Could not write the recovery copy " + dir.file("blocked/lumenfold/recovery.lfl"));
+    h.app.window.status = "Ready";
     for (int i = 0; i < 3; ++i) {
         clock.now += 31;
         edit();
     }
-    EXPECT_EQ(h.app.status, "Ready") << "said once";
+    EXPECT_EQ(h.app.window.status, "Ready") << "said once";
     EXPECT_FALSE(h.hasItem("Restore", "Unsaved bench found"));
 }

@@ -53,29 +53,29 @@ struct Command {
 
 const Command kCommands[] = {
     {"New bench (Ctrl+N)", [](Harness& h) { h.key(ImGuiKey_N, ImGuiMod_Ctrl); },
-     [](const Harness& h) { return h.app.status == "New empty bench"; }},
+     [](const Harness& h) { return h.app.window.status == "New empty bench"; }},
     // The file is chosen and read first; the question comes before it replaces the bench.
     {"Open a file",
      [](Harness& h) {
          h.app.openFromPath(openedFile());
          h.frame(2);
      },
-     [](const Harness& h) { return h.app.status == "Opened " + openedFile(); }},
+     [](const Harness& h) { return h.app.window.status == "Opened " + openedFile(); }},
     {"Example 2",
      [](Harness& h) {
          h.app.askBefore(DocAction::Example, 2);
          h.frame(2);
      },
-     [](const Harness& h) { return h.app.status == std::string("Loaded example: ") + lf::exampleName(2); }},
+     [](const Harness& h) { return h.app.window.status == std::string("Loaded example: ") + lf::exampleName(2); }},
     {"Quit (Ctrl+Q)", [](Harness& h) { h.key(ImGuiKey_Q, ImGuiMod_Ctrl); },
-     [](const Harness& h) { return h.app.quitRequested; }},
+     [](const Harness& h) { return h.app.window.quitRequested; }},
     // What the main loop does when the window manager asks the window to close.
     {"Window close",
      [](Harness& h) {
          h.app.askBefore(DocAction::Quit);
          h.frame(2);
      },
-     [](const Harness& h) { return h.app.quitRequested; }},
+     [](const Harness& h) { return h.app.window.quitRequested; }},
 };
 
 }  // namespace
@@ -137,7 +137,7 @@ TEST_F(UnsavedFixture, UndoneAndSavedEditsAreNotUnsaved) {
     h.app.askBefore(DocAction::Example, 1);
     h.frame();
     EXPECT_FALSE(asking());
-    EXPECT_EQ(h.app.status, std::string("Loaded example: ") + lf::exampleName(1));
+    EXPECT_EQ(h.app.window.status, std::string("Loaded example: ") + lf::exampleName(1));
 }
 
 TEST_F(UnsavedFixture, EnterSavesAndEscapeCancels) {
@@ -147,14 +147,14 @@ TEST_F(UnsavedFixture, EnterSavesAndEscapeCancels) {
     ASSERT_TRUE(asking());
     h.key(ImGuiKey_Escape);
     EXPECT_FALSE(asking());
-    EXPECT_FALSE(h.app.quitRequested);
+    EXPECT_FALSE(h.app.window.quitRequested);
     EXPECT_FALSE(std::filesystem::exists(h.app.doc.filePath));
 
     h.key(ImGuiKey_Q, ImGuiMod_Ctrl);
     ASSERT_TRUE(asking());
     h.key(ImGuiKey_Enter);
-    EXPECT_TRUE(h.app.quitRequested);
-    EXPECT_EQ(h.app.status, "Saved " + h.app.doc.filePath);
+    EXPECT_TRUE(h.app.window.quitRequested);
+    EXPECT_EQ(h.app.window.status, "Saved " + h.app.doc.filePath);
 }
 
 TEST_F(UnsavedFixture, SaveWithoutANameGoesThroughTheSaveDialog) {
@@ -180,7 +180,7 @@ TEST_F(UnsavedFixture, SaveWithoutANameGoesThroughTheSaveDialog) {
     h.frame();
     EXPECT_TRUE(std::filesystem::exists(dir.file("named.lfl")));
     EXPECT_TRUE(h.app.doc.scene.elements.empty()) << "the new bench follows the save";
-    EXPECT_EQ(h.app.status, "New empty bench");
+    EXPECT_EQ(h.app.window.status, "New empty bench");
 }
 
 TEST_F(UnsavedFixture, AFailedSaveKeepsTheBenchAndSaysWhy) {
@@ -191,8 +191,8 @@ TEST_F(UnsavedFixture, AFailedSaveKeepsTheBenchAndSaysWhy) {
     h.key(ImGuiKey_Q, ImGuiMod_Ctrl);
     h.clickItem("Save", kAsk);
     h.frame();
-    EXPECT_FALSE(h.app.quitRequested);
-    EXPECT_EQ(h.app.status, "Could not write " + bad);
+    EXPECT_FALSE(h.app.window.quitRequested);
+    EXPECT_EQ(h.app.window.status, "Could not write " + bad);
     EXPECT_EQ(lf::serialize(h.app.doc.scene), edited);
     EXPECT_TRUE(h.app.doc.modified);
     EXPECT_EQ(h.app.doc.questions.pending.action, DocAction::None);

@@ -93,11 +93,11 @@ TEST(Exports, FailedWritesLeaveNothingAndSayWhy) {
         const std::string good = dir.file(c.name), bad = dir.file(std::string("missing/") + c.name);
         std::snprintf(h.app.dialogs.exporting.path, sizeof h.app.dialogs.exporting.path, "%s", good.c_str());
         h.app.runExport();
-        EXPECT_EQ(h.app.status, "Exported " + good);
+        EXPECT_EQ(h.app.window.status, "Exported " + good);
         EXPECT_GT(readFile(good).size(), 100u) << c.name;
         std::snprintf(h.app.dialogs.exporting.path, sizeof h.app.dialogs.exporting.path, "%s", bad.c_str());
         h.app.runExport();
-        EXPECT_EQ(h.app.status.rfind("Could not write " + bad + ": ", 0), 0u) << h.app.status;
+        EXPECT_EQ(h.app.window.status.rfind("Could not write " + bad + ": ", 0), 0u) << h.app.window.status;
     }
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
@@ -119,7 +119,7 @@ TEST(Exports, DetectorWindowAndReadoutsOfferTheirCsv) {
     std::snprintf(h.app.dialogs.exporting.path, sizeof h.app.dialogs.exporting.path, "%s", path.c_str());
     h.clickItem("Export");
     h.frame();
-    EXPECT_EQ(h.app.status, "Exported " + path);
+    EXPECT_EQ(h.app.window.status, "Exported " + path);
     EXPECT_EQ(readFile(path).rfind("quantity,value,unit\n", 0), 0u);
 
     // The readouts share a dock tab bar with the bench settings.

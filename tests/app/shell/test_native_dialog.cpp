@@ -136,7 +136,7 @@ TEST(NativeDialog, AppSavesAndOpensThroughTheDialogProgram) {
     const std::string saved = fake.dir.file("saved bench.lfl");
     EXPECT_TRUE(std::filesystem::exists(saved));
     EXPECT_EQ(h.app.doc.filePath, saved);
-    EXPECT_EQ(h.app.status, "Saved " + saved);
+    EXPECT_EQ(h.app.window.status, "Saved " + saved);
     EXPECT_EQ(h.app.dialogs.pendingNativeDialog, FileDialog::None);
     EXPECT_TRUE(contains(fake.args(), "--filename=layout.lfl")) << "no file open yet";
 
@@ -144,13 +144,13 @@ TEST(NativeDialog, AppSavesAndOpensThroughTheDialogProgram) {
     fake.answer(saved);
     h.app.requestOpen();
     h.app.runNativeDialogs();
-    EXPECT_EQ(h.app.status, "Opened " + saved);
+    EXPECT_EQ(h.app.window.status, "Opened " + saved);
     EXPECT_FALSE(h.app.doc.scene.elements.empty());
 
     unsetenv("LF_FAKE_ANSWER");
     h.app.requestOpen();
     h.app.runNativeDialogs();
-    EXPECT_EQ(h.app.status, "Opened " + saved) << "a cancelled dialog changes nothing";
+    EXPECT_EQ(h.app.window.status, "Opened " + saved) << "a cancelled dialog changes nothing";
     EXPECT_TRUE(contains(fake.args(), "--filename=" + saved));
 }
 
@@ -174,7 +174,7 @@ TEST(NativeDialog, ANameWithoutExtensionIsCheckedAsTheFileWritten) {
         h.frame();
     }
     EXPECT_EQ(h.app.doc.filePath, existing);
-    EXPECT_EQ(h.app.status, "Saved " + existing);
+    EXPECT_EQ(h.app.window.status, "Saved " + existing);
     EXPECT_GT(std::filesystem::file_size(existing), before);
     EXPECT_FALSE(std::filesystem::exists(fake.dir.file("bench2")));
 

@@ -47,8 +47,8 @@ TEST(BenchSettings, BoardSizeIsClampedAndRefitsTheView) {
         EXPECT_EQ(h.app.doc.scene.boardWidth, c.width);
         EXPECT_EQ(h.app.doc.scene.boardDepth, c.depth);
         // The canvas fitted the new board: its middle is in the middle of the view.
-        EXPECT_NEAR(h.app.view.center.x, c.width * 25.4 / 2, 1e-9);
-        EXPECT_NEAR(h.app.view.center.y, c.depth * 25.4 / 2, 1e-9);
+        EXPECT_NEAR(h.app.canvas.view.center.x, c.width * 25.4 / 2, 1e-9);
+        EXPECT_NEAR(h.app.canvas.view.center.y, c.depth * 25.4 / 2, 1e-9);
     }
 }
 

@@ -99,7 +99,7 @@ struct SyntheticBench {
         h.app.detWindows.settleFrames = 0;
         h.frame(2);
         // As after a pan: windows a test resizes over the bench stay where they are.
-        h.app.fitFollowsResize = false;
+        h.app.canvas.fitFollowsResize = false;
     }
 
     std::string window(size_t i) const {
@@ -360,7 +360,7 @@ TEST(DetectorWindows, NoExampleHidesItsBench) {
             EXPECT_TRUE(detectorWindowRects(h).empty()) << example;
             const ImGuiWindow* strip = ImGui::FindWindowByName("Detectors");
             ASSERT_NE(strip, nullptr);
-            const ImRect canvas(h.app.view.pos, h.app.view.pos + h.app.view.size);
+            const ImRect canvas(h.app.canvas.view.pos, h.app.canvas.view.pos + h.app.canvas.view.size);
             EXPECT_FALSE(strip->Rect().Overlaps(canvas)) << example;
 
             for (const lf::Element& e : h.app.doc.scene.elements)
@@ -368,7 +368,7 @@ TEST(DetectorWindows, NoExampleHidesItsBench) {
             h.frame(3);
             const std::vector<ImRect> rects = detectorWindowRects(h);
             for (size_t i = 0; i < rects.size(); ++i) {
-                EXPECT_FALSE(coversBench(rects[i], h.app.view, h.app.doc.scene, h.app.trace.result))
+                EXPECT_FALSE(coversBench(rects[i], h.app.canvas.view, h.app.doc.scene, h.app.trace.result))
                     << "example " << example << " at " << size.x << ": window " << i;
                 for (size_t j = i + 1; j < rects.size(); ++j)
                     EXPECT_FALSE(rects[i].Overlaps(rects[j])) << "example " << example << ": " << i << ", " << j;
