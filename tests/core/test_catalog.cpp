@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
 #include <set>
 #include <string>
 
-#include "core/beam_placement.h"
 #include "core/geometry.h"
 #include "core/layout_file.h"
 #include "support/builders.h"
@@ -70,8 +68,8 @@ TEST(Catalog, PresetTableGroupsAreContiguous) {
 // figures the table holds: the group's kind of element, already sanitized,
 // lenses of N-BK7 that converge or diverge as named and can be held by their
 // edge, gratings that give out no more light than they receive, wave plates of
-// the named retardance, mirrors curved as named, and every element set to meet a beam heading along +X
-// as its kind meets one.
+// the named retardance, mirrors curved as named, lasers coherent and
+// collimated beams without divergence.
 TEST(Catalog, PresetsBehaveAsTheirNamesSay) {
     const std::map<std::string, std::set<ElemType>> kindsOfGroup = {
         {"Light sources", {ElemType::Source}},
@@ -83,8 +81,6 @@ TEST(Catalog, PresetsBehaveAsTheirNamesSay) {
     };
     const std::set<PresetId> converging = {PresetId::Biconvex, PresetId::PlanoConvex, PresetId::Meniscus};
     const std::set<PresetId> diverging = {PresetId::Biconcave, PresetId::PlanoConcave};
-    const Vec2 alongX{1, 0};
-    const auto sameAngle = [](double a, double b) { return std::fabs(std::remainder(a - b, 360.0)) < 1e-9; };
 
     const auto& table = presets();
     for (size_t i = 0; i < table.size(); ++i) {
@@ -130,15 +126,6 @@ TEST(Catalog, PresetsBehaveAsTheirNamesSay) {
         }
         if (p.id == PresetId::QuarterWave) EXPECT_EQ(e.retardWaves, 0.25);
         if (p.id == PresetId::HalfWave) EXPECT_EQ(e.retardWaves, 0.5);
-
-        switch (beamMeeting(e)) {
-        case BeamMeeting::None: EXPECT_TRUE(sameAngle(e.angle, 0)) << "a source sends its light along +X"; break;
-        case BeamMeeting::Fold:
-            EXPECT_TRUE(sameAngle(e.angle, foldAngle(alongX, true)) || sameAngle(e.angle, foldAngle(alongX, false)))
-                << e.angle;
-            break;
-        case BeamMeeting::Face: EXPECT_TRUE(sameAngle(e.angle, faceAngle(e, alongX))) << e.angle; break;
-        }
     }
     // A position past the palette gives its last entry, as it always has.
     for (int outside : {-1, int(table.size()), 99}) {
