@@ -17,6 +17,8 @@
 #include "ui/trace_cache.h"
 
 struct CanvasInput;
+struct CanvasIntent;
+class DrawSurface;
 
 // The one application object, in parts: the open document, its last trace
 // and analysis, the display preferences, the editing tools, the dialogs, what
@@ -93,13 +95,24 @@ public:
     void chooseExportPath();
     void runExport();
 
-    // Bench canvas (canvas_*.cpp): canvasInput and the measure clicks and
-    // hover change the state; the draw methods only draw.
+    // Bench canvas (canvas_*.cpp), a frame in steps: the toolbar, the canvas
+    // placed and its input read once, the bench drawn, the selection, then the
+    // mouse's intents carried out in one place and the feedback drawn over.
     void drawCanvas();
+    void drawCanvasToolbar();
+    bool placeCanvas(CanvasInput& in);
+    void drawBench(DrawSurface& out);
+    void drawSelection() const;
+    void drawMarks(DrawSurface& out, const CanvasInput& in) const;
     void fitView();
-    void canvasInput(const CanvasInput& in);
+    CanvasIntent readMouse(const CanvasInput& in) const;
+    void carryOut(const CanvasIntent& it, const CanvasInput& in);
+    void pressLeft(const CanvasIntent& it, const CanvasInput& in);
+    void dragStep(const CanvasInput& in);
     void measureClick(const CanvasInput& in);
     void measureHover(const CanvasInput& in);
+    void drawElementMenu();
+    void showMouseCursor(const CanvasIntent& it, const CanvasInput& in) const;
     void drawCanvasOverlays(const CanvasInput& in) const;
     void drawMeasure(const CanvasInput& in) const;
 

@@ -22,12 +22,13 @@ using lf::Vec2;
 
 namespace {
 
-constexpr double kMinScale = 0.05, kMaxScale = 200;  // pixels per mm
 constexpr double kZoomStep = 1.25;
 constexpr double kPercentScale = 96.0 / lf::kMmPerInch;  // 100 % = 96 pixels per inch
 constexpr float kFitMargin = 90;
 constexpr float kMinCanvas = 50;
 constexpr float kSelectPadPx = 5;
+constexpr float kSnapComboWidth = 118;  // at scale 1
+constexpr float kToolbarGap = 4;        // between the toolbar and the canvas, at scale 1
 
 // Toolbar button drawn in the accent colour while its mode is on.
 bool modeButton(const char* label, bool active, const char* tip) {
@@ -68,9 +69,9 @@ void toolbarGroup(float width, float rowStartX) {
 
 void App::fitView() {
     const double W = lf::boardWidthMm(doc.scene), D = lf::boardDepthMm(doc.scene);
-    canvas.view.center = {W / 2, D / 2};
-    canvas.view.scale = std::clamp(std::min((canvas.view.size.x - kFitMargin) / W, (canvas.view.size.y - kFitMargin) / D), kMinScale,
-                            kMaxScale);
+    View& view = canvas.view;
+    view.center = {W / 2, D / 2};
+    view.scale = View::limitScale(std::min((view.size.x - kFitMargin) / W, (view.size.y - kFitMargin) / D));
     canvas.fitPending = false;
     canvas.fitFollowsResize = true;
 }
@@ -81,14 +82,39 @@ void App::drawCanvas() {
         res.dock.begin("Bench", ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
                                 ImGuiWindowFlags_NoCollapse);
     ImGui::PopStyleVar();
-    if (!visible) {
+    CanvasInput in;
+    if (visible) drawCanvasToolbar();
+    if (!visible || !placeCanvas(in)) {
         ImGui::End();
         return;
     }
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    ImGuiSurface out(dl, ImTextureID(intptr_t(res.logoSmall.texture)),
+                     ImVec2(float(res.logoSmall.width), float(res.logoSmall.height)));
+    dl->PushClipRect(canvas.view.pos, canvas.view.pos + canvas.view.size, true);
+    drawBench(out);
+    // Overlays, editing and measuring feedback in the small font.
+    ImGui::PushFont(res.fontSmall);
+    drawSelection();
+    drawMarks(out, in);
 
-    // Toolbar
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6 * res.uiScale, 6 * res.uiScale));
-    ImGui::SetCursorPos(ImGui::GetCursorPos() + ImVec2(8 * res.uiScale, 6 * res.uiScale));
+    // The mouse changes the state after the scene is drawn, so the feedback
+    // below shows this frame's drag and measure.
+    const CanvasIntent intent = readMouse(in);
+    carryOut(intent, in);
+    drawElementMenu();
+    showMouseCursor(intent, in);
+    drawCanvasOverlays(in);
+    drawMeasure(in);
+    ImGui::PopFont();
+    dl->PopClipRect();
+    ImGui::End();
+}
+
+void App::drawCanvasToolbar() {
+    const float scale = res.uiScale;
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6 * scale, 6 * scale));
+    ImGui::SetCursorPos(ImGui::GetCursorPos() + ImVec2(8 * scale, 6 * scale));
     const float rowStartX = ImGui::GetCursorPosX(), spacing = ImGui::GetStyle().ItemSpacing.x;
     const bool placing = tools.placement.preset >= 0;
     if (modeButton("Select", tools.tool == Tool::Select && !placing, "Select, move and rotate elements (V)")) {
@@ -102,12 +128,12 @@ void App::drawCanvas() {
         tools.tool = Tool::Measure;
         tools.placement.preset = -1;
     }
-    toolbarGroup(ImGui::CalcTextSize("Snap").x + 118 * res.uiScale + ImGui::CalcTextSize("Units").x + buttonWidth("in") +
-                     buttonWidth("mm") + 4 * spacing,
+    toolbarGroup(ImGui::CalcTextSize("Snap").x + kSnapComboWidth * scale + ImGui::CalcTextSize("Units").x +
+                     buttonWidth("in") + buttonWidth("mm") + 4 * spacing,
                  rowStartX);
     ImGui::TextDisabled("Snap");
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(118 * res.uiScale);
+    ImGui::SetNextItemWidth(kSnapComboWidth * scale);
     int grid = int(tools.snapGrid);
     if (ImGui::Combo("##snap", &grid, "Off\0" "1/4 in\0" "1/2 in\0" "Holes (1 in)\0")) tools.snapGrid = SnapGrid(grid);
     ImGui::SetItemTooltip("Grid that dragged elements snap to.\nHold Alt while dragging to bypass.");
@@ -122,12 +148,12 @@ void App::drawCanvas() {
     if (modeButton("Fit", false, "Fit the breadboard in view (F)")) canvas.fitPending = true;
     ImGui::SameLine();
     if (modeButton("-", false, "Zoom out")) {
-        canvas.view.scale = std::max(canvas.view.scale / kZoomStep, kMinScale);
+        canvas.view.zoomBy(1 / kZoomStep);
         canvas.fitFollowsResize = false;
     }
     ImGui::SameLine();
     if (modeButton("+", false, "Zoom in")) {
-        canvas.view.scale = std::min(canvas.view.scale * kZoomStep, kMaxScale);
+        canvas.view.zoomBy(kZoomStep);
         canvas.fitFollowsResize = false;
     }
     ImGui::SameLine();
@@ -142,63 +168,60 @@ void App::drawCanvas() {
     ImGui::SetItemTooltip("The 1/e\u00b2 width of each laser beam, with its waists.\n"
                           "Magnify small beams in Bench & rays.");
     ImGui::PopStyleVar();
+}
 
-    // Canvas area
-    ImGui::SetCursorScreenPos(ImGui::GetCursorScreenPos() + ImVec2(0, 4 * res.uiScale));
+bool App::placeCanvas(CanvasInput& in) {
+    ImGui::SetCursorScreenPos(ImGui::GetCursorScreenPos() + ImVec2(0, kToolbarGap * res.uiScale));
     const ImVec2 pos = ImGui::GetCursorScreenPos(), size = ImGui::GetContentRegionAvail();
-    if (size.x < kMinCanvas || size.y < kMinCanvas) {
-        ImGui::End();
-        return;
-    }
+    if (size.x < kMinCanvas || size.y < kMinCanvas) return false;
     ImGui::InvisibleButton("canvas", size,
                            ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
                                ImGuiButtonFlags_MouseButtonMiddle);
-    CanvasInput in;
-    in.hovered = ImGui::IsItemHovered();
-    const bool resized = size.x != canvas.view.size.x || size.y != canvas.view.size.y;
-    canvas.view.pos = pos;
-    canvas.view.size = size;
+    View& view = canvas.view;
+    const bool resized = size.x != view.size.x || size.y != view.size.y;
+    view.pos = pos;
+    view.size = size;
     if (detWindows.settleFrames > 0) {
         detWindows.settleFrames--;
         fitView();
     } else if (canvas.fitPending || (resized && canvas.fitFollowsResize)) {
         fitView();
     }
-    const ImGuiIO& io = ImGui::GetIO();
-    in.mouse = io.MousePos;
-    in.bench = canvas.view.toBench(in.mouse);
-    in.shift = io.KeyShift;
-    in.alt = io.KeyAlt;
+    in = readCanvasInput(view);
+    return true;
+}
 
+// The board, its rulers, the rays, the mounts, the beams and the elements.
+void App::drawBench(DrawSurface& out) {
+    const View& view = canvas.view;
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    ImGuiSurface out(dl, ImTextureID(intptr_t(res.logoSmall.texture)),
-                     ImVec2(float(res.logoSmall.width), float(res.logoSmall.height)));
-    dl->PushClipRect(pos, pos + size, true);
-    dl->AddRectFilled(pos, pos + size, colors::kBackground);
-    drawBoard(out, canvas.view, doc.scene, display.showHoles);
+    dl->AddRectFilled(view.pos, view.pos + view.size, colors::kBackground);
+    drawBoard(out, view, doc.scene, display.showHoles);
     ImGui::PushFont(res.fontSmall);
-    drawRulers(out, canvas.view, doc.scene, display.inches, res.uiScale);
+    drawRulers(out, view, doc.scene, display.inches, res.uiScale);
     ImGui::PopFont();
+    const float rayWidth = display.lineWidth * res.uiScale;
     if (display.showRays && res.rayRenderer.active())
-        res.rayRenderer.addToDrawList(dl, canvas.view, trace.result, trace.key, display.brightness,
-                                  display.lineWidth * res.uiScale);
+        res.rayRenderer.addToDrawList(dl, view, trace.result, trace.key, display.brightness, rayWidth);
     else if (display.showRays)
-        drawRays(out, canvas.view, trace.result, display.brightness, display.lineWidth * res.uiScale);
-    if (display.showMounts) drawMounts(out, canvas.view, doc.scene, &hardware.collisions);
-    if (display.showBeamSize) drawBeamEnvelopes(out, canvas.view, trace.beams, display.beamMagnification, res.uiScale);
+        drawRays(out, view, trace.result, display.brightness, rayWidth);
+    if (display.showMounts) drawMounts(out, view, doc.scene, &hardware.collisions);
+    if (display.showBeamSize) drawBeamEnvelopes(out, view, trace.beams, display.beamMagnification, res.uiScale);
     for (const lf::Element& e : doc.scene.elements) {
         const int flags =
             (e.id == doc.selectedId ? DrawSelected : 0) | (e.id == tools.drag.hoveredId ? DrawHovered : 0);
-        drawElement(out, canvas.view, e, flags);
+        drawElement(out, view, e, flags);
     }
+}
 
-    // Element overlays; the small font stays for the editing and measuring feedback.
-    ImGui::PushFont(res.fontSmall);
+// The selection's outline and corner dots, and the hovered element's outline.
+void App::drawSelection() const {
+    const View& view = canvas.view;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
     for (const lf::Element& e : doc.scene.elements) {
         ImVec2 c[4];
-        obbCorners(canvas.view, e, kSelectPadPx, c);
-        const bool selected = e.id == doc.selectedId;
-        if (selected) {
+        obbCorners(view, e, kSelectPadPx, c);
+        if (e.id == doc.selectedId) {
             dl->AddPolyline(c, 4, colors::kAccent, ImDrawFlags_Closed, 1.5f);
             if (!e.locked) {
                 for (const ImVec2& k : c) {
@@ -207,11 +230,15 @@ void App::drawCanvas() {
                 }
             }
             if (e.type == lf::ElemType::Lens && e.anchor != lf::LensAnchor::Centre)
-                dl->AddCircle(canvas.view.toScreen({e.x, e.y}), 6, colors::kAccent, 16, 1.3f);
+                dl->AddCircle(view.toScreen({e.x, e.y}), 6, colors::kAccent, 16, 1.3f);
         } else if (e.id == tools.drag.hoveredId) {
             dl->AddPolyline(c, 4, colors::kHover, ImDrawFlags_Closed, 1.0f);
         }
     }
+}
+
+// The labels, the bench check's marks and the logo.
+void App::drawMarks(DrawSurface& out, const CanvasInput& in) const {
     if (display.showLabels) {
         // Labels keep clear of the angle shown beside the mouse while rotating.
         std::vector<ImRect> avoid;
@@ -220,18 +247,9 @@ void App::drawCanvas() {
             avoid.emplace_back(at, at + ImGui::CalcTextSize("-180.0°"));
         }
         const ImVec2 nowhere(-FLT_MAX, -FLT_MAX);
-        drawLabels(out, canvas.view, doc.scene, trace.detStats, doc.selectedId, avoid, in.hovered ? in.mouse : nowhere);
+        drawLabels(out, canvas.view, doc.scene, trace.detStats, doc.selectedId, avoid,
+                   in.hovered ? in.mouse : nowhere);
     }
-
     drawCheckMarks(out, canvas.view, trace.check, res.uiScale);
     if (display.showLogo) drawLogo(out, canvas.view, res.uiScale);
-
-    // Input changes the state after the scene is drawn, so the feedback below
-    // shows this frame's drag and measure.
-    canvasInput(in);
-    drawCanvasOverlays(in);
-    drawMeasure(in);
-    ImGui::PopFont();
-    dl->PopClipRect();
-    ImGui::End();
 }

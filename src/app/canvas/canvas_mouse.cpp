@@ -19,11 +19,9 @@ using lf::Vec2;
 
 namespace {
 
-constexpr double kMinScale = 0.05, kMaxScale = 200;  // pixels per mm
 constexpr double kWheelZoom = 1.15;
 constexpr float kCornerPadPx = 5;
 constexpr float kCornerGrab2 = 81;    // 9 px
-constexpr float kMoveThresholdPx = 3;
 constexpr float kMenuClick2 = 16;     // 4 px: a right click, not a pan
 constexpr double kFineStepDeg = 1, kCoarseStepDeg = 15;
 constexpr int kGuideDashes = 100;
@@ -59,14 +57,6 @@ int pick(const View& view, const lf::Scene& scene, const Element* sel, ImVec2 mo
     for (auto it = scene.elements.rbegin(); it != scene.elements.rend(); ++it)
         if (hitElement(view, *it, mouse)) return it->id;
     return 0;
-}
-
-void zoomAbout(View& view, ImVec2 mouse, float wheel) {
-    const double s = std::clamp(view.scale * std::pow(kWheelZoom, wheel), kMinScale, kMaxScale);
-    const ImVec2 r = mouse - (view.pos + view.size * 0.5f);
-    view.center.x += r.x / view.scale - r.x / s;
-    view.center.y -= r.y / view.scale - r.y / s;
-    view.scale = s;
 }
 
 void dashedLine(ImDrawList* dl, ImVec2 a, ImVec2 b) {
@@ -138,63 +128,102 @@ void elementMenu(App& app) {
 
 }  // namespace
 
-void App::canvasInput(const CanvasInput& in) {
-    const ImGuiIO& io = ImGui::GetIO();
-    tools.drag.hoveredId = 0;
-    bool onCorner = false;
+CanvasIntent App::readMouse(const CanvasInput& in) const {
+    CanvasIntent it;
+    it.release = !in.anyDown;
+    // Release: only when every button is up; a right click that did not pan opens the element's menu.
+    it.openMenu = it.release && tools.drag.mode == DragMode::Pan && in.releasedRight &&
+                  dist2(in.mouse, tools.drag.pressMouse) < kMenuClick2 && tools.drag.contextTargetId != 0;
+    if (!in.hovered) return it;
 
-    if (in.hovered) {
-        // Picking
-        if (tools.drag.mode == DragMode::None && tools.placement.preset < 0) {
-            const Element* sel = doc.scene.find(doc.selectedId);
-            onCorner = sel && !sel->locked && tools.tool == Tool::Select && onCornerDot(canvas.view, *sel, in.mouse);
-            if (!onCorner) tools.drag.hoveredId = pick(canvas.view, doc.scene, sel, in.mouse);
-        }
-
-        if (io.MouseWheel != 0) {
-            zoomAbout(canvas.view, in.mouse, io.MouseWheel);
-            canvas.fitFollowsResize = false;
-        }
-
-        if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
-            if (tools.placement.preset >= 0) {
-                const PlacementPose pose = poseForPlacement(lf::makePreset(tools.placement.preset), canvas.view,
-                                                            trace.result.segments, in.bench, tools.snapGrid, in.alt,
-                                                            tools.placement.flipFold);
-                const Element* added = doc.scene.add(pose.element);
-                doc.selectedId = added->id;
-                window.status = "Placed " + added->name + (pose.beam.found ? " on the beam" : "");
-                if (!in.shift) tools.placement.preset = -1;
-            } else if (tools.tool == Tool::Measure) {
-                measureClick(in);
-            } else if (onCorner) {
-                const Element* sel = doc.scene.find(doc.selectedId);
-                tools.drag.mode = DragMode::Rotate;
-                tools.drag.rotateStartAngle = sel->angle;
-                tools.drag.rotateStartMouse = lf::degrees(std::atan2(in.bench.y - sel->y, in.bench.x - sel->x));
-            } else if (const Element* hit = doc.scene.find(tools.drag.hoveredId)) {
-                doc.selectedId = hit->id;
-                if (!hit->locked) {
-                    tools.drag.moved = false;
-                    tools.drag.mode = DragMode::Move;
-                    tools.drag.offset = Vec2{hit->x, hit->y} - in.bench;
-                    tools.drag.axisLock = AxisLock::None;
-                    tools.drag.startPos = {hit->x, hit->y};
-                }
-            } else {
-                doc.selectedId = 0;
-                tools.drag.mode = DragMode::Pan;
-                tools.drag.pressMouse = in.mouse;
-            }
-        }
-        const bool right = ImGui::IsMouseClicked(ImGuiMouseButton_Right);
-        if (tools.drag.mode == DragMode::None && (right || ImGui::IsMouseClicked(ImGuiMouseButton_Middle))) {
-            tools.drag.mode = DragMode::Pan;
-            tools.drag.pressMouse = in.mouse;
-            tools.drag.contextTargetId = right ? tools.drag.hoveredId : 0;
-        }
+    // Picking
+    const Element* sel = doc.scene.find(doc.selectedId);
+    if (tools.drag.mode == DragMode::None && tools.placement.preset < 0) {
+        it.onCorner = sel && !sel->locked && tools.tool == Tool::Select && onCornerDot(canvas.view, *sel, in.mouse);
+        if (!it.onCorner) it.hoveredId = pick(canvas.view, doc.scene, sel, in.mouse);
     }
+    it.zoom = in.wheel;
+    if (in.clickedLeft) {
+        if (tools.placement.preset >= 0) it.left = LeftPress::Place;
+        else if (tools.tool == Tool::Measure) it.left = LeftPress::Measure;
+        else if (it.onCorner) it.left = LeftPress::Rotate;
+        else if (doc.scene.find(it.hoveredId)) it.left = LeftPress::Grab;
+        else it.left = LeftPress::Pan;
+        it.grabId = it.hoveredId;
+    }
+    it.pan = in.clickedRight || in.clickedMiddle;
+    it.menuTargetId = in.clickedRight ? it.hoveredId : 0;
+    return it;
+}
 
+void App::carryOut(const CanvasIntent& it, const CanvasInput& in) {
+    tools.drag.hoveredId = it.hoveredId;
+    if (it.zoom != 0) {
+        canvas.view.zoomAbout(in.mouse, std::pow(kWheelZoom, it.zoom));
+        canvas.fitFollowsResize = false;
+    }
+    pressLeft(it, in);
+    // Right or middle starts a pan unless the left press started a drag.
+    if (it.pan && tools.drag.mode == DragMode::None) {
+        tools.drag.mode = DragMode::Pan;
+        tools.drag.pressMouse = in.mouse;
+        tools.drag.contextTargetId = it.menuTargetId;
+    }
+    dragStep(in);
+    if (it.release && tools.drag.mode != DragMode::None) {
+        if (it.openMenu) {
+            doc.selectedId = tools.drag.contextTargetId;
+            canvas.openElementMenu = true;
+        }
+        tools.drag.mode = DragMode::None;
+    }
+    measureHover(in);
+    canvas.cursorText = in.hovered ? lf::cursorReadout(in.bench, display.inches) : std::string();
+}
+
+void App::pressLeft(const CanvasIntent& it, const CanvasInput& in) {
+    switch (it.left) {
+    case LeftPress::None: break;
+    case LeftPress::Place: {
+        const PlacementPose pose = poseForPlacement(lf::makePreset(tools.placement.preset), canvas.view,
+                                                    trace.result.segments, in.bench, tools.snapGrid, in.alt,
+                                                    tools.placement.flipFold);
+        const Element* added = doc.scene.add(pose.element);
+        doc.selectedId = added->id;
+        window.status = "Placed " + added->name + (pose.beam.found ? " on the beam" : "");
+        if (!in.shift) tools.placement.preset = -1;
+        break;
+    }
+    case LeftPress::Measure: measureClick(in); break;
+    case LeftPress::Rotate: {
+        const Element* sel = doc.scene.find(doc.selectedId);
+        tools.drag.mode = DragMode::Rotate;
+        tools.drag.rotateStartAngle = sel->angle;
+        tools.drag.rotateStartMouse = lf::degrees(std::atan2(in.bench.y - sel->y, in.bench.x - sel->x));
+        break;
+    }
+    case LeftPress::Grab: {
+        const Element* hit = doc.scene.find(it.grabId);
+        if (!hit) break;
+        doc.selectedId = hit->id;
+        if (!hit->locked) {
+            tools.drag.moved = false;
+            tools.drag.mode = DragMode::Move;
+            tools.drag.offset = Vec2{hit->x, hit->y} - in.bench;
+            tools.drag.axisLock = AxisLock::None;
+            tools.drag.startPos = {hit->x, hit->y};
+        }
+        break;
+    }
+    case LeftPress::Pan:
+        doc.selectedId = 0;
+        tools.drag.mode = DragMode::Pan;
+        tools.drag.pressMouse = in.mouse;
+        break;
+    }
+}
+
+void App::dragStep(const CanvasInput& in) {
     // Drags go on outside the window; a selection lost meanwhile (undo) freezes them.
     Element* sel = doc.scene.find(doc.selectedId);
     if (tools.drag.mode == DragMode::Rotate && sel) {
@@ -207,11 +236,11 @@ void App::canvasInput(const CanvasInput& in) {
         sel->angle = a;
         lf::sanitize(*sel);
     } else if (tools.drag.mode == DragMode::Pan) {
-        canvas.view.center.x -= io.MouseDelta.x / canvas.view.scale;
-        canvas.view.center.y += io.MouseDelta.y / canvas.view.scale;
-        if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) canvas.fitFollowsResize = false;
+        canvas.view.center.x -= in.mouseDelta.x / canvas.view.scale;
+        canvas.view.center.y += in.mouseDelta.y / canvas.view.scale;
+        if (in.mouseDelta.x != 0 || in.mouseDelta.y != 0) canvas.fitFollowsResize = false;
     } else if (tools.drag.mode == DragMode::Move) {
-        if (ImGui::IsMouseDragging(ImGuiMouseButton_Left, kMoveThresholdPx)) tools.drag.moved = true;
+        if (in.leftDragged) tools.drag.moved = true;
         if (tools.drag.moved && sel) {
             const Vec2 target = in.bench + tools.drag.offset;
             Vec2 p = snapPoint(target, tools.snapGrid, in.alt);
@@ -229,28 +258,22 @@ void App::canvasInput(const CanvasInput& in) {
             sel->y = p.y;
         }
     }
+}
 
-    // Release: only when every button is up.
-    const bool anyDown = ImGui::IsMouseDown(ImGuiMouseButton_Left) || ImGui::IsMouseDown(ImGuiMouseButton_Right) ||
-                         ImGui::IsMouseDown(ImGuiMouseButton_Middle);
-    if (!anyDown && tools.drag.mode != DragMode::None) {
-        if (tools.drag.mode == DragMode::Pan && ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&
-            dist2(in.mouse, tools.drag.pressMouse) < kMenuClick2 && tools.drag.contextTargetId != 0) {
-            doc.selectedId = tools.drag.contextTargetId;
-            ImGui::OpenPopup("elemctx");
-        }
-        tools.drag.mode = DragMode::None;
+void App::drawElementMenu() {
+    if (canvas.openElementMenu) {
+        ImGui::OpenPopup("elemctx");
+        canvas.openElementMenu = false;
     }
     elementMenu(*this);
+}
 
-    if (in.hovered) {
-        if (tools.drag.mode == DragMode::Pan)
-            ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
-        else if (tools.drag.mode != DragMode::None || onCorner || tools.drag.hoveredId != 0)
-            ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    }
-    measureHover(in);
-    canvas.cursorText = in.hovered ? lf::cursorReadout(in.bench, display.inches) : std::string();
+void App::showMouseCursor(const CanvasIntent& it, const CanvasInput& in) const {
+    if (!in.hovered) return;
+    if (tools.drag.mode == DragMode::Pan)
+        ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+    else if (tools.drag.mode != DragMode::None || it.onCorner || tools.drag.hoveredId != 0)
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 }
 
 void App::drawCanvasOverlays(const CanvasInput& in) const {

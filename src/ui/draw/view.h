@@ -1,10 +1,15 @@
 #pragma once
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/vec2.h"
 
 // The canvas transform between bench millimetres (y up) and screen pixels (y down).
 struct View {
+    static constexpr double kMinScale = 0.05, kMaxScale = 200;  // pixels per mm
+
     ImVec2 pos{0, 0};
     ImVec2 size{100, 100};
     lf::Vec2 center{0, 0};
@@ -19,4 +24,16 @@ struct View {
         const float dy = s.y - pos.y - 0.5f * size.y;
         return {dx / scale + center.x, center.y - dy / scale};
     }
+
+    static double limitScale(double s) { return std::clamp(s, kMinScale, kMaxScale); }
+    // Zooms by `factor`, keeping the bench point under `screen` where it is.
+    void zoomAbout(ImVec2 screen, double factor) {
+        const double s = limitScale(scale * factor);
+        const float rx = screen.x - (pos.x + 0.5f * size.x), ry = screen.y - (pos.y + 0.5f * size.y);
+        center.x += rx / scale - rx / s;
+        center.y -= ry / scale - ry / s;
+        scale = s;
+    }
+    // Zooms by `factor` about the middle of the canvas.
+    void zoomBy(double factor) { scale = limitScale(scale * factor); }
 };
