@@ -125,6 +125,11 @@ for name, im in images.items():
     print(name, 'board and ray colours ok')
 PY
 
+# Mounts on request: the picture gains the mounts' and posts' outlines
+expect 2 export "$bench" mounts.csv --mounts
+expect 0 export "$bench" mounts.svg --style screen --mounts
+[ "$(grep -o '<path' mounts.svg | wc -l)" -gt "$(grep -o '<path' bench.svg | wc -l)" ] || fail "--mounts drew no mounts"
+
 # The print template: 1:1 on A4, 4 x 2 portrait pages for 24 x 18 in
 expect 0 export "$bench" template.pdf --template a4
 pdfinfo template.pdf | grep -Eq '^Pages: +8$' || fail "template pages: $(pdfinfo template.pdf | grep Pages)"
