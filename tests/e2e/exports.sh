@@ -5,18 +5,9 @@
 # and the layout file type.
 # Usage: exports.sh <program> <source dir> <scratch dir>
 set -euo pipefail
-program=$1
-src=$2
-scratch=$3
-rm -rf "$scratch"
-mkdir -p "$scratch/home"
-export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
-unset DISPLAY WAYLAND_DISPLAY
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/windowless.bash" "$@"
 bench=$src/tests/data/michelson_interferometer.lfl
-cd "$scratch"
-
-source "$src/tests/e2e/lib/expect_exit.bash"
 
 # Usage, bad files, unwritable outputs
 expect 0 --help
