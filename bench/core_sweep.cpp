@@ -2,6 +2,8 @@
 // two mirrors, a lens, a detector), each point traced and its detector read.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <string>
 
 #include "core/layout_file.h"
@@ -11,7 +13,15 @@ using namespace lf;
 
 namespace {
 
-// Threads: 1, or 2 (both cores of the development machine).
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Threads: 1, or 2 (both cores of the development machine). Items per second
+// count points against the wall clock; "points/CPU s" against the CPU time of
+// every thread, which a loaded machine leaves meaningful.
 void BM_SweepFold(benchmark::State& state) {
     Scene scene;
     if (!loadScene(scene, std::string(LF_TEST_DATA) + "/two_mirror_fold.lfl")) {
@@ -24,9 +34,12 @@ void BM_SweepFold(benchmark::State& state) {
     addSweepAxis(grid, axis);
     SweepOptions options;
     options.threads = int(state.range(0));
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) benchmark::DoNotOptimize(runSweep(scene, grid, Shard{}, options).cells.data());
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(grid.points()));
+    const double points = double(state.iterations()) * double(grid.points());
+    state.SetItemsProcessed(int64_t(points));
+    state.counters["points/CPU s"] = points / (processCpuSeconds() - cpuBefore);
 }
-BENCHMARK(BM_SweepFold)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SweepFold)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
