@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <tbb/task_group.h>
@@ -118,10 +119,13 @@ SweepTable runSweep(const Scene& scene, const SweepGrid& grid, const Shard& shar
     if (uint64_t(lanes) > count) lanes = int(std::max<uint64_t>(count, 1));
     std::vector<Worker> workers(static_cast<size_t>(lanes));
     std::atomic<uint64_t> next{0};
-    auto runLane = [&](int lane) {
+    // Runs at most `most` points on a lane; false once no point is left for it.
+    auto runPoints = [&](int lane, uint64_t most) {
         Worker& w = workers[size_t(lane)];
-        for (uint64_t r; (r = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
-            if (progress && progress->cancel.load(std::memory_order_relaxed)) return;
+        for (uint64_t n = 0; n < most; ++n) {
+            if (progress && progress->cancel.load(std::memory_order_relaxed)) return false;
+            const uint64_t r = next.fetch_add(1, std::memory_order_relaxed);
+            if (r >= count) return false;
             w.scene = scene;
             applySweepPoint(w.scene, grid, range.first + r);
             analyzeBench(w.scene, settings, options.interference, w.workspace, w.analysis);
@@ -134,16 +138,23 @@ SweepTable runSweep(const Scene& scene, const SweepGrid& grid, const Shard& shar
             }
             if (progress) progress->done.fetch_add(1, std::memory_order_relaxed);
         }
+        return true;
     };
-    // The other lanes go to the process's trace arena; the calling thread runs
-    // the first outside it, so a sweep holds no more of the arena's places
-    // than its helpers, and traces from other threads still get in.
+    // The calling thread runs the first lane outside the process's trace
+    // arena and the others are tasks in it, so a sweep holds no more of the
+    // arena's places than its helpers and traces from other threads still get
+    // in. A helper hands its thread back every few points: a thread that took
+    // it up while waiting for a trace of its own is held only briefly.
+    constexpr uint64_t kPointsPerTurn = 32;
     tbb::task_group helpers;
+    std::function<void(int)> helperTurn = [&](int lane) {
+        if (runPoints(lane, kPointsPerTurn)) helpers.run([&helperTurn, lane] { helperTurn(lane); });
+    };
     if (lanes > 1)
         arena.execute([&] {
-            for (int lane = 1; lane < lanes; ++lane) helpers.run([&runLane, lane] { runLane(lane); });
+            for (int lane = 1; lane < lanes; ++lane) helpers.run([&helperTurn, lane] { helperTurn(lane); });
         });
-    runLane(0);
+    runPoints(0, count);
     if (lanes > 1) arena.execute([&] { helpers.wait(); });
     table.cancelled = progress && progress->cancel.load() && progress->done.load() < count;
     return table;
