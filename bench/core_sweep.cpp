@@ -2,8 +2,7 @@
 // two mirrors, a lens, a detector), each point traced and its detector read.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
+#include <ctime>
 #include <string>
 
 #include "core/layout_file.h"
@@ -13,11 +12,8 @@ using namespace lf;
 
 namespace {
 
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
+// CPU time of every thread of the process.
+double processCpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 // Threads: 1, or 2 (both cores of the development machine). Items per second
 // count points against the wall clock; "points/CPU s" against the CPU time of
