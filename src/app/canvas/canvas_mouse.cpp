@@ -187,7 +187,7 @@ void App::pressLeft(const CanvasIntent& it, const CanvasInput& in) {
     case LeftPress::Place: {
         const PlacementPose pose = poseForPlacement(lf::makePreset(tools.placement.preset), canvas.view,
                                                     trace.result.segments, in.bench, tools.snapGrid, in.alt,
-                                                    tools.placement.flipFold);
+                                                    tools.placement.flipFold, doc.scene.hardware);
         const Element* added = doc.scene.add(pose.element);
         doc.selectedId = added->id;
         window.status = "Placed " + added->name + (pose.beam.found ? " on the beam" : "");
@@ -243,7 +243,7 @@ void App::dragStep(const CanvasInput& in) {
         if (in.leftDragged) tools.drag.moved = true;
         if (tools.drag.moved && sel) {
             const Vec2 target = in.bench + tools.drag.offset;
-            Vec2 p = snapPoint(target, tools.snapGrid, in.alt);
+            Vec2 p = snapPoint(target, tools.snapGrid, in.alt, doc.scene.hardware);
             tools.drag.axisLock = AxisLock::None;
             if (in.shift) {
                 if (std::fabs(target.y - tools.drag.startPos.y) <= std::fabs(target.x - tools.drag.startPos.x)) {
@@ -281,7 +281,7 @@ void App::drawCanvasOverlays(const CanvasInput& in) const {
     if (in.hovered && tools.placement.preset >= 0) {
         const PlacementPose pose = poseForPlacement(lf::makePreset(tools.placement.preset), canvas.view,
                                                     trace.result.segments, in.bench, tools.snapGrid, in.alt,
-                                                    tools.placement.flipFold);
+                                                    tools.placement.flipFold, doc.scene.hardware);
         drawElement(dl, canvas.view, pose.element, DrawGhost);
         const bool folds = pose.beam.found && lf::beamMeeting(pose.element) == lf::BeamMeeting::Fold;
         if (folds) {
