@@ -85,7 +85,7 @@ void App::drawDialogs() {
 }
 
 void App::drawFileDialog(bool open, bool focusPath) {
-    ImGui::SetNextWindowSize(ImVec2(460 * res.uiScale, 0));
+    ImGui::SetNextWindowSize(ImVec2(res.px.dialogWidth, 0));
     centreNextWindowOnAppearing();
     if (!ImGui::BeginPopupModal(open ? "Open layout" : "Save layout", nullptr, ImGuiWindowFlags_NoResize)) return;
 
@@ -95,10 +95,10 @@ void App::drawFileDialog(bool open, bool focusPath) {
     bool commit = ImGui::InputText("##path", dialogs.pathBuffer, sizeof dialogs.pathBuffer,
                                    ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::TextDisabled("Relative paths are taken from the folder the program was started in.");
-    ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
+    ImGui::Dummy(ImVec2(0, res.px.gap));
 
-    const float buttonW = 110 * res.uiScale;
-    ImGui::SetCursorPosX(ImGui::GetWindowWidth() - 2 * buttonW - 18 * res.uiScale);
+    const float buttonW = res.px.dialogButton;
+    ImGui::SetCursorPosX(ImGui::GetWindowWidth() - 2 * buttonW - res.px.buttonsRight);
     commit |= ImGui::Button(open ? "Open" : "Save", ImVec2(buttonW, 0));
     ImGui::SameLine();
     const bool cancel = ImGui::Button("Cancel", ImVec2(buttonW, 0)) || ImGui::IsKeyPressed(ImGuiKey_Escape, false);
@@ -115,7 +115,7 @@ void App::drawFileDialog(bool open, bool focusPath) {
 }
 
 void App::drawHelpWindow() {
-    ImGui::SetNextWindowSize(ImVec2(520 * res.uiScale, 0), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(res.px.helpWidth, 0), ImGuiCond_Appearing);
     centreNextWindowOnAppearing();
     if (ImGui::Begin("Controls and shortcuts", &dialogs.showHelp, ImGuiWindowFlags_NoCollapse)) {
         if (ImGui::BeginTable("help", 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) {
@@ -137,16 +137,16 @@ void App::drawHelpWindow() {
 }
 
 void App::drawAboutWindow() {
-    ImGui::SetNextWindowSize(ImVec2(460 * res.uiScale, 0), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(res.px.dialogWidth, 0), ImGuiCond_Appearing);
     centreNextWindowOnAppearing();
     if (ImGui::Begin("About Lumenfold", &dialogs.showAbout, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
         if (res.logo.texture && res.logo.width > 0) {
             const float avail = ImGui::GetContentRegionAvail().x;
-            const float w = std::min(360 * res.uiScale, avail);
+            const float w = std::min(res.px.aboutPathWidth, avail);
             const float h = w * float(res.logo.height) / float(res.logo.width);
             ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail - w) / 2);
             ImGui::Image(reinterpret_cast<ImTextureID>(uintptr_t(res.logo.texture)), ImVec2(w, h));
-            ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
+            ImGui::Dummy(ImVec2(0, res.px.gap));
         }
         ImGui::PushFont(res.fontLarge);
         ImGui::TextColored(kAccent, "Lumenfold");
@@ -154,7 +154,7 @@ void App::drawAboutWindow() {
         ImGui::SameLine();
         ImGui::TextDisabled("version %s  by Corvane LLC", kLumenfoldVersion);
         ImGui::TextWrapped("%s", kAboutSummary);
-        ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
+        ImGui::Dummy(ImVec2(0, res.px.gap));
         ImGui::TextWrapped("%s", kAboutModel);
     }
     ImGui::End();

@@ -13,7 +13,7 @@ void App::refreshCollisions() {
 
 void App::drawCollisions() {
     if (!hardware.showList) return;
-    ImGui::SetNextWindowSize(ImVec2(420 * res.uiScale, 220 * res.uiScale), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(res.px.toolWindowWidth, res.px.collisionsHeight), ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("Mount collisions", &hardware.showList)) {
         ImGui::End();
         return;

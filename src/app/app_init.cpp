@@ -23,6 +23,7 @@ bool readable(const std::string& path) {
 
 void App::init(const std::string& fontsDir, float scale) {
     res.uiScale = scale;
+    res.px = UiSizes{}.scaled(scale);
 
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigWindowsMoveFromTitleBarOnly = true;

@@ -40,14 +40,14 @@ void App::drawMenuBar() {
 
     if (res.iconSmall.texture) {
         const float frameH = ImGui::GetFrameHeight();
-        const float s = frameH - 4 * res.uiScale;
+        const float s = frameH - res.px.gap;
         ImGui::SetCursorPosY((frameH - s) / 2);
         ImGui::Image(textureOf(res.iconSmall), ImVec2(s, s));
-        ImGui::SameLine(0, 6 * res.uiScale);
+        ImGui::SameLine(0, res.px.brandGap);
         ImGui::SetCursorPosY(0);
     }
     ImGui::TextColored(kAccent, "LUMENFOLD");
-    ImGui::SameLine(0, 18 * res.uiScale);
+    ImGui::SameLine(0, res.px.menusGap);
 
     drawFileMenu();
     drawEditMenu();
@@ -60,7 +60,7 @@ void App::drawMenuBar() {
     }
 
     // The file name gives way first: shortened in the middle to the room the menus leave.
-    const float margin = 16 * res.uiScale;
+    const float margin = res.px.menuBarMargin;
     const std::string marker = doc.modified ? kModifiedMarker : "";
     const std::string name = doc.filePath.empty() ? (doc.modified ? "Untitled" : "") : doc.filePath;
     const std::string tail = name.empty() ? kMaker : std::string("   |   ") + kMaker;
@@ -159,7 +159,7 @@ void App::drawStatusBar() {
 
             // When both do not fit, the right text keeps at least half the bar
             // (shortened in the middle) and the left one is cut at its end.
-            const float margin = 14 * res.uiScale, gap = 24 * res.uiScale;
+            const float margin = res.px.statusMargin, gap = res.px.statusGap;
             const float room = ImGui::GetWindowWidth() - ImGui::GetCursorPosX() - margin - gap;
             if (textWidth(left) + textWidth(right) > room) {
                 const float rightRoom = std::max(room - textWidth(left), std::min(textWidth(right), 0.5f * room));

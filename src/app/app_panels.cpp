@@ -28,7 +28,7 @@ void App::drawPalette() {
 
 void App::drawReadouts() {
     if (res.dock.begin("Readouts")) {
-        const RowStyle rows{138 * res.uiScale, display.inches, tools.typing};
+        const RowStyle rows{res.px.panelLabels, display.inches, tools.typing};
         const ReadoutsExport asked = readoutsPanel(doc.scene, doc.selectedId, trace, rows, res.uiScale);
         if (asked == ReadoutsExport::PartsList) requestExport(ExportKind::PartsList);
         if (asked == ReadoutsExport::BillOfMaterials) requestExport(ExportKind::Bom);
@@ -44,7 +44,7 @@ void App::drawBenchCheck() {
 
 void App::drawSimulation() {
     if (res.dock.begin("Bench & rays")) {
-        const RowStyle rows{138 * res.uiScale, display.inches, tools.typing};
+        const RowStyle rows{res.px.panelLabels, display.inches, tools.typing};
         if (benchSettingsPanel(doc.scene, trace.settings, display, rows)) canvas.fitPending = true;
     }
     ImGui::End();
@@ -52,7 +52,7 @@ void App::drawSimulation() {
 
 void App::drawProperties() {
     if (res.dock.begin("Properties")) {
-        const PropertyContext ctx{{150 * res.uiScale, display.inches, tools.typing}, lookOf(res), tools, trace};
+        const PropertyContext ctx{{res.px.propertyLabels, display.inches, tools.typing}, lookOf(res), tools, trace};
         switch (propertiesPanel(doc.scene, doc.selectedId, ctx)) {
         case PropertiesAction::Duplicate: duplicateSelected(); break;
         case PropertiesAction::Delete: deleteSelected(); break;
@@ -63,7 +63,7 @@ void App::drawProperties() {
 }
 
 void App::drawDetectorWindows() {
-    const RowStyle rows{132 * res.uiScale, display.inches, tools.typing};
+    const RowStyle rows{res.px.detectorLabels, display.inches, tools.typing};
     // While the view follows the window, a refit (a card docking, the window
     // resized) may bring the bench under a window: it finds its place again, or docks.
     if (canvas.fitFollowsResize) {
@@ -79,7 +79,7 @@ void App::drawDetectorWindows() {
 
 void App::drawDetectorStrip() {
     if (res.dock.begin("Detectors", ImGuiWindowFlags_HorizontalScrollbar)) {
-        const RowStyle rows{132 * res.uiScale, display.inches, tools.typing};
+        const RowStyle rows{res.px.detectorLabels, display.inches, tools.typing};
         const int exportId = detectorStrip(doc.scene, trace, display, detWindows.floating, detWindows.placed, rows,
                                            lookOf(res));
         if (exportId != 0) requestExport(ExportKind::DetectorCsv, exportId);

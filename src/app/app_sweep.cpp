@@ -5,7 +5,7 @@
 
 void App::drawSweep() {
     if (!sweep.open) return;
-    ImGui::SetNextWindowSize(ImVec2(420 * res.uiScale, 520 * res.uiScale), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(res.px.toolWindowWidth, res.px.sweepHeight), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Sweep", &sweep.open)) {
         lf::SweepOptions options;
         options.settings = trace.settings;

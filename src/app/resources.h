@@ -5,6 +5,7 @@
 
 #include "app/dock_layout.h"
 #include "app/gpu/ray_renderer.h"
+#include "app/ui_sizes.h"
 
 // What the window was set up with: fonts, images, the rays' GPU drawing, the
 // interface scale and the dock layout of the panels.
@@ -21,6 +22,7 @@ struct Resources {
     ImFont* fontLarge = nullptr;
     RayRenderer rayRenderer;
     float uiScale = 1.0f;
+    UiSizes px;  // the window's own sizes at uiScale
     DockLayout dock;
     bool resetLayout = false;
 };

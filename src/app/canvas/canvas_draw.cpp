@@ -27,8 +27,6 @@ constexpr double kPercentScale = 96.0 / lf::kMmPerInch;  // 100 % = 96 pixels pe
 constexpr float kFitMargin = 90;
 constexpr float kMinCanvas = 50;
 constexpr float kSelectPadPx = 5;
-constexpr float kSnapComboWidth = 118;  // at scale 1
-constexpr float kToolbarGap = 4;        // between the toolbar and the canvas, at scale 1
 
 // Toolbar button drawn in the accent colour while its mode is on.
 bool modeButton(const char* label, bool active, const char* tip) {
@@ -112,9 +110,9 @@ void App::drawCanvas() {
 }
 
 void App::drawCanvasToolbar() {
-    const float scale = res.uiScale;
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6 * scale, 6 * scale));
-    ImGui::SetCursorPos(ImGui::GetCursorPos() + ImVec2(8 * scale, 6 * scale));
+    const UiSizes& px = res.px;
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(px.toolbarSpacing, px.toolbarSpacing));
+    ImGui::SetCursorPos(ImGui::GetCursorPos() + ImVec2(px.toolbarInset, px.toolbarSpacing));
     const float rowStartX = ImGui::GetCursorPosX(), spacing = ImGui::GetStyle().ItemSpacing.x;
     const bool placing = tools.placement.preset >= 0;
     if (modeButton("Select", tools.tool == Tool::Select && !placing, "Select, move and rotate elements (V)")) {
@@ -128,12 +126,12 @@ void App::drawCanvasToolbar() {
         tools.tool = Tool::Measure;
         tools.placement.preset = -1;
     }
-    toolbarGroup(ImGui::CalcTextSize("Snap").x + kSnapComboWidth * scale + ImGui::CalcTextSize("Units").x +
+    toolbarGroup(ImGui::CalcTextSize("Snap").x + px.snapCombo + ImGui::CalcTextSize("Units").x +
                      buttonWidth("in") + buttonWidth("mm") + 4 * spacing,
                  rowStartX);
     ImGui::TextDisabled("Snap");
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(kSnapComboWidth * scale);
+    ImGui::SetNextItemWidth(px.snapCombo);
     int grid = int(tools.snapGrid);
     const std::string holes = "Holes (" + lf::holePitchText(doc.scene.hardware) + ")";
     const char* grids[] = {"Off", "1/4 in", "1/2 in", holes.c_str()};
@@ -173,7 +171,7 @@ void App::drawCanvasToolbar() {
 }
 
 bool App::placeCanvas(CanvasInput& in) {
-    ImGui::SetCursorScreenPos(ImGui::GetCursorScreenPos() + ImVec2(0, kToolbarGap * res.uiScale));
+    ImGui::SetCursorScreenPos(ImGui::GetCursorScreenPos() + ImVec2(0, res.px.gap));
     const ImVec2 pos = ImGui::GetCursorScreenPos(), size = ImGui::GetContentRegionAvail();
     if (size.x < kMinCanvas || size.y < kMinCanvas) return false;
     ImGui::InvisibleButton("canvas", size,

@@ -20,7 +20,7 @@ void App::drawFileMessage() {
         m.show = false;
         ImGui::OpenPopup(m.title.c_str());
     }
-    ImGui::SetNextWindowSize(ImVec2(560 * res.uiScale, 0));
+    ImGui::SetNextWindowSize(ImVec2(res.px.fileMessageWidth, 0));
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     if (!ImGui::BeginPopupModal(m.title.c_str(), nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings))
         return;
@@ -31,9 +31,9 @@ void App::drawFileMessage() {
     ImGui::InputTextMultiline("##text", buffer.data(), buffer.size(),
                               ImVec2(-1, kTextRows * ImGui::GetTextLineHeightWithSpacing()),
                               ImGuiInputTextFlags_ReadOnly);
-    ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
-    const float buttonW = 110 * res.uiScale;
-    ImGui::SetCursorPosX(ImGui::GetWindowWidth() - 2 * buttonW - 18 * res.uiScale);
+    ImGui::Dummy(ImVec2(0, res.px.gap));
+    const float buttonW = res.px.dialogButton;
+    ImGui::SetCursorPosX(ImGui::GetWindowWidth() - 2 * buttonW - res.px.buttonsRight);
     if (ImGui::Button("Copy", ImVec2(buttonW, 0))) ImGui::SetClipboardText(m.text.c_str());
     ImGui::SameLine();
     if (ImGui::Button("OK", ImVec2(buttonW, 0)) || ImGui::IsKeyPressed(ImGuiKey_Escape, false) ||

@@ -21,8 +21,7 @@ bool beginQuestion(const char* title) {
 }
 
 // A row of equal buttons, right-aligned; the index of the one clicked, else -1.
-int buttonRow(std::initializer_list<const char*> labels, float uiScale) {
-    const float w = 110 * uiScale;
+int buttonRow(std::initializer_list<const char*> labels, float w) {
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     const float total = float(labels.size()) * w + float(labels.size() - 1) * spacing;
     const float avail = ImGui::GetContentRegionAvail().x;
@@ -45,8 +44,8 @@ void App::drawDocumentQuestions() {
     }
     if (beginQuestion(kAskTitle)) {
         ImGui::Text("Save changes to \u201c%s\u201d before closing?", doc.name().c_str());
-        ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
-        int answer = buttonRow({"Save", "Don't save", "Cancel"}, res.uiScale);
+        ImGui::Dummy(ImVec2(0, res.px.gap));
+        int answer = buttonRow({"Save", "Don't save", "Cancel"}, res.px.dialogButton);
         if (enterPressed()) answer = 0;
         if (pressed(ImGuiKey_Escape)) answer = 2;
         if (answer >= 0) ImGui::CloseCurrentPopup();
@@ -61,8 +60,8 @@ void App::drawDocumentQuestions() {
         const std::string name = std::filesystem::path(doc.questions.replacePath).filename().string();
         ImGui::Text("Replace \u201c%s\u201d?", name.c_str());
         ImGui::TextDisabled("A file of that name already exists in this folder.");
-        ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
-        int answer = buttonRow({"Replace", "Cancel"}, res.uiScale);
+        ImGui::Dummy(ImVec2(0, res.px.gap));
+        int answer = buttonRow({"Replace", "Cancel"}, res.px.dialogButton);
         if (pressed(ImGuiKey_Escape)) answer = 1;
         if (answer >= 0) ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
@@ -72,8 +71,8 @@ void App::drawDocumentQuestions() {
     if (doc.questions.offerRecovery && !ImGui::IsPopupOpen(kRecoveryTitle)) ImGui::OpenPopup(kRecoveryTitle);
     if (beginQuestion(kRecoveryTitle)) {
         ImGui::Text("Restore the unsaved bench from %s?", doc.questions.recoveryTime.c_str());
-        ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
-        int answer = buttonRow({"Restore", "Discard"}, res.uiScale);
+        ImGui::Dummy(ImVec2(0, res.px.gap));
+        int answer = buttonRow({"Restore", "Discard"}, res.px.dialogButton);
         if (enterPressed()) answer = 0;
         if (answer >= 0) ImGui::CloseCurrentPopup();
         ImGui::EndPopup();

@@ -65,7 +65,7 @@ void App::drawExportDialog() {
         dialogs.exporting.requested = false;
         ImGui::OpenPopup(title);
     }
-    ImGui::SetNextWindowSize(ImVec2(460 * res.uiScale, 0));
+    ImGui::SetNextWindowSize(ImVec2(res.px.dialogWidth, 0));
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_NoResize)) return;
 
@@ -86,30 +86,30 @@ void App::drawExportDialog() {
             dialogs.exporting.style = PictureStyle::Screen;
         ImGui::SameLine();
         if (ImGui::RadioButton("Paper", style == PictureStyle::Paper)) dialogs.exporting.style = PictureStyle::Paper;
-        ImGui::SetNextItemWidth(120 * res.uiScale);
+        ImGui::SetNextItemWidth(res.px.exportCombo);
         if (ImGui::InputFloat("PNG pixels per mm", &dialogs.exporting.pixelsPerMm, 1, 4, "%.1f"))
             dialogs.exporting.pixelsPerMm = std::clamp(dialogs.exporting.pixelsPerMm, 0.5f, 40.0f);
         ImGui::TextDisabled("SVG and PDF are at true scale; the extension chooses the format.");
     }
     if (dialogs.exporting.kind == ExportKind::Template) {
-        ImGui::SetNextItemWidth(120 * res.uiScale);
+        ImGui::SetNextItemWidth(res.px.exportCombo);
         int paper = int(dialogs.exporting.paper);
         if (ImGui::Combo("Paper", &paper, "A4\0Letter\0")) dialogs.exporting.paper = Paper(paper);
         ImGui::TextDisabled("Print at 100 %% (no fit to page), then tape the pages at the marks.");
     }
 
     ImGui::TextDisabled("Save as");
-    const float browseW = dialogs.nativeDialogs ? 90 * res.uiScale : 0;
-    ImGui::SetNextItemWidth(dialogs.nativeDialogs ? -browseW - 8 * res.uiScale : -1);
+    const float browseW = dialogs.nativeDialogs ? res.px.browseButton : 0;
+    ImGui::SetNextItemWidth(dialogs.nativeDialogs ? -browseW - res.px.browseGap : -1);
     bool commit = ImGui::InputText("##exportpath", dialogs.exporting.path, sizeof dialogs.exporting.path,
                                    ImGuiInputTextFlags_EnterReturnsTrue);
     if (dialogs.nativeDialogs) {
         ImGui::SameLine();
         if (ImGui::Button("Browse...", ImVec2(browseW, 0))) dialogs.pendingNativeDialog = FileDialog::Export;
     }
-    ImGui::Dummy(ImVec2(0, 4 * res.uiScale));
-    const float buttonW = 110 * res.uiScale;
-    ImGui::SetCursorPosX(ImGui::GetWindowWidth() - 2 * buttonW - 18 * res.uiScale);
+    ImGui::Dummy(ImVec2(0, res.px.gap));
+    const float buttonW = res.px.dialogButton;
+    ImGui::SetCursorPosX(ImGui::GetWindowWidth() - 2 * buttonW - res.px.buttonsRight);
     commit |= ImGui::Button("Export", ImVec2(buttonW, 0));
     ImGui::SameLine();
     const bool cancel = ImGui::Button("Cancel", ImVec2(buttonW, 0)) || ImGui::IsKeyPressed(ImGuiKey_Escape, false);
