@@ -156,6 +156,25 @@ TEST(Document, UndoRecordsSettledEditsOnly) {
     EXPECT_FALSE(doc.redo());
 }
 
+// Guards the view-state rule: a detector window shown or hidden is no edit
+// and no step of its own, yet the step shown keeps the window as it is now.
+TEST(Document, ShowingAWindowIsNoEditAndNoUndoStep) {
+    Document doc;
+    doc.replace(lf::testing::bench({lf::testing::elementAt(lf::ElemType::Detector, 50, 50)}));
+    doc.scene.elements[0].showWindow = !doc.scene.elements[0].showWindow;
+    const std::string shown = lf::serialize(doc.scene);
+    doc.noteText(shown, false);
+    EXPECT_FALSE(doc.modified);
+    EXPECT_EQ(doc.undoStack.size(), 1u);
+    EXPECT_EQ(doc.undoStack.back(), shown);
+
+    doc.scene.elements[0].x = 60;
+    doc.noteText(lf::serialize(doc.scene), false);
+    EXPECT_TRUE(doc.modified) << "a move is an edit";
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(lf::serialize(doc.scene), shown) << "undoing the move keeps the window shown";
+}
+
 TEST(Document, RecoveryCopyRestoresAsUnsaved) {
     TempDir dir;
     const std::string copy = dir.file("recovery.lfl");
