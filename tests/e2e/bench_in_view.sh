@@ -24,26 +24,26 @@ value() { awk -v k="$2" '$1 == k { print $2 }' "$scratch/$1.txt"; }
 
 # Closes the detector cards one by one, each by its "x", until none is left;
 # prints how many were closed. The bench is left in the shot "hidden". A
-# strip too narrow for every card scrolls, so the count of buttons seen need
-# not fall with each one closed: each click waits for the screen to change.
+# strip too narrow for every card scrolls, so the next card's button may
+# come to the same place: each click waits to be seen taking effect.
 # Usage: close_cards <shot showing the cards>
 close_cards() {
     local closed=0 n x y
-    cp "$scratch/$1.xwd" "$scratch/hidden.xwd"
-    read -r n x y _ <<<"$(parts "$scratch/hidden.xwd" close_buttons | cut -d' ' -f2-)"
+    read -r n x y _ <<<"$(parts "$scratch/$1.xwd" close_buttons | cut -d' ' -f2-)"
     while (( n > 0 )); do
         (( closed < 10 )) || fail "detector cards still shown after ten closed"
         glide "$x" "$y"
+        settled before
         xdotool click 1
-        # Off the card, over the menu bar's name, so the next card's button is not hovered.
-        glide 60 5
-        closed=$(( closed + 1 ))
-        mv "$scratch/hidden.xwd" "$scratch/before.xwd"
-        for _ in $(seq 40); do
+        for _ in $(seq 50); do
             snap hidden
             cmp -s "$scratch/hidden.xwd" "$scratch/before.xwd" || break
             sleep 0.2
         done
+        cmp -s "$scratch/hidden.xwd" "$scratch/before.xwd" && fail "a click on a card's x changed nothing"
+        closed=$(( closed + 1 ))
+        # Off the cards, over the menu bar's name, so no button is left hovered.
+        glide 60 5
         settled hidden
         read -r n x y _ <<<"$(parts "$scratch/hidden.xwd" close_buttons | cut -d' ' -f2-)"
     done

@@ -20,13 +20,12 @@ settled() {
     rm -f "$scratch/$1.next.xwd"
 }
 
-# A few small moves, so that the program sees the pointer arrive and hover.
+# Moves the pointer and gives the program a moment to see it hover; every
+# event keeps the program drawing for a while, so one move is made, not many.
 # Usage: glide <x> <y>
 glide() {
-    for d in 12 6 0; do
-        xdotool mousemove "$(( $1 - d ))" "$2"
-        sleep 0.1
-    done
+    xdotool mousemove "$1" "$2"
+    sleep 0.2
 }
 
 # Prints the centre y of the lines of text in a box once a menu has opened
