@@ -126,6 +126,7 @@ void Emission::open(const Emitter& src) {
     ray_.ray.lastElement = e.id;
     ray_.origin.source = e.id;
     ray_.origin.coherency = sourceCoherency(e);
+    ray_.origin.unitTrace = hasUnitTrace(ray_.origin.coherency);
     current_ = &src;
     pending_ = int64_t(src.wavelengths.size()) * int64_t(protos_.size());
 }
