@@ -366,12 +366,15 @@ bool meetSurface(const Surface& s, Vec2 pos, Vec2 dir, double wavelength, Hit& h
     return met;
 }
 
-void keepNearestHit(const std::vector<Surface>& surfaces, size_t i, const Ray& ray, Hit& candidate, Hit& best,
-                    bool& any) {
-    const Surface& s = surfaces[i];
+namespace {
+
+// One element against the best hit so far; inlined into the plain search,
+// which runs for every ray of a small bench.
+inline void tryElement(const Surface& s, size_t i, const Ray& ray, Hit& candidate, Hit& best, bool& any) {
     if (s.id == ray.lastElement || s.type == ElemType::Source) return;  // sources are never met
     if (s.bound > 0) {
-        // Pass by elements the ray's line misses, lies past, or cannot reach before the best hit.
+        // Pass by elements the ray's line misses, lies past, or cannot reach
+        // before the best hit, before any change into the element's frame.
         const Vec2 rel = s.origin - ray.pos;
         const double along = dot(rel, ray.dir);
         if (std::fabs(cross(ray.dir, rel)) > s.bound || along < -s.bound) return;
@@ -385,10 +388,18 @@ void keepNearestHit(const std::vector<Surface>& surfaces, size_t i, const Ray& r
     }
 }
 
+}  // namespace
+
+void keepNearestHit(const std::vector<Surface>& surfaces, size_t i, const Ray& ray, Hit& candidate, Hit& best,
+                    bool& any) {
+    tryElement(surfaces[i], i, ray, candidate, best, any);
+}
+
 bool nearestHit(const std::vector<Surface>& surfaces, const Ray& ray, Hit& hit) {
     bool any = false;
     Hit candidate;
-    for (size_t i = 0; i < surfaces.size(); ++i) keepNearestHit(surfaces, i, ray, candidate, hit, any);
+    const Surface* s = surfaces.data();
+    for (size_t i = 0; i < surfaces.size(); ++i) tryElement(s[i], i, ray, candidate, hit, any);
     return any;
 }
 
