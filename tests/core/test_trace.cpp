@@ -452,7 +452,9 @@ TEST(Trace, ManyFreshTracesKeepMemoryAndThreadsFlat) {
     }
     // AddressSanitizer keeps freed memory in quarantine, so the resident size
     // says nothing there; its leak check at exit stands in for this bound.
-    if (!kAddressSanitizer) EXPECT_LT(processStatus("VmRSS") - rssBefore, 20 * 1024) << "kB grown over 20 000 traces";
+    if (!kAddressSanitizer) {
+        EXPECT_LT(processStatus("VmRSS") - rssBefore, 20 * 1024) << "kB grown over 20 000 traces";
+    }
     EXPECT_LE(threadsMost, threadsBefore + long(std::thread::hardware_concurrency())) << "threads";
 }
 
