@@ -2,6 +2,7 @@
 // two mirrors, a lens, a detector), each point traced and its detector read.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <string>
 
 #include "core/layout_file.h"
@@ -11,7 +12,12 @@ using namespace lf;
 
 namespace {
 
-// Threads: 1, or 2 (both cores of the development machine).
+// CPU time of every thread of the process.
+double processCpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+// Threads: 1, or 2 (both cores of the development machine). Items per second
+// count points against the wall clock; "points/CPU s" against the CPU time of
+// every thread, which a loaded machine leaves meaningful.
 void BM_SweepFold(benchmark::State& state) {
     Scene scene;
     if (!loadScene(scene, std::string(LF_TEST_DATA) + "/two_mirror_fold.lfl")) {
@@ -24,9 +30,12 @@ void BM_SweepFold(benchmark::State& state) {
     addSweepAxis(grid, axis);
     SweepOptions options;
     options.threads = int(state.range(0));
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) benchmark::DoNotOptimize(runSweep(scene, grid, Shard{}, options).cells.data());
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(grid.points()));
+    const double points = double(state.iterations()) * double(grid.points());
+    state.SetItemsProcessed(int64_t(points));
+    state.counters["points/CPU s"] = points / (processCpuSeconds() - cpuBefore);
 }
-BENCHMARK(BM_SweepFold)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SweepFold)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

@@ -48,11 +48,13 @@ std::string boardCaption(const Scene& scene) {
     std::string size = std::to_string(hw.metric ? scene.boardWidth * 25 : scene.boardWidth) + " x " +
                        std::to_string(hw.metric ? scene.boardDepth * 25 : scene.boardDepth) +
                        (inches ? " in" : " mm");
-    std::string pitch;
-    if (hw.pitch_mm > 0) pitch = fmtLen(hw.pitch_mm, inches);
-    else pitch = inches ? "1 in" : "25 mm";
     if (inches && hw.pitch_mm <= 0) return size + " breadboard  -  1/4 in holes on 1 in centres";
-    return size + " breadboard  -  " + holeThread(hw) + " holes on " + pitch + " centres";
+    return size + " breadboard  -  " + holeThread(hw) + " holes on " + holePitchText(hw) + " centres";
+}
+
+std::string holePitchText(const BoardHardware& hw) {
+    if (hw.pitch_mm > 0) return fmtLen(hw.pitch_mm, !hw.metric);
+    return hw.metric ? "25 mm" : "1 in";
 }
 
 void sanitizeHardware(BoardHardware& hw) {

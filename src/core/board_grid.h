@@ -25,6 +25,8 @@ int holeCount(const BoardHardware& hw, double sideMm);
 // Centre of the hole in a column and row counted from 0.
 Vec2 holeCentre(const BoardHardware& hw, int column, int row);
 const char* holeThread(const BoardHardware& hw);
+// "1 in", "25 mm" or the custom pitch in the board's units.
+std::string holePitchText(const BoardHardware& hw);
 // The optical axis above the board, mm.
 double beamHeight(const BoardHardware& hw);
 // "24 x 18 in breadboard  -  1/4-20 holes on 1 in centres" and its metric twin.

@@ -1,16 +1,17 @@
 #include "core/sweep.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 
-#include <tbb/blocked_range.h>
-#include <tbb/enumerable_thread_specific.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
 
 #include "core/beam_path.h"
 #include "core/bench_analysis.h"
 #include "core/element_fields.h"
+#include "core/trace_arena.h"
 
 namespace lf {
 
@@ -44,7 +45,7 @@ double beamDiameter(const BeamTrace& beams, int detectorId) {
 
 namespace {
 
-// One thread's copy of the bench and the memory its traces reuse.
+// One lane's copy of the bench and the memory its traces reuse.
 struct Worker {
     Scene scene;
     TraceWorkspace workspace;
@@ -110,31 +111,51 @@ SweepTable runSweep(const Scene& scene, const SweepGrid& grid, const Shard& shar
 
     TraceSettings settings = options.settings;
     settings.threads = 1;  // the points are what runs side by side
-    tbb::enumerable_thread_specific<Worker> workers;
-    auto runPoint = [&](uint64_t r) {
-        Worker& w = workers.local();
-        w.scene = scene;
-        applySweepPoint(w.scene, grid, range.first + r);
-        analyzeBench(w.scene, settings, options.interference, w.workspace, w.analysis);
-        double* out = &table.cells[size_t(r) * width + 1 + axes];
-        for (const Element* d : detectors) {
-            const auto it = w.analysis.detStats.find(d->id);
-            for (const DetectorFigure& f : kDetectorFigures)
-                *out++ = it == w.analysis.detStats.end() ? 0 : f.of(it->second);
-            *out++ = beamDiameter(w.analysis.beams, d->id);
-        }
-    };
-
-    tbb::task_arena arena(options.threads > 0 ? options.threads : tbb::task_arena::automatic);
-    arena.execute([&] {
-        tbb::parallel_for(tbb::blocked_range<uint64_t>(0, count), [&](const tbb::blocked_range<uint64_t>& block) {
-            for (uint64_t r = block.begin(); r != block.end(); ++r) {
-                if (progress && progress->cancel.load(std::memory_order_relaxed)) return;
-                runPoint(r);
-                if (progress) progress->done.fetch_add(1, std::memory_order_relaxed);
+    // Each lane takes the next point until none is left, so slow points
+    // balance out; a lane keeps one bench copy and its tracer memory.
+    tbb::task_arena& arena = sharedTraceArena();
+    const int cores = arena.max_concurrency();
+    int lanes = options.threads > 0 ? std::min(options.threads, cores) : cores;
+    if (uint64_t(lanes) > count) lanes = int(std::max<uint64_t>(count, 1));
+    std::vector<Worker> workers(static_cast<size_t>(lanes));
+    std::atomic<uint64_t> next{0};
+    // Runs at most `most` points on a lane; false once no point is left for it.
+    auto runPoints = [&](int lane, uint64_t most) {
+        Worker& w = workers[size_t(lane)];
+        for (uint64_t n = 0; n < most; ++n) {
+            if (progress && progress->cancel.load(std::memory_order_relaxed)) return false;
+            const uint64_t r = next.fetch_add(1, std::memory_order_relaxed);
+            if (r >= count) return false;
+            w.scene = scene;
+            applySweepPoint(w.scene, grid, range.first + r);
+            analyzeBench(w.scene, settings, options.interference, w.workspace, w.analysis);
+            double* out = &table.cells[size_t(r) * width + 1 + axes];
+            for (const Element* d : detectors) {
+                const auto it = w.analysis.detStats.find(d->id);
+                for (const DetectorFigure& f : kDetectorFigures)
+                    *out++ = it == w.analysis.detStats.end() ? 0 : f.of(it->second);
+                *out++ = beamDiameter(w.analysis.beams, d->id);
             }
+            if (progress) progress->done.fetch_add(1, std::memory_order_relaxed);
+        }
+        return true;
+    };
+    // The calling thread runs the first lane outside the process's trace
+    // arena and the others are tasks in it, so a sweep holds no more of the
+    // arena's places than its helpers and traces from other threads still get
+    // in. A helper hands its thread back every few points: a thread that took
+    // it up while waiting for a trace of its own is held only briefly.
+    constexpr uint64_t kPointsPerTurn = 32;
+    tbb::task_group helpers;
+    std::function<void(int)> helperTurn = [&](int lane) {
+        if (runPoints(lane, kPointsPerTurn)) helpers.run([&helperTurn, lane] { helperTurn(lane); });
+    };
+    if (lanes > 1)
+        arena.execute([&] {
+            for (int lane = 1; lane < lanes; ++lane) helpers.run([&helperTurn, lane] { helperTurn(lane); });
         });
-    });
+    runPoints(0, count);
+    if (lanes > 1) arena.execute([&] { helpers.wait(); });
     table.cancelled = progress && progress->cancel.load() && progress->done.load() < count;
     return table;
 }

@@ -10,6 +10,7 @@
 #include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 
+#include "core/trace_arena.h"
 #include "core/trace_workspace.h"
 #include "core/units.h"
 #include "core/world_box.h"
@@ -327,6 +328,8 @@ private:
 WorkspacePool idleWorkspaces;
 
 }  // namespace
+
+tbb::task_arena& sharedTraceArena() { return traceArena; }
 
 TraceWorkspace::TraceWorkspace() : impl_(std::make_unique<Impl>()) {}
 TraceWorkspace::~TraceWorkspace() = default;

@@ -27,7 +27,9 @@ struct TraceObject {
 
 // Picture, print template and parts list, written as the command line does.
 // False with a reason when the file cannot be written or the format is not
-// known; built only where the program's export code is.
-bool exportPicture(const TraceObject& t, const std::string& path, double pixelsPerMm, std::string& error);
+// known; built only where the program's export code is. A picture's style is
+// "paper", "screen", or empty for its format's own (paper for SVG and PDF).
+bool exportPicture(const TraceObject& t, const std::string& path, double pixelsPerMm, const std::string& style,
+                   std::string& error);
 bool exportTemplate(const TraceObject& t, const std::string& path, const std::string& paper, std::string& error);
 bool exportsAvailable();

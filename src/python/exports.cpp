@@ -6,12 +6,21 @@
 
 bool exportsAvailable() { return true; }
 
-bool exportPicture(const TraceObject& t, const std::string& path, double pixelsPerMm, std::string& error) {
-    if (pictureFormatOf(path) == PictureFormat::None) {
+bool exportPicture(const TraceObject& t, const std::string& path, double pixelsPerMm, const std::string& style,
+                   std::string& error) {
+    const PictureFormat format = pictureFormatOf(path);
+    if (format == PictureFormat::None) {
         error = "the picture must end in .svg, .pdf or .png";
         return false;
     }
-    const PictureInput in{t.scene, t.analysis.trace, t.analysis.detStats, BenchLook{}, nullptr};
+    if (!style.empty() && style != "paper" && style != "screen") {
+        error = "the style is \"paper\" or \"screen\", not \"" + style + "\"";
+        return false;
+    }
+    PictureInput in{t.scene, t.analysis.trace, t.analysis.detStats, BenchLook{}, nullptr};
+    in.look.style = style.empty() ? defaultPictureStyle(format)
+                    : style == "paper" ? PictureStyle::Paper
+                                       : PictureStyle::Screen;
     return exportPicture(path, in, pixelsPerMm, &error);
 }
 
@@ -30,7 +39,7 @@ bool exportTemplate(const TraceObject& t, const std::string& path, const std::st
 #else
 bool exportsAvailable() { return false; }
 
-bool exportPicture(const TraceObject&, const std::string&, double, std::string& error) {
+bool exportPicture(const TraceObject&, const std::string&, double, const std::string&, std::string& error) {
     error = "this build has no picture export (it was configured without the program)";
     return false;
 }

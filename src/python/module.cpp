@@ -403,10 +403,14 @@ PYBIND11_MODULE(lumenfold, m) {
              py::arg("detector"), "A detector's reading, by name or id.")
         .def("report", [](const TraceObject& t) { return lf::traceReportText(t.scene, t.analysis); })
         .def("report_json", [](const TraceObject& t) { return lf::traceReportJson(t.scene, t.analysis); })
-        .def("export_picture", [](const TraceObject& t, const std::string& path, double pixelsPerMm) {
-            std::string error;
-            if (!exportPicture(t, path, pixelsPerMm, error)) valueError(error);
-        }, py::arg("path"), py::arg("pixels_per_mm") = 4.0, "The bench and its rays as .svg, .pdf or .png.")
+        .def("export_picture",
+             [](const TraceObject& t, const std::string& path, double pixelsPerMm, const std::string& style) {
+                 std::string error;
+                 if (!exportPicture(t, path, pixelsPerMm, style, error)) valueError(error);
+             },
+             py::arg("path"), py::arg("pixels_per_mm") = 4.0, py::arg("style") = "",
+             "The bench and its rays as .svg, .pdf or .png; style \"paper\" or \"screen\" "
+             "(by default paper for .svg and .pdf, as the command line).")
         .def("export_template", [](const TraceObject& t, const std::string& path, const std::string& paper) {
             std::string error;
             if (!exportTemplate(t, path, paper, error)) valueError(error);

@@ -22,23 +22,21 @@ pybind11_add_module(lumenfold_python MODULE
 set_target_properties(lumenfold_python PROPERTIES OUTPUT_NAME lumenfold LIBRARY_OUTPUT_DIRECTORY ${LF_PYTHON_DIR})
 target_compile_options(lumenfold_python PRIVATE ${LF_WARNINGS})
 
-# A shared module takes position-independent code only. With pictures and
-# print templates, through the program's own export code, the core, the
-# interface libraries and the toolkit are built so (for the program as well);
-# without, the module has a position-independent build of the core of its own.
-option(LF_PYTHON_PICTURES "Picture and print-template exports in the Python module" OFF)
-if(LF_BUILD_APP AND LF_PYTHON_PICTURES)
+# A shared module takes position-independent code only, so the libraries it
+# links (the core, and with the program the interface libraries and the
+# toolkit, whose export code writes pictures and print templates) are built so,
+# once, for the program and the tests as well. Hidden symbols leave the
+# compiler as free to inline across them as in the program alone.
+set(LF_MODULE_LIBRARIES lumenfold_core)
+if(LF_BUILD_APP)
+  list(PREPEND LF_MODULE_LIBRARIES lumenfold_app lumenfold_ui imgui)
   target_compile_definitions(lumenfold_python PRIVATE LF_PYTHON_EXPORTS)
-  target_link_libraries(lumenfold_python PRIVATE lumenfold_app lumenfold_ui imgui lumenfold_core TBB::tbb)
-  set_target_properties(lumenfold_core lumenfold_app lumenfold_ui imgui PROPERTIES POSITION_INDEPENDENT_CODE ON)
-else()
-  add_library(lumenfold_core_pic STATIC ${LF_CORE_SOURCES})
-  set_target_properties(lumenfold_core_pic PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  target_include_directories(lumenfold_core_pic PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_compile_options(lumenfold_core_pic PRIVATE ${LF_WARNINGS})
-  target_link_libraries(lumenfold_core_pic PRIVATE TBB::tbb nlohmann_json::nlohmann_json)
-  target_link_libraries(lumenfold_python PRIVATE lumenfold_core_pic TBB::tbb)
 endif()
+set_target_properties(${LF_MODULE_LIBRARIES} PROPERTIES
+  POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_link_libraries(lumenfold_python PRIVATE ${LF_MODULE_LIBRARIES} TBB::tbb)
+# The toolkit's window and graphics libraries stay unloaded: exports open no window.
+target_link_options(lumenfold_python PRIVATE LINKER:--as-needed)
 message(STATUS "Python module: ${LF_PYTHON_DIR} (${Python3_EXECUTABLE})")
 
 # Installed where the prefix's Python looks, worked out when installing so

@@ -3,7 +3,8 @@
 #include "ui/snap.h"
 
 PlacementPose poseForPlacement(lf::Element e, const View& view, const std::vector<lf::Segment>& segments,
-                               lf::Vec2 mouse, SnapGrid grid, bool free, bool flip) {
+                               lf::Vec2 mouse, SnapGrid grid, bool free, bool flip,
+                               const lf::BoardHardware& board) {
     PlacementPose pose;
     if (!free && lf::beamMeeting(e) != lf::BeamMeeting::None) {
         const lf::BeamPoint beam = lf::nearestBeam(segments, mouse, kBeamSnapPx / view.scale);
@@ -15,7 +16,7 @@ PlacementPose poseForPlacement(lf::Element e, const View& view, const std::vecto
             return pose;
         }
     }
-    const lf::Vec2 p = snapPoint(mouse, grid, free);
+    const lf::Vec2 p = snapPoint(mouse, grid, free, board);
     e.x = p.x;
     e.y = p.y;
     pose.element = e;

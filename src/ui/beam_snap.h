@@ -22,4 +22,5 @@ constexpr double kBeamSnapPx = 8;
 // folding toward the mouse's side (the other side when flipped) or facing
 // the beam; elsewhere, or with the grid freed, on the grid as before.
 PlacementPose poseForPlacement(lf::Element e, const View& view, const std::vector<lf::Segment>& segments,
-                               lf::Vec2 mouse, SnapGrid grid, bool free, bool flip);
+                               lf::Vec2 mouse, SnapGrid grid, bool free, bool flip,
+                               const lf::BoardHardware& board);

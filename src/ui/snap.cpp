@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/board_grid.h"
 #include "core/geometry.h"
 #include "core/units.h"
 
@@ -109,14 +110,16 @@ void snapFeatures(const Element& e, std::vector<NamedPoint>& points, std::vector
     kindFeatures(e, o, u, v, points, segments);
 }
 
-Vec2 snapPoint(Vec2 p, SnapGrid grid, bool free) {
+Vec2 snapPoint(Vec2 p, SnapGrid grid, bool free, const lf::BoardHardware& board) {
     if (free) return p;
     switch (grid) {
         case SnapGrid::Off: break;
         case SnapGrid::QuarterInch: return {snapTo(p.x, kQuarterInch, 0), snapTo(p.y, kQuarterInch, 0)};
         case SnapGrid::HalfInch: return {snapTo(p.x, kHalfInch, 0), snapTo(p.y, kHalfInch, 0)};
-        // Hole centres: a 1 in pitch, half an inch in from the board's edges.
-        case SnapGrid::Holes: return {snapTo(p.x, lf::kMmPerInch, kHalfInch), snapTo(p.y, lf::kMmPerInch, kHalfInch)};
+        case SnapGrid::Holes: {
+            const double pitch = lf::holePitch(board), first = lf::firstHole(board);
+            return {snapTo(p.x, pitch, first), snapTo(p.y, pitch, first)};
+        }
     }
     return p;
 }
@@ -163,7 +166,7 @@ SnapResult measureSnap(const View& view, const lf::Scene& scene, SnapGrid grid, 
     if (r.snapped) return r;
 
     if (grid != SnapGrid::Off) {
-        r.pos = snapPoint(r.pos, grid, false);
+        r.pos = snapPoint(r.pos, grid, false, scene.hardware);
         r.label = "Grid";
         r.snapped = true;
     }

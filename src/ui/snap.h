@@ -18,8 +18,8 @@ using SnapSegment = std::pair<lf::Vec2, lf::Vec2>;
 // segments the measure tool slides along (box edges, axis, sensor, surface).
 void snapFeatures(const lf::Element& e, std::vector<NamedPoint>& points, std::vector<SnapSegment>& segments);
 
-// p on the grid (unchanged with no grid, or when free).
-lf::Vec2 snapPoint(lf::Vec2 p, SnapGrid grid, bool free);
+// p on the grid, or on the board's hole centres (unchanged with no grid, or when free).
+lf::Vec2 snapPoint(lf::Vec2 p, SnapGrid grid, bool free, const lf::BoardHardware& board);
 
 // The measure tool's point for the mouse: the nearest named point within
 // 11 px, else the nearest point on an edge within 8 px, else the grid point;

@@ -1,16 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/bench_analysis.h"
 #include "core/element_fields.h"
 #include "core/layout_file.h"
 #include "core/sweep.h"
+#include "support/builders.h"
+#include "support/process_status.h"
 
 namespace lf {
+using namespace testing;
 namespace {
+
+SweepGrid gridOf(const Scene& s, const char* axisText) {
+    SweepGrid grid;
+    SweepAxis axis;
+    EXPECT_TRUE(parseSweepAxis(s, axisText, axis));
+    EXPECT_TRUE(addSweepAxis(grid, axis));
+    return grid;
+}
 
 Scene foldBench() {
     Scene s;
@@ -155,6 +168,53 @@ TEST(Sweep, CancelStopsAndLeavesUnreachedRowsEmpty) {
     EXPECT_EQ(t.rows(), grid.points());
     EXPECT_TRUE(std::isnan(t.at(t.rows() - 1, 2)));
     EXPECT_EQ(t.at(t.rows() - 1, 1), 170);
+}
+
+// A sweep borrows the process's trace threads: one that made a task arena of
+// its own per call grew by 7 kB a sweep and slowed down as sweeps went on.
+TEST(Sweep, ManySweepsKeepMemoryAndThreadsFlat) {
+    const Scene base = foldBench();
+    const SweepGrid grid = gridOf(base, "Mirror 1.angle=134:136:0.5");
+    SweepOptions options;
+    options.threads = 2;
+    for (int i = 0; i < 50; ++i) runSweep(base, grid, Shard{}, options);
+    const long rssBefore = processStatus("VmRSS"), threadsBefore = processStatus("Threads");
+    ASSERT_GT(rssBefore, 0);
+    long threadsMost = threadsBefore;
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_EQ(runSweep(base, grid, Shard{}, options).rows(), 5u);
+        if (i % 250 == 0) threadsMost = std::max(threadsMost, processStatus("Threads"));
+    }
+    if (!kAddressSanitizer) {
+        EXPECT_LT(processStatus("VmRSS") - rssBefore, 5 * 1024) << "kB grown over 3 000 sweeps";
+    }
+    EXPECT_LE(threadsMost, threadsBefore + long(std::thread::hardware_concurrency())) << "threads";
+}
+
+// Sweeps from several threads at once, and a parallel trace beside them,
+// share the arena's places without waiting on each other for good, and each
+// sweep gives the table it gives alone.
+TEST(Sweep, SweepsSideBySideGiveTheTableOfOne) {
+    const Scene base = foldBench();
+    const SweepGrid grid = gridOf(base, "Mirror 1.angle=134:136:0.05");
+    const Scene fan = bench({at(makePreset(PresetId::Point), 100, 200), at(makePreset(PresetId::Biconvex), 200, 200)});
+    const TraceResult fanAlone = trace(fan, TraceSettings{});
+    ASSERT_GE(fanAlone.sourceRays, 16) << "enough rays for the parallel trace";
+    for (int threads : {1, 2, 3}) {
+        SCOPED_TRACE(threads);
+        SweepOptions options;
+        options.threads = threads;
+        const std::string alone = sweepCsv(runSweep(base, grid, Shard{}, options));
+        std::vector<std::string> together(3);
+        std::vector<std::thread> callers;
+        for (std::string& out : together)
+            callers.emplace_back([&] { out = sweepCsv(runSweep(base, grid, Shard{}, options)); });
+        size_t fanSegments = 0;
+        for (int i = 0; i < 20; ++i) fanSegments = trace(fan, TraceSettings{}).segments.size();
+        for (std::thread& t : callers) t.join();
+        for (const std::string& out : together) EXPECT_EQ(out, alone);
+        EXPECT_EQ(fanSegments, fanAlone.segments.size());
+    }
 }
 
 }  // namespace

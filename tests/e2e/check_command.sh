@@ -4,25 +4,7 @@
 # usual codes for a missing file and bad usage.
 # Usage: check_command.sh <program> <source dir> <scratch dir>
 set -euo pipefail
-program=$1
-src=$2
-scratch=$3
-rm -rf "$scratch"
-mkdir -p "$scratch/home"
-export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
-unset DISPLAY WAYLAND_DISPLAY
-cd "$scratch"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-expect() {
-    local code=$1
-    shift
-    set +e
-    "$program" "$@" >out.txt 2>err.txt
-    local rc=$?
-    set -e
-    [ $rc -eq "$code" ] || fail "lumenfold $* exited with $rc, not $code: $(cat err.txt)"
-}
+source "$(dirname "$0")/lib/windowless.bash" "$@"
 
 expect 2 check
 expect 2 check a.lfl b.lfl

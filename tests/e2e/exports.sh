@@ -5,18 +5,9 @@
 # and the layout file type.
 # Usage: exports.sh <program> <source dir> <scratch dir>
 set -euo pipefail
-program=$1
-src=$2
-scratch=$3
-rm -rf "$scratch"
-mkdir -p "$scratch/home"
-export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
-unset DISPLAY WAYLAND_DISPLAY
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/windowless.bash" "$@"
 bench=$src/tests/data/michelson_interferometer.lfl
-cd "$scratch"
-
-source "$src/tests/e2e/lib/expect_exit.bash"
 
 # Usage, bad files, unwritable outputs
 expect 0 --help
@@ -124,6 +115,11 @@ for name, im in images.items():
     assert r > 120 and r > 2 * g and r > 2 * b, (name, 'ray', (r, g, b))
     print(name, 'board and ray colours ok')
 PY
+
+# Mounts on request: the picture gains the mounts' and posts' outlines
+expect 2 export "$bench" mounts.csv --mounts
+expect 0 export "$bench" mounts.svg --style screen --mounts
+[ "$(grep -o '<path' mounts.svg | wc -l)" -gt "$(grep -o '<path' bench.svg | wc -l)" ] || fail "--mounts drew no mounts"
 
 # The print template: 1:1 on A4, 4 x 2 portrait pages for 24 x 18 in
 expect 0 export "$bench" template.pdf --template a4

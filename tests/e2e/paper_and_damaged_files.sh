@@ -5,17 +5,8 @@
 # its own coordinates on every page.
 # Usage: paper_and_damaged_files.sh <program> <source dir> <scratch dir>
 set -euo pipefail
-program=$1
-src=$2
-scratch=$3
-rm -rf "$scratch"
-mkdir -p "$scratch/home"
-export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
-unset DISPLAY WAYLAND_DISPLAY
 here=$(cd "$(dirname "$0")" && pwd)
-cd "$scratch"
-
-source "$src/tests/e2e/lib/expect_exit.bash"
+source "$here/lib/windowless.bash" "$@"
 
 # Usage errors: exit 2 with one line and the usage, no window system touched
 for args in "--bogus" "a.lfl b.lfl" "trace a.lfl --bogus" "export a.lfl a.svg --style dark"; do

@@ -1,6 +1,9 @@
 import json
 import math
+import os
+import re
 import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -142,23 +145,77 @@ def test_figures_and_arrays_equal_the_command_line(program, fold_path, tmp_path)
     assert math.isclose(d.profile.sum(), figures["power_mW"], rel_tol=1e-5)
 
 
-@pytest.mark.skipif(not lumenfold.has_picture_export, reason="built without the program's export code")
-def test_exports_write_the_command_lines_files(program, fold_path, tmp_path):
+def test_parts_csv_equals_the_command_lines(program, fold_path, tmp_path):
     bench = lumenfold.Bench.load(fold_path)
-    trace = bench.trace()
-    trace.export_picture(str(tmp_path / "b.svg"))
-    trace.export_template(str(tmp_path / "t.pdf"), paper="letter")
     bench.export_parts_csv(str(tmp_path / "parts.csv"))
     _cli(program, "export", fold_path, str(tmp_path / "cli.csv"))
     assert (tmp_path / "parts.csv").read_text() == (tmp_path / "cli.csv").read_text()
-    assert (tmp_path / "b.svg").read_text().lstrip().startswith("<?xml")
-    assert (tmp_path / "t.pdf").read_bytes().startswith(b"%PDF")
-    with pytest.raises(ValueError):
-        trace.export_picture(str(tmp_path / "b.gif"))
-    with pytest.raises(ValueError):
-        trace.export_template(str(tmp_path / "t.pdf"), paper="a3")
     with pytest.raises(ValueError, match="Could not write"):
         bench.export_parts_csv(str(tmp_path / "missing" / "parts.csv"))
+
+
+def _pdf_info(path):
+    out = subprocess.run(["pdfinfo", str(path)], check=True, capture_output=True, text=True).stdout
+    return {k.strip(): v.strip() for k, v in (line.split(":", 1) for line in out.splitlines() if ":" in line)}
+
+
+def _pdf_text(path):
+    return subprocess.run(["pdftotext", "-layout", str(path), "-"], check=True, capture_output=True, text=True).stdout
+
+
+def test_pictures_and_templates_from_python(program, fold_path, tmp_path):
+    """A build with the program writes pictures and print templates from Python as the command line does."""
+    assert lumenfold.has_picture_export
+    sys.path.insert(0, os.path.join(os.environ.get("LF_SOURCE_DIR", ""), "tests", "e2e"))
+    from png_pixels import PngImage
+
+    trace = lumenfold.Bench.load(fold_path).trace()
+    trace.export_picture(str(tmp_path / "paper.svg"))  # paper, as the command line's default for SVG
+    trace.export_picture(str(tmp_path / "screen.svg"), style="screen")
+    trace.export_picture(str(tmp_path / "screen.png"), pixels_per_mm=1)
+    trace.export_picture(str(tmp_path / "bench.pdf"))
+    trace.export_template(str(tmp_path / "template.pdf"), paper="letter")
+
+    # A 24 x 18 in board is 609.6 x 457.2 mm; the picture adds 15 mm all round.
+    for name in ("paper.svg", "screen.svg"):
+        subprocess.run(["xmllint", "--noout", str(tmp_path / name)], check=True)
+        assert 'width="639.6mm" height="487.2mm"' in (tmp_path / name).read_text(), name
+        subprocess.run(["rsvg-convert", "-w", "640", "-h", "487", "-o", str(tmp_path / (name + ".png")),
+                        str(tmp_path / name)], check=True)
+    assert re.match(r"1813\.0[34] x 1381\.0[34] pts", _pdf_info(tmp_path / "bench.pdf")["Page size"])
+
+    def px(mm_x, mm_y):  # bench mm to pixels at 1 px per mm, y up
+        return int(round(15 + mm_x)), int(round(15 + 457.2 - mm_y))
+
+    def farthest_from(im, rgb, at, r=2):  # the most unlike pixel near a point: a thin line shows in it
+        x, y = px(*at)
+        return max(sum(abs(a - b) for a, b in zip(im.rgb(x + dx, y + dy), rgb))
+                   for dx in range(-r, r + 1) for dy in range(-r, r + 1))
+
+    board_between_holes, laser_beam = (25.4, 25.4), (120, 100)
+    for name, board in (("paper.svg.png", (255, 255, 255)), ("screen.svg.png", (0x25, 0x2B, 0x35)),
+                        ("screen.png", (0x25, 0x2B, 0x35))):
+        im = PngImage(str(tmp_path / name))
+        assert (im.width, im.height) == (640, 487), name
+        assert farthest_from(im, board, board_between_holes, r=0) <= 9, (name, "board")
+        assert farthest_from(im, board, laser_beam) > 60, (name, "ray")
+
+    # The template equals the command line's page for page.
+    _cli(program, "export", fold_path, str(tmp_path / "cli.pdf"), "--template", "letter")
+    info, cli_info = _pdf_info(tmp_path / "template.pdf"), _pdf_info(tmp_path / "cli.pdf")
+    assert info["Page size"] == "612 x 792 pts (letter)"
+    assert int(info["Pages"]) > 1 and info["Pages"] == cli_info["Pages"]
+    text = _pdf_text(tmp_path / "template.pdf")
+    assert "Row 1 of" in text and text == _pdf_text(tmp_path / "cli.pdf")
+
+    for bad in (lambda: trace.export_picture(str(tmp_path / "b.gif")),
+                lambda: trace.export_picture(str(tmp_path / "b.svg"), style="chalk"),
+                lambda: trace.export_picture(str(tmp_path / "b.png"), pixels_per_mm=0),
+                lambda: trace.export_template(str(tmp_path / "t.pdf"), paper="a3"),
+                lambda: trace.export_template(str(tmp_path / "t.svg")),
+                lambda: trace.export_picture(str(tmp_path / "missing" / "b.svg"))):
+        with pytest.raises(ValueError):
+            bad()
 
 
 def test_traces_in_threads_share_nothing(fold_path):

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "core/board_grid.h"
 #include "support/builders.h"
 #include "ui/snap.h"
 
@@ -50,9 +51,33 @@ TEST(SnapPoint, RoundsEachCoordinateToTheChosenGrid) {
     App app;
     for (const auto& c : cases) {
         app.tools.snapGrid = c.grid;
-        const lf::Vec2 p = snapPoint(c.in, app.tools.snapGrid, c.free);
+        const lf::Vec2 p = snapPoint(c.in, app.tools.snapGrid, c.free, app.doc.scene.hardware);
         EXPECT_NEAR(p.x, c.out.x, 1e-9) << "grid " << int(c.grid) << " free " << c.free << " x " << c.in.x;
         EXPECT_NEAR(p.y, c.out.y, 1e-9) << "grid " << int(c.grid) << " free " << c.free << " y " << c.in.y;
+    }
+}
+
+TEST(SnapPoint, HolesFollowTheBoardsOwnGrid) {
+    lf::BoardHardware metric;
+    metric.metric = true;
+    lf::BoardHardware custom = metric;
+    custom.pitch_mm = 10;
+    const struct {
+        const char* name;
+        const lf::BoardHardware& board;
+        lf::Vec2 in, out;
+    } cases[] = {
+        {"metric: 25 mm pitch, first hole 12.5 mm in", metric, {40, 60}, {37.5, 62.5}},
+        {"custom 10 mm pitch, first hole 5 mm in", custom, {12, 31}, {15, 35}},
+    };
+    for (const auto& c : cases) {
+        const lf::Vec2 p = snapPoint(c.in, SnapGrid::Holes, false, c.board);
+        EXPECT_NEAR(p.x, c.out.x, 1e-9) << c.name;
+        EXPECT_NEAR(p.y, c.out.y, 1e-9) << c.name;
+        lf::Scene scene;
+        scene.hardware = c.board;
+        const lf::PostPlacement post = lf::placePost(scene, p);
+        EXPECT_EQ(post.fit, lf::PostFit::OnHole) << c.name << ": the snapped point is a hole centre";
     }
 }
 

@@ -109,7 +109,9 @@ void App::drawCanvas() {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(118 * res.uiScale);
     int grid = int(tools.snapGrid);
-    if (ImGui::Combo("##snap", &grid, "Off\0" "1/4 in\0" "1/2 in\0" "Holes (1 in)\0")) tools.snapGrid = SnapGrid(grid);
+    const std::string holes = "Holes (" + lf::holePitchText(doc.scene.hardware) + ")";
+    const char* grids[] = {"Off", "1/4 in", "1/2 in", holes.c_str()};
+    if (ImGui::Combo("##snap", &grid, grids, IM_ARRAYSIZE(grids))) tools.snapGrid = SnapGrid(grid);
     ImGui::SetItemTooltip("Grid that dragged elements snap to.\nHold Alt while dragging to bypass.");
     ImGui::SameLine();
     ImGui::TextDisabled("Units");

@@ -160,7 +160,7 @@ void App::canvasInput(const CanvasInput& in) {
             if (tools.placement.preset >= 0) {
                 const PlacementPose pose = poseForPlacement(lf::makePreset(tools.placement.preset), view,
                                                             trace.result.segments, in.bench, tools.snapGrid, in.alt,
-                                                            tools.placement.flipFold);
+                                                            tools.placement.flipFold, doc.scene.hardware);
                 const Element* added = doc.scene.add(pose.element);
                 doc.selectedId = added->id;
                 status = "Placed " + added->name + (pose.beam.found ? " on the beam" : "");
@@ -214,7 +214,7 @@ void App::canvasInput(const CanvasInput& in) {
         if (ImGui::IsMouseDragging(ImGuiMouseButton_Left, kMoveThresholdPx)) tools.drag.moved = true;
         if (tools.drag.moved && sel) {
             const Vec2 target = in.bench + tools.drag.offset;
-            Vec2 p = snapPoint(target, tools.snapGrid, in.alt);
+            Vec2 p = snapPoint(target, tools.snapGrid, in.alt, doc.scene.hardware);
             tools.drag.axisLock = AxisLock::None;
             if (in.shift) {
                 if (std::fabs(target.y - tools.drag.startPos.y) <= std::fabs(target.x - tools.drag.startPos.x)) {
@@ -258,7 +258,7 @@ void App::drawCanvasOverlays(const CanvasInput& in) const {
     if (in.hovered && tools.placement.preset >= 0) {
         const PlacementPose pose = poseForPlacement(lf::makePreset(tools.placement.preset), view,
                                                     trace.result.segments, in.bench, tools.snapGrid, in.alt,
-                                                    tools.placement.flipFold);
+                                                    tools.placement.flipFold, doc.scene.hardware);
         drawElement(dl, view, pose.element, DrawGhost);
         const bool folds = pose.beam.found && lf::beamMeeting(pose.element) == lf::BeamMeeting::Fold;
         if (folds) {

@@ -146,6 +146,8 @@ void App::runExport() {
     look.lineWidth = display.lineWidth;
     look.mounts = display.showMounts;
     look.collisions = &hardware.collisions;
+    look.beams = display.showBeamSize ? &trace.beams : nullptr;
+    look.beamMagnification = display.beamMagnification;
     look.style = exportStyle(dialogs.exporting);
     RgbaImage logoImage;
     const bool haveLogo = display.showLogo && readRgbaImage(dialogs.exporting.logoPath, logoImage);

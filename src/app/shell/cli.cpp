@@ -12,6 +12,7 @@
 #include "core/bill_of_materials.h"
 #include "core/csv_export.h"
 #include "core/file_output.h"
+#include "core/hardware_check.h"
 #include "core/layout_file.h"
 #include "core/trace_report.h"
 
@@ -26,14 +27,15 @@ const char* const kHelp =
     "  lumenfold check LAYOUT.lfl [--json] [--strict]\n"
     "                                  trace the bench and list what looks wrong with it;\n"
     "                                  exit code 3 when the list is not empty\n"
-    "  lumenfold export LAYOUT.lfl OUT.svg|OUT.pdf|OUT.png [--style paper|screen]\n"
+    "  lumenfold export LAYOUT.lfl OUT.svg|OUT.pdf|OUT.png [--style paper|screen] [--mounts]\n"
     "                                  write the bench picture: SVG and PDF at true scale,\n"
     "                                  PNG at 4 pixels per mm; paper colours are the default\n"
-    "                                  for SVG and PDF, the screen's for PNG\n"
+    "                                  for SVG and PDF, the screen's for PNG; --mounts draws\n"
+    "                                  the mounts and posts, collisions in red\n"
     "  lumenfold export LAYOUT.lfl OUT.csv [--detector NAME | --bom]\n"
     "                                  write the parts list, one detector's profile,\n"
     "                                  spectrum and figures, or the bill of materials\n"
-    "  lumenfold export LAYOUT.lfl OUT.pdf --template a4|letter\n"
+    "  lumenfold export LAYOUT.lfl OUT.pdf --template a4|letter [--mounts]\n"
     "                                  write the 1:1 print template tiled onto pages\n"
     "  lumenfold sweep LAYOUT.lfl --vary \"NAME.FIELD=START:STOP:STEP\" [--vary ...]\n"
     "                [--shard I/N] [--out OUT.csv|OUT.json] [--strict]\n"
@@ -138,6 +140,10 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
         std::fprintf(err, "lumenfold: --detector goes with a .csv output (see lumenfold --help)\n");
         return 2;
     }
+    if (cl.action == A::Export && csv && cl.mounts) {
+        std::fprintf(err, "lumenfold: --mounts goes with a picture or a template (see lumenfold --help)\n");
+        return 2;
+    }
     if (cl.action == A::Export && (csv || !cl.paper.empty()) && !cl.style.empty()) {
         std::fprintf(err, "lumenfold: --style goes with a picture (see lumenfold --help)\n");
         return 2;
@@ -162,6 +168,10 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
     RgbaImage logo;
     const bool haveLogo = readRgbaImage(paths.assetsDir + "/logo_small.rgba", logo);
     PictureInput in{scene, a.trace, a.detStats, BenchLook{}, haveLogo ? &logo : nullptr};
+    const std::vector<lf::Collision> collisions =
+        cl.mounts ? lf::findCollisions(scene, lf::TraceSettings{}) : std::vector<lf::Collision>{};
+    in.look.mounts = cl.mounts;
+    in.look.collisions = &collisions;
     in.look.style = cl.style.empty() ? defaultPictureStyle(pictureFormatOf(cl.outputPath))
                     : cl.style == "paper" ? PictureStyle::Paper
                                           : PictureStyle::Screen;

@@ -102,6 +102,8 @@ CommandLine parseSubcommand(int argc, const char* const* argv) {
             cl.detector = argv[i];
         } else if (exporting && arg == "--bom") {
             cl.bom = true;
+        } else if (exporting && arg == "--mounts") {
+            cl.mounts = true;
         } else if (exporting && arg == "--template") {
             if (++i >= argc) return usage("--template needs a paper size, a4 or letter");
             cl.paper = argv[i];

@@ -37,6 +37,7 @@ struct CommandLine {
     std::string style;        // export of a picture: "paper" or "screen"; empty = the format's own
     bool strict = false;      // trace and export: any problem reading the layout fails the command
     bool bom = false;         // export to CSV: the bill of materials instead of the parts list
+    bool mounts = false;      // pictures and templates: draw the mounts, posts and collisions
     std::string usageError;   // Usage: what was wrong
     std::vector<std::string> vary;  // sweep: Name.field=start:stop:step, one per varied field
     std::string shard;              // sweep: "i/N", empty for the whole grid

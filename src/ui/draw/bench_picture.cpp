@@ -10,6 +10,7 @@
 #include "ui/draw/label_layout.h"
 #include "core/spectrum.h"
 #include "core/units.h"
+#include "ui/draw/beam_draw.h"
 #include "ui/draw/colors.h"
 #include "ui/draw/element_draw.h"
 #include "ui/draw/mount_picture.h"
@@ -219,6 +220,7 @@ void drawBenchPicture(DrawSurface& out, const View& view, const lf::Scene& scene
     if (look.rulers) drawRulers(out, view, scene, look.inches, 1.0f, ink);
     if (look.rays) drawRays(out, view, tr, look.brightness, look.lineWidth, ink.glow);
     if (look.mounts) drawMounts(out, view, scene, look.collisions);
+    if (look.beams) drawBeamEnvelopes(out, view, *look.beams, look.beamMagnification, 1.0f);
     PaperInk paperInk(out);
     DrawSurface& symbols = paper ? static_cast<DrawSurface&>(paperInk) : out;
     for (const lf::Element& e : scene.elements) drawElement(symbols, view, e, 0);

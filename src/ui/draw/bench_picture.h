@@ -5,6 +5,7 @@
 
 #include <imgui_internal.h>
 
+#include "core/beam_path.h"
 #include "core/detector.h"
 #include "core/hardware_check.h"
 #include "core/scene.h"
@@ -47,6 +48,8 @@ struct BenchLook {
     float lineWidth = 1.2f;
     bool mounts = false;
     const std::vector<lf::Collision>* collisions = nullptr;  // drawn red with the mounts
+    const lf::BeamTrace* beams = nullptr;                     // laser beam envelopes, when shown
+    int beamMagnification = 1;
 };
 
 // The whole bench as the canvas draws it, without selection or hover marks.

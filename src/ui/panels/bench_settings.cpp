@@ -6,7 +6,6 @@
 
 #include "core/board_grid.h"
 #include "core/field_ranges.h"
-#include "core/length_text.h"
 #include "core/units.h"
 #include "ui/draw/beam_draw.h"
 #include "ui/panels/length_field.h"
@@ -62,9 +61,7 @@ bool benchSettingsPanel(lf::Scene& scene, lf::TraceSettings& settings, DisplayPr
     if (propI(rows, "Width", &scene.boardWidth, lf::kBoardMinInches, lf::kBoardMaxInches, widthTip)) resized = true;
     if (propI(rows, "Depth", &scene.boardDepth, lf::kBoardMinInches, lf::kBoardMaxInches, depthTip)) resized = true;
     infoRow(rows, "Size", "%.1f x %.1f mm", lf::boardWidthMm(scene), lf::boardDepthMm(scene));
-    const std::string pitch = scene.hardware.pitch_mm > 0 ? lf::fmtLen(scene.hardware.pitch_mm, !scene.hardware.metric)
-                              : scene.hardware.metric     ? "25 mm"
-                                                          : "1 in";
+    const std::string pitch = lf::holePitchText(scene.hardware);
     infoRow(rows, "Holes", "%d  (%s, %s pitch)",
             lf::holeCount(scene.hardware, lf::boardWidthMm(scene)) * lf::holeCount(scene.hardware, lf::boardDepthMm(scene)),
             scene.hardware.metric ? "M6" : "1/4 in", pitch.c_str());

@@ -80,6 +80,24 @@ TEST(Exports, PictureSizeIsTheBoardAtTrueScale) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST(Exports, PictureDrawsTheLaserEnvelopesWhenShown) {
+    const lf::Scene scene = lf::makeExample(2);  // a beam expander
+    const lf::BenchAnalysis a = lf::analyzeBench(scene, lf::TraceSettings{}, true);
+    ASSERT_FALSE(a.beams.branches.empty());
+    PictureInput in{scene, a.trace, a.detStats, BenchLook{}, nullptr};
+    std::string plain, envelopes;
+    ASSERT_TRUE(renderPicture(PictureFormat::Svg, in, 4, plain, nullptr));
+    in.look.beams = &a.beams;
+    in.look.beamMagnification = 10;
+    ASSERT_TRUE(renderPicture(PictureFormat::Svg, in, 4, envelopes, nullptr));
+    const auto paths = [](const std::string& svg) {
+        size_t n = 0;
+        for (size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) ++n;
+        return n;
+    };
+    EXPECT_GT(paths(envelopes), paths(plain));
+}
+
 TEST(Exports, FailedWritesLeaveNothingAndSayWhy) {
     TempDir dir;
     Harness h;
