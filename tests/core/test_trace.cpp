@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -22,6 +21,7 @@
 #include "core/trace.h"
 #include "random_element.h"
 #include "support/builders.h"
+#include "support/process_status.h"
 
 using namespace lf;
 using namespace lf::testing;
@@ -75,14 +75,6 @@ Scene randomBench(std::mt19937& rng) {
     s.add(at(makePreset(std::uniform_int_distribution<int>(0, 3)(rng)), x(rng), y(rng), angle(rng)));
     for (int i = count(rng); i > 0; --i) s.add(at(makePreset(presetRow(rng)), x(rng), y(rng), angle(rng)));
     return s;
-}
-
-// A figure of this process from /proc/self/status ("VmRSS", "Threads").
-long processStatus(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.compare(0, key.size() + 1, key + ":") == 0) return std::stol(line.substr(key.size() + 1));
-    return -1;
 }
 
 // Every detector hit of a bench, traced ray by ray through the element
@@ -420,18 +412,6 @@ TEST(Trace, HugeEmissionStopsAtTheSegmentLimit) {
 
 // Guards against each fresh trace starting a task arena of its own: a loop of
 // traces slowed down fiftyfold, grew by 8 kB a trace and once hung.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 TEST(Trace, ManyFreshTracesKeepMemoryAndThreadsFlat) {
     Element laser = at(makePreset(PresetId::Laser), 100, 200);
     laser.rays = 3;
@@ -450,8 +430,6 @@ TEST(Trace, ManyFreshTracesKeepMemoryAndThreadsFlat) {
         traceBoth();
         if (i % 500 == 0) threadsMost = std::max(threadsMost, processStatus("Threads"));
     }
-    // AddressSanitizer keeps freed memory in quarantine, so the resident size
-    // says nothing there; its leak check at exit stands in for this bound.
     if (!kAddressSanitizer) {
         EXPECT_LT(processStatus("VmRSS") - rssBefore, 20 * 1024) << "kB grown over 20 000 traces";
     }
