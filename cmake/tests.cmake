@@ -48,4 +48,7 @@ if(LF_BUILD_APP)
                      ${CMAKE_BINARY_DIR}/e2e/${name})
     set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE)
   endforeach()
+  # Fourteen benches loaded through the menus, each with its cards closed one
+  # by one, under software OpenGL: longer than the others on a busy machine.
+  set_tests_properties(e2e.bench_in_view PROPERTIES TIMEOUT 600)
 endif()

@@ -126,18 +126,34 @@ void Emission::open(const Emitter& src) {
     ray_.ray.lastElement = e.id;
     ray_.origin.source = e.id;
     ray_.origin.coherency = sourceCoherency(e);
+    ray_.origin.unitTrace = hasUnitTrace(ray_.origin.coherency);
     current_ = &src;
     pending_ = int64_t(src.wavelengths.size()) * int64_t(protos_.size());
+    cell_ = src.wavelengths.size();
+    proto_ = 0;
+    continuous_ = continuousSpectrum(e);
+    // Every wavelength of the source shares its prototypes' places.
+    const Surface& s = *src.surface;
+    placed_.clear();
+    for (const Proto& p : protos_) {
+        const Vec2 d = p.dir.x * s.u + p.dir.y * s.v;
+        const double len = length(d);
+        const Vec2 dir = len > 0 ? Vec2{d.x / len, d.y / len} : Vec2{1, 0};
+        placed_.push_back({s.origin + p.pos.x * s.u + p.pos.y * s.v, dir});
+    }
 }
 
 void Emission::next(SourceRay& out) {
     while (pending_ == 0) open(sources_[--next_]);
     --pending_;
+    if (proto_ == 0) {
+        proto_ = protos_.size();
+        --cell_;
+    }
+    --proto_;
     const Emitter& src = *current_;
-    const Surface& s = *src.surface;
-    const Element& e = *s.element;
-    const size_t k = size_t(pending_ / int64_t(protos_.size()));
-    const size_t i = size_t(pending_ % int64_t(protos_.size()));
+    const Element& e = *src.surface->element;
+    const size_t k = cell_, i = proto_;
     const Proto& p = protos_[i];
 
     out = ray_;
@@ -145,11 +161,9 @@ void Emission::next(SourceRay& out) {
     RayOrigin& origin = out.origin;
     ray.wavelength = src.wavelengths[k];
     origin.weight = src.weights[k];
-    origin.cell = continuousSpectrum(e) ? int32_t(k) : -1;
-    ray.pos = s.origin + p.pos.x * s.u + p.pos.y * s.v;
-    const Vec2 d = p.dir.x * s.u + p.dir.y * s.v;
-    const double len = length(d);
-    ray.dir = len > 0 ? Vec2{d.x / len, d.y / len} : Vec2{1, 0};
+    origin.cell = continuous_ ? int32_t(k) : -1;
+    ray.pos = placed_[i].pos;
+    ray.dir = placed_[i].dir;
     ray.power = origin.startPower = e.power_mW * src.weights[k] * p.weight / W_;
     origin.rayIndex = int32_t(i);
     origin.group = p.group;

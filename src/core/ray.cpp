@@ -4,6 +4,21 @@
 
 namespace lf {
 
+namespace {
+
+// A diagonal of +-1 with zeros of either sign elsewhere: what a tree of
+// mirrors, lenses, gratings and plain splitters makes of the identity.
+inline bool signDiagonal(const Jones& J) {
+    return std::fabs(J.m[0].real()) == 1 && J.m[0].imag() == 0 && J.m[1] == 0.0 && J.m[2] == 0.0 &&
+           std::fabs(J.m[3].real()) == 1 && J.m[3].imag() == 0;
+}
+
+}  // namespace
+
+bool hasUnitTrace(const Coherency& C) {
+    return C.xx + C.yy == 1 && std::isfinite(C.xy.real()) && std::isfinite(C.xy.imag());
+}
+
 Interaction::Interaction(const Ray& parent, const RayOrigin& origin, Vec2 hitPoint, double oplAtHit,
                          int32_t elementId, Vec2 u, Vec2 v, std::vector<Ray>& stack, TraceLog& log)
     : parent_(parent), origin_(origin), hit_(hitPoint), opl_(oplAtHit), elementId_(elementId), u_(u), v_(v),
@@ -31,7 +46,10 @@ void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, c
         Jp.m[2] = J.m[2] * M.m[0] + J.m[3] * M.m[2];
         Jp.m[3] = J.m[2] * M.m[1] + J.m[3] * M.m[3];
     }
-    const double T = traceJCJ(Jp, origin_.coherency, Jp).real();
+    // With Jp a diagonal of +-1, tr(Jp C Jp^H) sums xx, yy and zeros in the
+    // order traceJCJ adds them, so it is exactly the coherency's trace.
+    const double T =
+        origin_.unitTrace && signDiagonal(Jp) ? 1.0 : traceJCJ(Jp, origin_.coherency, Jp).real();
     if (!(T > 1e-14)) return;
 
     stack_.push_back(parent_);

@@ -18,7 +18,14 @@ struct RayOrigin {
     int32_t cell = -1;
     int32_t rayIndex = 0, group = 0;
     Coherency coherency;
+    // The coherency's trace is exactly 1 (and it is finite). Then a ray whose
+    // Jones matrix is a diagonal of +-1 keeps its power through an element,
+    // bit for bit, and the spawn rule need not work the trace out.
+    bool unitTrace = false;
 };
+
+// Whether the coherency's trace is exactly 1 in floating point.
+bool hasUnitTrace(const Coherency& C);
 
 // One pending ray of a trace: only what a run or an interaction changes, so
 // that pushing and popping it stays cheap.

@@ -102,16 +102,32 @@ inline void conicPoint(double c, double k, double z0, Vec2 p, Vec2 d, double t, 
     normal = len > 0 ? Vec2{g.x / len, g.y / len} : Vec2{1, 0};
 }
 
-// The point and normal are worked out for the nearest surface only.
+// Whether a ray can meet a surface lying within lo <= x <= hi before the
+// best hit so far (when `any`): a surface behind the ray, or one the ray
+// enters only past that hit, is passed by without solving for it. The
+// margin grows with the ray's distance, which the frame change rounds.
+inline bool mayMeetSlab(double lo, double hi, Vec2 p, Vec2 d, bool any, double tBest) {
+    const double slack = 1e-12 * std::fabs(p.x);
+    lo -= slack;
+    hi += slack;
+    if (d.x > 0) return !(p.x > hi) && !(any && lo - p.x > tBest * d.x);
+    if (d.x < 0) return !(p.x < lo) && !(any && p.x - hi > tBest * -d.x);
+    return !(p.x < lo || p.x > hi);
+}
+
+// The point and normal are worked out for the nearest surface only; the rear
+// surface is not solved for when the front one is met before the ray could
+// reach it, nor either one that lies behind the ray.
 bool meetRealLens(const Surface& s, Vec2 p, Vec2 d, Hit& hit) {
     bool any = false;
     double t = 0;
-    if (conicRoot(s.c1, 0, s.z1, 0, s.h, p, d, t)) {
+    if (mayMeetSlab(s.lo1, s.hi1, p, d, false, 0) && conicRoot(s.c1, 0, s.z1, 0, s.h, p, d, t)) {
         hit.t = t;
         hit.kind = kLensFront;
         any = true;
     }
-    if (conicRoot(s.c2, 0, s.z2, 0, s.h, p, d, t) && (!any || t < hit.t)) {
+    if (mayMeetSlab(s.lo2, s.hi2, p, d, any, hit.t) && conicRoot(s.c2, 0, s.z2, 0, s.h, p, d, t) &&
+        (!any || t < hit.t)) {
         hit.t = t;
         hit.kind = kLensRear;
         any = true;
@@ -293,6 +309,14 @@ Surface makeSurface(const Element& e) {
         s.e1 = s.z1 + conicSag(s.c1, 0, s.h);
         s.e2 = s.z2 + conicSag(s.c2, 0, s.h);
         reach = std::max(std::fabs(s.z1) + std::fabs(s.e1 - s.z1), std::fabs(s.z2) + std::fabs(s.e2 - s.z2));
+        // conicSag past a surface's reach overestimates it, so the extent
+        // holds the whole vertex branch; the margin is far above the error
+        // of a root, even for a ray grazing the surface.
+        const double margin = 1e-4 * (s.h + reach) + 1e-9;
+        s.lo1 = std::min(s.z1, s.e1) - margin;
+        s.hi1 = std::max(s.z1, s.e1) + margin;
+        s.lo2 = std::min(s.z2, s.e2) - margin;
+        s.hi2 = std::max(s.z2, s.e2) + margin;
     }
     if (e.type == ElemType::Dichroic) s.bands = mergedBands(e.bands);
     // Ideal lenses are met on their nodal planes, which may lie anywhere.
@@ -342,12 +366,15 @@ bool meetSurface(const Surface& s, Vec2 pos, Vec2 dir, double wavelength, Hit& h
     return met;
 }
 
-void keepNearestHit(const std::vector<Surface>& surfaces, size_t i, const Ray& ray, Hit& candidate, Hit& best,
-                    bool& any) {
-    const Surface& s = surfaces[i];
+namespace {
+
+// One element against the best hit so far; inlined into the plain search,
+// which runs for every ray of a small bench.
+inline void tryElement(const Surface& s, size_t i, const Ray& ray, Hit& candidate, Hit& best, bool& any) {
     if (s.id == ray.lastElement || s.type == ElemType::Source) return;  // sources are never met
     if (s.bound > 0) {
-        // Pass by elements the ray's line misses, lies past, or cannot reach before the best hit.
+        // Pass by elements the ray's line misses, lies past, or cannot reach
+        // before the best hit, before any change into the element's frame.
         const Vec2 rel = s.origin - ray.pos;
         const double along = dot(rel, ray.dir);
         if (std::fabs(cross(ray.dir, rel)) > s.bound || along < -s.bound) return;
@@ -361,10 +388,18 @@ void keepNearestHit(const std::vector<Surface>& surfaces, size_t i, const Ray& r
     }
 }
 
+}  // namespace
+
+void keepNearestHit(const std::vector<Surface>& surfaces, size_t i, const Ray& ray, Hit& candidate, Hit& best,
+                    bool& any) {
+    tryElement(surfaces[i], i, ray, candidate, best, any);
+}
+
 bool nearestHit(const std::vector<Surface>& surfaces, const Ray& ray, Hit& hit) {
     bool any = false;
     Hit candidate;
-    for (size_t i = 0; i < surfaces.size(); ++i) keepNearestHit(surfaces, i, ray, candidate, hit, any);
+    const Surface* s = surfaces.data();
+    for (size_t i = 0; i < surfaces.size(); ++i) tryElement(s[i], i, ray, candidate, hit, any);
     return any;
 }
 

@@ -17,6 +17,9 @@ struct Surface {
     double c1 = 0, k = 0;           // mirror, or lens front curvature
     double z1 = 0, c2 = 0, z2 = 0;  // lens vertices and rear curvature
     double e1 = 0, e2 = 0;          // lens surfaces at the rim
+    // Axial extent of each lens surface, widened by a margin that covers the
+    // rounding of a computed root, so that the search can pass a surface by.
+    double lo1 = 0, hi1 = 0, lo2 = 0, hi2 = 0;
     // Radius about the origin that holds every point where the element can
     // be met, so that the hit search can pass it by; 0 when unbounded.
     double bound = 0;

@@ -444,3 +444,54 @@ TEST(Surfaces, HitSearchAgreesWithTestingEveryElement) {
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(hits, 500);  // the sweep exercises real hits
 }
+
+// A lens passes by a surface the ray cannot reach before the nearer one; that
+// must never change the hit. Rays start anywhere, inside the glass and on its
+// surfaces too (where a traced ray starts after refraction), and lenses run
+// from thin to hemispheres and beyond.
+TEST(Surfaces, LensSearchAgreesWithSolvingEverySurface) {
+    std::mt19937 rng(25);
+    std::uniform_real_distribution<double> unit(-1, 1), radius(5, 400), thick(1, 60), size(5, 120);
+    int mismatches = 0, fromSurface = 0;
+    for (int n = 0; n < 400; ++n) {
+        Element e = element(ElemType::Lens, 180 * unit(rng));
+        e.lShape = LensShape(n % 5);
+        e.r1 = radius(rng);
+        e.r2 = radius(rng);
+        e.thickness = thick(rng);
+        e.size = size(rng);
+        sanitize(e);
+        const Surface s = makeSurface(e);
+        std::vector<Ray> rays;
+        for (int r = 0; r < 40; ++r) {
+            const Vec2 local{s.h * 1.5 * unit(rng), s.h * 1.2 * unit(rng)};
+            rays.push_back(rayAt(s.origin + local.x * s.u + local.y * s.v, dirFromDeg(180 * unit(rng))));
+        }
+        for (size_t r = 0; r < rays.size(); ++r) {
+            const Ray& ray = rays[r];
+            Hit fast;
+            const bool met = meetSurface(s, ray.pos, ray.dir, ray.wavelength, fast);
+            // Every surface solved: the front, then the rear, then the rim, the
+            // strictly nearer one winning.
+            const Vec2 rel = ray.pos - s.origin;
+            const Vec2 p{dot(rel, s.u), dot(rel, s.v)}, d{dot(ray.dir, s.u), dot(ray.dir, s.v)};
+            double best = INFINITY, t = 0;
+            int kind = 0;
+            Vec2 point, normal;
+            if (conicHit(s.c1, 0, s.z1, 0, s.h, p, d, t, point, normal)) best = t, kind = kLensFront;
+            if (conicHit(s.c2, 0, s.z2, 0, s.h, p, d, t, point, normal) && t < best) best = t, kind = kLensRear;
+            for (double y : {-s.h, s.h}) {
+                const double tr = (y - p.y) / d.y, u = p.x + tr * d.x;
+                if (std::fabs(d.y) > 1e-12 && tr > 1e-7 && s.e1 <= u && u <= s.e2 && tr < best) best = tr, kind = kLensRim;
+            }
+            if (met != (kind != 0) || (met && (fast.t != best || fast.kind != kind))) ++mismatches;
+            // The next ray leaves the surface just met, into a random direction.
+            if (met && fast.kind != kLensRim && r + 1 < rays.size() && r % 2 == 0) {
+                rays[r + 1] = rayAt(ray.pos + fast.t * ray.dir, dirFromDeg(180 * unit(rng)));
+                ++fromSurface;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(fromSurface, 1000);
+}

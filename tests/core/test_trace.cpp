@@ -3,21 +3,25 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "core/catalog.h"
 #include "core/detector.h"
+#include "core/emission.h"
 #include "core/examples.h"
 #include "core/geometry.h"
 #include "core/layout_file.h"
 #include "core/ray.h"
+#include "core/surfaces.h"
 #include "core/trace.h"
 #include "random_element.h"
 #include "support/builders.h"
+#include "support/process_status.h"
 
 using namespace lf;
 using namespace lf::testing;
@@ -73,12 +77,40 @@ Scene randomBench(std::mt19937& rng) {
     return s;
 }
 
-// A figure of this process from /proc/self/status ("VmRSS", "Threads").
-long processStatus(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.compare(0, key.size() + 1, key + ":") == 0) return std::stol(line.substr(key.size() + 1));
-    return -1;
+// Every detector hit of a bench, traced ray by ray through the element
+// search and interactions alone, with every spawn working out the trace of
+// the full Jones product: what the tracer's shortcut for matrices of signs
+// must reproduce bit for bit.
+std::map<int, std::vector<DetHit>> fullMatrixHits(const Scene& scene, const TraceSettings& settings) {
+    std::vector<Surface> surfaces;
+    for (const Element& e : scene.elements) surfaces.push_back(makeSurface(e));
+    TraceResult booked;
+    Emission emission;
+    emission.start(scene, surfaces, booked);
+    TraceLog log;
+    std::vector<Ray> stack;
+    SourceRay root;
+    while (!emission.done()) {
+        emission.next(root);
+        root.origin.unitTrace = false;
+        stack.assign(1, root.ray);
+        while (!stack.empty()) {
+            const Ray ray = stack.back();
+            stack.pop_back();
+            if (ray.interactions > settings.maxInteractions ||
+                ray.power < root.origin.startPower * settings.dropThreshold)
+                continue;
+            Hit hit;
+            if (!nearestHit(surfaces, ray, hit)) continue;
+            const Surface& s = surfaces[size_t(hit.surface)];
+            Interaction io(ray, root.origin, ray.pos + hit.t * ray.dir, ray.opl + ray.index * hit.t, s.id, s.u,
+                           s.v, stack, log);
+            interact(s, hit, io);
+        }
+    }
+    std::map<int, std::vector<DetHit>> hits;
+    for (size_t i = 0; i < log.hits.size(); ++i) hits[log.hitDetectors[i]].push_back(log.hits[i]);
+    return hits;
 }
 
 }  // namespace
@@ -380,18 +412,6 @@ TEST(Trace, HugeEmissionStopsAtTheSegmentLimit) {
 
 // Guards against each fresh trace starting a task arena of its own: a loop of
 // traces slowed down fiftyfold, grew by 8 kB a trace and once hung.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 TEST(Trace, ManyFreshTracesKeepMemoryAndThreadsFlat) {
     Element laser = at(makePreset(PresetId::Laser), 100, 200);
     laser.rays = 3;
@@ -410,8 +430,6 @@ TEST(Trace, ManyFreshTracesKeepMemoryAndThreadsFlat) {
         traceBoth();
         if (i % 500 == 0) threadsMost = std::max(threadsMost, processStatus("Threads"));
     }
-    // AddressSanitizer keeps freed memory in quarantine, so the resident size
-    // says nothing there; its leak check at exit stands in for this bound.
     if (!kAddressSanitizer) {
         EXPECT_LT(processStatus("VmRSS") - rssBefore, 20 * 1024) << "kB grown over 20 000 traces";
     }
@@ -451,4 +469,59 @@ TEST(Trace, FuzzerRegressionInputs) {
             }
         }
     }
+}
+
+// A closed cavity of a splitter and mirrors with a polarizer in one arm and a
+// detector on one port: each tree's rays run as matrices of signs until they
+// cross the polarizer, and the detector sees both kinds from one source.
+// Unpolarized, circular and linear light (at 3 degrees cos^2 + sin^2 is not 1,
+// so those rays take the full product all the way) must give what the full
+// Jones product gives.
+TEST(Trace, SignMatricesGiveTheFullProductsResult) {
+    Scene s;
+    for (auto [kind, angle, y] : {std::tuple{PolKind::Unpolarized, 0.0, 195.0},
+                                  std::tuple{PolKind::LeftCircular, 0.0, 200.0},
+                                  std::tuple{PolKind::Linear, 3.0, 205.0}}) {
+        Element beam = at(makePreset(PresetId::Collimated), 150, y, 0);
+        beam.rays = 3;
+        beam.size = 2;
+        beam.specKind = SpectrumKind::Single;
+        beam.polKind = kind;
+        beam.polAngle = angle;
+        s.add(beam);
+    }
+    s.add(at(makePreset(PresetId::FlatMirror), 100, 200, 0));
+    s.add(at(makePreset(PresetId::BeamSplitter), 300, 200, 135));
+    Element polarizer = at(makePreset(PresetId::Polarizer), 380, 200, 0);
+    polarizer.axisDeg = 30;
+    s.add(polarizer);
+    s.add(at(makePreset(PresetId::FlatMirror), 450, 200, 180));
+    s.add(at(makePreset(PresetId::FlatMirror), 300, 350, -90));
+    s.add(at(makePreset(PresetId::Detector), 300, 50, 90));
+
+    TraceSettings settings;
+    settings.threads = 1;
+    const TraceResult fast = trace(s, settings);
+    const auto full = fullMatrixHits(s, settings);
+    const int detector = s.elements.back().id;
+    ASSERT_EQ(fast.hits.size(), 1u);
+    const auto& hits = fast.hits.at(detector);
+    ASSERT_EQ(hits.size(), full.at(detector).size());
+    int signs = 0, sources = 0;
+    std::map<int, int> kinds;  // per source: 1 signs seen, 2 full matrices seen
+    for (size_t i = 0; i < hits.size(); ++i) {
+        const DetHit &p = hits[i], &q = full.at(detector)[i];
+        EXPECT_TRUE(p.pos == q.pos && p.power == q.power && p.powerPerWeight == q.powerPerWeight &&
+                    p.rayKey == q.rayKey && p.pathKey == q.pathKey && p.opl == q.opl && sameJones(p.jones, q.jones))
+            << "hit " << i;
+        const bool diagonal = p.jones.m[1] == 0.0 && p.jones.m[2] == 0.0 && std::fabs(p.jones.m[0].real()) == 1 &&
+                              std::fabs(p.jones.m[3].real()) == 1;
+        signs += diagonal;
+        kinds[p.source] |= diagonal ? 1 : 2;
+    }
+    for (const auto& [source, seen] : kinds) sources += seen == 3;
+    EXPECT_GT(signs, 0);
+    EXPECT_LT(signs, int(hits.size()));
+    EXPECT_EQ(sources, 2);  // the unpolarized and the circular source
+    EXPECT_EQ(kinds[s.elements[2].id], 2);  // the 3-degree one
 }

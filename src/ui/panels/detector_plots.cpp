@@ -1,5 +1,6 @@
 #include "ui/draw/colors.h"
 #include "ui/panels/detector_plots.h"
+#include "ui/panels/spectrum_curve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,22 +106,49 @@ void spectrumPlot(const lf::DetStats& st, float w, double scale, bool logAxis, f
     const ImVec2 p1 = p0 + ImVec2(w, h);
     plotBackground(dl, p0, p1);
     const int bins = int(st.spectrum.size());
-    const double binWidth = (st.specMax - st.specMin) / bins;
     const int columns = int(w);
-    if (scale > 0 && binWidth > 0) {
-        ImVec2 prev;
+    if (scale > 0 && bins > 0 && st.specMax > st.specMin) {
+        const SpectrumCurve curve = spectrumCurve(st.spectrum, st.specMin, st.specMax);
+        const float base = p1.y - 2;
+        const auto topOf = [&](double k) { return base - (h - 6) * spectrumHeight(k, scale, logAxis); };
+        // The outline of the continuous stretch being drawn, from the base line round its top.
+        std::vector<ImVec2> outline;
+        const auto closeOutline = [&](float x) {
+            if (outline.empty()) return;
+            outline.push_back(ImVec2(x, base));
+            dl->AddPolyline(outline.data(), int(outline.size()), colors::kSpectrumOutline, ImDrawFlags_None, 1.2f);
+            outline.clear();
+        };
         for (int i = 0; i < columns; ++i) {
-            const double k = spanMax(st.spectrum, columnCells(i, w, bins)) / binWidth;
-            const float height = spectrumHeight(k, scale, logAxis);
-            float rgb[3];
-            lf::wavelengthToRGB(st.specMin + (st.specMax - st.specMin) * (i + 0.5) / w, rgb);
-            const ImVec2 top(p0.x + i + 0.5f, p1.y - 2 - (h - 6) * height);
-            if (height > 0)
-                dl->AddRectFilled(ImVec2(p0.x + i, top.y), ImVec2(p0.x + i + 1, p1.y - 2),
+            const float x = p0.x + i;
+            const CellSpan span = columnCells(i, w, bins);
+            double continuum = 0, line = 0;
+            bool inStretch = false;
+            for (int b = span.first; b <= span.last; ++b) {
+                continuum += curve.continuum[b];
+                inStretch = inStretch || curve.continuum[b] > 0;
+                line = std::max(line, curve.lines[b]);
+            }
+            continuum /= span.last - span.first + 1;
+            float top = base;
+            if (inStretch) {
+                top = topOf(continuum);
+                if (outline.empty()) outline.push_back(ImVec2(x, base));
+                outline.push_back(ImVec2(x + 0.5f, top));
+            } else {
+                closeOutline(x);
+            }
+            const float lineTop = line > 0 ? topOf(line) : base;
+            top = std::min(top, lineTop);
+            if (top < base) {
+                float rgb[3];
+                lf::wavelengthToRGB(st.specMin + (st.specMax - st.specMin) * (i + 0.5) / w, rgb);
+                dl->AddRectFilled(ImVec2(x, top), ImVec2(x + 1, base),
                                   ImGui::ColorConvertFloat4ToU32(ImVec4(rgb[0], rgb[1], rgb[2], 0.55f)));
-            if (i > 0) dl->AddLine(prev, top, colors::kSpectrumOutline, 1.2f);
-            prev = top;
+            }
+            if (lineTop < base) dl->AddLine(ImVec2(x + 0.5f, base), ImVec2(x + 0.5f, lineTop), colors::kSpectrumOutline, 1.2f);
         }
+        closeOutline(p0.x + columns);
     }
     dl->AddRect(p0, p1, colors::kFrame, 3, 0, 1);
     ImGui::Dummy(ImVec2(w, h));

@@ -23,7 +23,8 @@ void sensorPicture(const lf::DetStats& st, float w, float colMax, float s);
 // Irradiance profile; profMax is the cell power at the top of the plot.
 void profilePlot(const lf::DetStats& st, float w, float profMax, float s);
 
-// Received spectrum; scale is the spectral density (mW per nm) at the top.
+// Received spectrum, a continuum as one smoothed curve and narrow lines as
+// lines; scale is the spectral density (mW per nm) at the top.
 void spectrumPlot(const lf::DetStats& st, float w, double scale, bool logAxis, float s);
 
 // Wavelength ticks from a (left) to b (right) nm under a plot, in the given font.

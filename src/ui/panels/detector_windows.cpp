@@ -15,6 +15,7 @@
 #include "ui/panels/length_field.h"
 #include "core/length_text.h"
 #include "ui/panels/prop_rows.h"
+#include "ui/panels/spectrum_curve.h"
 
 namespace {
 
@@ -45,10 +46,8 @@ double largest(const std::vector<float>& v) {
     return v.empty() ? 0.0 : double(*std::max_element(v.begin(), v.end()));
 }
 
-double spectralPeak(const lf::DetStats& st) {
-    const double binWidth = (st.specMax - st.specMin) / double(st.spectrum.size());
-    return binWidth > 0 ? largest(st.spectrum) / binWidth : 0.0;
-}
+// The top of the plot: the highest density drawn, once the continuum is smoothed.
+double spectralPeak(const lf::DetStats& st) { return curvePeak(spectrumCurve(st.spectrum, st.specMin, st.specMax)); }
 
 Peaks globalPeaks(const lf::Scene& scene, const std::map<int, lf::DetStats>& stats) {
     Peaks p;

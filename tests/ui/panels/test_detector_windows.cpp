@@ -10,6 +10,7 @@
 #include "harness.h"
 #include "core/examples.h"
 #include "ui/panels/bench_cover.h"
+#include "ui/draw/colors.h"
 #include "ui/panels/detector_plots.h"
 #include "window_readback.h"
 
@@ -330,6 +331,151 @@ TEST(DetectorWindows, HidingACardOrWindowClearsShowWindowAndIsNoEdit) {
     }
     EXPECT_FALSE(h.app.doc.modified);
     EXPECT_EQ(int(h.app.doc.undoStack.size()), steps) << "no step to undo";
+}
+
+namespace {
+
+// The analysis books a continuum in steps of 0.2 nm into whole bins, so each
+// bin holds a whole number of steps: the comb the plot must not show.
+std::vector<float> steppedBand(double specMin, double specMax, double from, double to, float perStep) {
+    std::vector<float> bins(600, 0.0f);
+    for (double wl = from + 0.1; wl < to; wl += 0.2) bins[size_t((wl - specMin) / (specMax - specMin) * 600)] += perStep;
+    return bins;
+}
+
+void addLine(std::vector<float>& bins, double specMin, double specMax, double wl, float power) {
+    bins[size_t((wl - specMin) / (specMax - specMin) * 600)] += power;
+}
+
+lf::DetStats spectrumLight(std::vector<float> bins, double specMin, double specMax) {
+    lf::DetStats st = uniformLight(0.01f);
+    st.spectrum = std::move(bins);
+    st.specMin = specMin;
+    st.specMax = specMax;
+    return st;
+}
+
+// Fill columns in runs of adjacent columns.
+std::vector<std::vector<Column>> adjacentRuns(const std::vector<Column>& fill) {
+    std::vector<std::vector<Column>> runs;
+    for (const Column& c : fill) {
+        if (runs.empty() || std::fabs(c.x - runs.back().back().x - 1) > 0.01f) runs.emplace_back();
+        runs.back().push_back(c);
+    }
+    return runs;
+}
+
+// How often a run's top turns between rising and falling, steps under half a pixel aside.
+int turns(const std::vector<Column>& run) {
+    int count = 0, last = 0;
+    for (size_t i = 1; i < run.size(); ++i) {
+        const float d = run[i - 1].top - run[i].top;
+        const int dir = d > 0.5f ? 1 : d < -0.5f ? -1 : 0;
+        if (dir == 0) continue;
+        if (last != 0 && dir != last) ++count;
+        last = dir;
+    }
+    return count;
+}
+
+// Vertices drawn in the spectrum outline's colour.
+std::vector<ImVec2> outlinePoints(const Harness& h, const char* window) {
+    std::vector<ImVec2> out;
+    if (const ImDrawList* dl = h.drawList(window))
+        for (const ImDrawVert& v : dl->VtxBuffer)
+            if (v.col == colors::kSpectrumOutline) out.push_back(v.pos);
+    return out;
+}
+
+}  // namespace
+
+// Guards against the comb of bins that hold one step more or less than their
+// neighbours showing as spikes in the fill and its outline.
+TEST(DetectorPlots, BroadbandSpectrumIsOneSmoothCurveUnderItsOutline) {
+    struct Case {
+        const char* name;
+        double specMin, specMax, from, to;
+    };
+    const Case cases[] = {
+        {"wide axis: two or three steps a bin", 420, 680, 420, 680},
+        {"band inside a wide axis", 420, 680, 470, 600},
+        {"20 nm axis: one bin in six lit", 622.8, 642.8, 625, 635},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyntheticBench b({spectrumLight(steppedBand(c.specMin, c.specMax, c.from, c.to, 1e-3f), c.specMin, c.specMax)});
+        const std::string w = b.window(0);
+        ImGui::SetWindowSize(w.c_str(), ImVec2(340, 420));
+        b.h.frame(2);
+        const std::vector<std::vector<Column>> runs = adjacentRuns(spectrumFill(b.h, w.c_str()));
+        ASSERT_EQ(runs.size(), 1u) << "one filled stretch";
+        const std::vector<Column>& run = runs.front();
+        const float plot = 300 * float(c.to - c.from) / float(c.specMax - c.specMin);
+        EXPECT_GT(float(run.size()), 0.8f * plot);
+        EXPECT_LE(turns(run), 1) << "rises, stays, falls: no comb";
+        const float tallest = std::min_element(run.begin(), run.end(), [](const Column& p, const Column& q) {
+                                  return p.top < q.top;
+                              })->top;
+        EXPECT_NEAR(run.front().bottom - tallest, 58, 1) << "the curve's peak reaches the top";
+
+        // The outline runs along the fill's top: nothing stands above it.
+        const std::vector<ImVec2> outline = outlinePoints(b.h, w.c_str());
+        ASSERT_GT(outline.size(), run.size());
+        int onTop = 0;
+        for (const ImVec2& p : outline) {
+            // The highest fill top within a pixel, where the line's corners may reach.
+            float near = FLT_MAX;
+            for (const Column& col : run)
+                if (std::fabs(col.x + 0.5f - p.x) <= 1.0f) near = std::min(near, col.top);
+            if (near == FLT_MAX) continue;
+            EXPECT_GT(p.y, near - 1.6f) << "outline above the fill at x " << p.x;
+            onTop += std::fabs(p.y - near) < 1.6f;
+        }
+        EXPECT_GT(onTop, int(run.size()));
+    }
+}
+
+// Narrow lines are not smoothed away: each stays a thin stroke of full height.
+TEST(DetectorPlots, NarrowLinesStayLinesAlsoOnAContinuum) {
+    struct Case {
+        const char* name;
+        double specMin, specMax;
+        std::vector<double> lines;
+        bool continuum;
+    };
+    const Case cases[] = {
+        {"laser", 622.8, 642.8, {632.8}, false},
+        {"three lines", 490, 610, {500, 550, 600}, false},
+        {"laser on a lamp", 420, 680, {632.8}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> bins =
+            c.continuum ? steppedBand(c.specMin, c.specMax, c.specMin, c.specMax, 1e-4f) : std::vector<float>(600, 0.0f);
+        for (double wl : c.lines) addLine(bins, c.specMin, c.specMax, wl, 1.0f);
+        SyntheticBench b({spectrumLight(bins, c.specMin, c.specMax)});
+        const std::string w = b.window(0);
+        ImGui::SetWindowSize(w.c_str(), ImVec2(340, 420));
+        b.h.frame(2);
+        const std::vector<Column> fill = spectrumFill(b.h, w.c_str());
+        ASSERT_FALSE(fill.empty());
+        std::vector<Column> tall;
+        for (const Column& col : fill)
+            if (col.bottom - col.top > 57) tall.push_back(col);
+        ASSERT_EQ(adjacentRuns(tall).size(), c.lines.size()) << "one full-height stroke a line";
+        for (const std::vector<Column>& stroke : adjacentRuns(tall)) EXPECT_LE(stroke.size(), 2u);
+        if (c.continuum) {
+            const std::vector<std::vector<Column>> runs = adjacentRuns(fill);
+            ASSERT_EQ(runs.size(), 1u);
+            const float at = (tall.front().x - fill.front().x) / (fill.back().x - fill.front().x);
+            EXPECT_NEAR(at, (632.8 - 420) / 260, 0.02) << "the line where its wavelength is";
+            int low = 0;
+            for (const Column& col : fill) low += col.bottom - col.top < 6;
+            EXPECT_GT(low, int(fill.size()) - 3) << "the lamp lies low beside the line";
+        } else {
+            EXPECT_EQ(adjacentRuns(fill).size(), c.lines.size()) << "nothing filled between the lines";
+        }
+    }
 }
 
 namespace {
