@@ -3,14 +3,7 @@
 # file present and with one image missing (on a copy of the program).
 # Usage: app_cli.sh <program> <source dir> <scratch dir>
 set -euo pipefail
-program=$1
-scratch=$3
-rm -rf "$scratch"
-mkdir -p "$scratch/home"
-export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
-unset DISPLAY WAYLAND_DISPLAY
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib/windowless.bash" "$@"
 
 # --version: exactly one line, exit 0, even after a file name; later options unread
 out=$("$program" --version)
