@@ -17,8 +17,6 @@ target_link_libraries(lumenfold_ui PUBLIC lumenfold_core imgui_api PkgConfig::CA
 file(GLOB_RECURSE LF_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
 list(REMOVE_ITEM LF_APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/shell/main.cpp)
 add_library(lumenfold_app STATIC ${LF_APP_SOURCES})
-# The version, written once in project(VERSION).
-configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in ${CMAKE_BINARY_DIR}/generated/app/version.h @ONLY)
 target_include_directories(lumenfold_app PUBLIC ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(lumenfold_app PRIVATE ${LF_WARNINGS})
 target_link_libraries(lumenfold_app PUBLIC lumenfold_ui)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "core/archive.h"
 #include "core/bench_analysis.h"
 #include "core/catalog.h"
@@ -311,7 +312,7 @@ py::array_t<float> floats(const std::vector<float>& v) { return py::array_t<floa
 
 PYBIND11_MODULE(lumenfold, m) {
     m.doc() = "Lumenfold optical benches: load, edit, trace, sweep and export from Python.";
-    m.attr("__version__") = "1.1";
+    m.attr("__version__") = kLumenfoldVersion;
 
     m.def("fields", &fieldList, "Every element field: name, kind and, where it has one, the legal range.");
     m.def("presets", [] {

@@ -21,6 +21,7 @@ pybind11_add_module(lumenfold_python MODULE
   ${CMAKE_SOURCE_DIR}/src/python/exports.cpp)
 set_target_properties(lumenfold_python PROPERTIES OUTPUT_NAME lumenfold LIBRARY_OUTPUT_DIRECTORY ${LF_PYTHON_DIR})
 target_compile_options(lumenfold_python PRIVATE ${LF_WARNINGS})
+target_include_directories(lumenfold_python PRIVATE ${CMAKE_BINARY_DIR}/generated)
 
 # A shared module takes position-independent code only, so the libraries it
 # links (the core, and with the program the interface libraries and the
