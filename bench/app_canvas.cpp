@@ -87,7 +87,7 @@ void BM_CanvasSegmentLimitGpuPath(benchmark::State& state) {
     h.app.display.showRays = false;
     const auto rays = [&h] {
         h.app.res.rayRenderer.addToDrawList(ImGui::GetForegroundDrawList(), h.app.canvas.view, h.app.trace.result,
-                                        h.app.trace.key, h.app.display.brightness, h.app.display.lineWidth);
+                                            h.app.trace.key, h.app.display.brightness, h.app.display.lineWidth);
     };
     ImGui::NewFrame();
     rays();  // the first turn packs the segments

@@ -127,8 +127,7 @@ void analyzeFocusedBeam(benchmark::State& state, double width, double before) {
     const int32_t sensorId = scene.add(sensor)->id;
     const TraceResult traced = trace(scene, TraceSettings{});
     const std::vector<DetHit>& hits = traced.hits.at(sensorId);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(analyzeDetector(scene, *scene.find(sensorId), hits, true).power);
+    for (auto _ : state) benchmark::DoNotOptimize(analyzeDetector(scene, *scene.find(sensorId), hits, true).power);
     state.counters["hits"] = double(hits.size());
     state.counters["mW"] = analyzeDetector(scene, *scene.find(sensorId), hits, true).power;
 }

@@ -128,10 +128,20 @@ void traceFreshThickLens(benchmark::State& state) { runFresh(state, thickLens())
 BENCHMARK(traceFreshThickLens)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void traceKeptBlackBodyGrating(benchmark::State& state) { run(state, blackBodyGrating()); }
-BENCHMARK(traceKeptBlackBodyGrating)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(traceKeptBlackBodyGrating)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void traceFreshBlackBodyGrating(benchmark::State& state) { runFresh(state, blackBodyGrating()); }
-BENCHMARK(traceFreshBlackBodyGrating)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(traceFreshBlackBodyGrating)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // Each example, traced as the program does on a change.
 void traceExample(benchmark::State& state) {

@@ -119,25 +119,25 @@ std::vector<std::vector<Pt>> glyph(char ch) {
     };
     const float pi = 3.14159265f;
     switch (ch) {
-    case 'L': return {{{0, 0}, {0, 6}, {3.6f, 6}}};
-    case 'U': {
-        std::vector<Pt> u{{0, 0}};
-        for (Pt p : arc(2, 4, 2, 2, pi, 0)) u.push_back(p);
-        u.push_back({4, 0});
-        return {u};
-    }
-    case 'M': return {{{0, 6}, {0, 0}, {2, 3.6f}, {4, 0}, {4, 6}}};
-    case 'E': return {{{3.6f, 0}, {0, 0}, {0, 6}, {3.6f, 6}}, {{0, 3}, {3, 3}}};
-    case 'N': return {{{0, 6}, {0, 0}, {4, 6}, {4, 0}}};
-    case 'F': return {{{3.6f, 0}, {0, 0}, {0, 6}}, {{0, 3}, {3, 3}}};
-    case 'O': return {arc(2, 3, 2, 3, 0, 2 * pi)};
-    case 'D': {
-        std::vector<Pt> d{{0, 0}, {0, 6}, {1.5f, 6}};
-        for (Pt p : arc(1.5f, 3, 2.5f, 3, pi / 2, -pi / 2)) d.push_back(p);
-        d.push_back({0, 0});
-        return {d};
-    }
-    default: return {};
+        case 'L': return {{{0, 0}, {0, 6}, {3.6f, 6}}};
+        case 'U': {
+            std::vector<Pt> u{{0, 0}};
+            for (Pt p : arc(2, 4, 2, 2, pi, 0)) u.push_back(p);
+            u.push_back({4, 0});
+            return {u};
+        }
+        case 'M': return {{{0, 6}, {0, 0}, {2, 3.6f}, {4, 0}, {4, 6}}};
+        case 'E': return {{{3.6f, 0}, {0, 0}, {0, 6}, {3.6f, 6}}, {{0, 3}, {3, 3}}};
+        case 'N': return {{{0, 6}, {0, 0}, {4, 6}, {4, 0}}};
+        case 'F': return {{{3.6f, 0}, {0, 0}, {0, 6}}, {{0, 3}, {3, 3}}};
+        case 'O': return {arc(2, 3, 2, 3, 0, 2 * pi)};
+        case 'D': {
+            std::vector<Pt> d{{0, 0}, {0, 6}, {1.5f, 6}};
+            for (Pt p : arc(1.5f, 3, 2.5f, 3, pi / 2, -pi / 2)) d.push_back(p);
+            d.push_back({0, 0});
+            return {d};
+        }
+        default: return {};
     }
 }
 

@@ -17,8 +17,7 @@ void loadImage(const std::string& path, App::Image& img) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, file.width, file.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 file.pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, file.width, file.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, file.pixels.data());
     img.texture = tex;
     img.width = file.width;
     img.height = file.height;

@@ -19,31 +19,39 @@ struct HelpRow {
 
 const HelpRow kHelp[] = {
     {"Place an element", "Click it in the Elements panel, then click on the bench"},
-    {"Place on a beam", "Click near a ray: the element snaps onto it. Mirrors, splitters, dichroics and reflection "
-                        "gratings fold the beam by 90\u00b0 toward the side the mouse is on (X: the other side; Alt: "
-                        "place off the beam); every other kind faces the beam. Right-click an element on a beam > "
-                        "Face the beam / Fold left / Fold right"},
-    {"Move", "Drag the element anywhere on its body (snaps to the chosen grid; hold Alt to bypass). Hold Shift to "
-             "move along X or Y only"},
-    {"Fine adjust", "Properties > Fine axial offset: micrometre / nanometre moves along the element's axis, e.g. to "
-                    "walk interference fringes"},
-    {"Rotate", "Select it, then drag one of its corner dots (1\u00b0 steps; Shift 15\u00b0; Alt free), or press R / "
-               "Shift+R"},
+    {"Place on a beam",
+     "Click near a ray: the element snaps onto it. Mirrors, splitters, dichroics and reflection "
+     "gratings fold the beam by 90\u00b0 toward the side the mouse is on (X: the other side; Alt: "
+     "place off the beam); every other kind faces the beam. Right-click an element on a beam > "
+     "Face the beam / Fold left / Fold right"},
+    {"Move",
+     "Drag the element anywhere on its body (snaps to the chosen grid; hold Alt to bypass). Hold Shift to "
+     "move along X or Y only"},
+    {"Fine adjust",
+     "Properties > Fine axial offset: micrometre / nanometre moves along the element's axis, e.g. to "
+     "walk interference fringes"},
+    {"Rotate",
+     "Select it, then drag one of its corner dots (1\u00b0 steps; Shift 15\u00b0; Alt free), or press R / "
+     "Shift+R"},
     {"Reset orientation", "Right-click the element > Reset orientation > 0\u00b0 / 90\u00b0 / 180\u00b0 / 270\u00b0"},
     {"Exact position", "Type X, Y and angle in Properties (Ctrl+click a field to type)"},
     {"Place by measurement", "Properties > Place by measurement: distance from another element"},
-    {"Measure", "M, then click a start point and an end point; a third click clears. Snaps to corners, edges, "
-                "vertices, nodal and focal points (Alt: free)"},
-    {"Typing lengths", "Double-click a length field and type, with or without a unit: 25 mm, 1.5 in, 1/4 in, 2.5 cm, "
-                       "12 1/2 in, 1 ft 3 in"},
+    {"Measure",
+     "M, then click a start point and an end point; a third click clears. Snaps to corners, edges, "
+     "vertices, nodal and focal points (Alt: free)"},
+    {"Typing lengths",
+     "Double-click a length field and type, with or without a unit: 25 mm, 1.5 in, 1/4 in, 2.5 cm, "
+     "12 1/2 in, 1 ft 3 in"},
     {"Pan", "Drag empty space, or drag with the right / middle button"},
     {"Zoom", "Mouse wheel; F fits the breadboard"},
     {"Nudge", "Arrow keys (one snap step)"},
     {"Context menu", "Right-click an element"},
-    {"Bench check", "The Bench check tab lists what looks wrong (a beam on an absorbing back, light passing beside an "
-                    "element, a dark detector, ...); click a line to select its element"},
-    {"Detector figures", "Cards in the Detectors strip below the bench; Pop out moves one into a window of its own "
-                         "(placed where it hides nothing of the bench), Dock puts it back"},
+    {"Bench check",
+     "The Bench check tab lists what looks wrong (a beam on an absorbing back, light passing beside an "
+     "element, a dark detector, ...); click a line to select its element"},
+    {"Detector figures",
+     "Cards in the Detectors strip below the bench; Pop out moves one into a window of its own "
+     "(placed where it hides nothing of the bench), Dock puts it back"},
     {"Duplicate / delete", "Ctrl+D  /  Del"},
     {"Undo / redo", "Ctrl+Z  /  Ctrl+Y"},
     {"New / open / save", "Ctrl+N  /  Ctrl+O  /  Ctrl+S  (Ctrl+Shift+S: save as)"},
@@ -92,8 +100,8 @@ void App::drawFileDialog(bool open, bool focusPath) {
     ImGui::TextDisabled(open ? "Layout file to open" : "Save the bench layout as");
     ImGui::SetNextItemWidth(-1);
     if (focusPath) ImGui::SetKeyboardFocusHere();
-    bool commit = ImGui::InputText("##path", dialogs.pathBuffer, sizeof dialogs.pathBuffer,
-                                   ImGuiInputTextFlags_EnterReturnsTrue);
+    bool commit =
+        ImGui::InputText("##path", dialogs.pathBuffer, sizeof dialogs.pathBuffer, ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::TextDisabled("Relative paths are taken from the folder the program was started in.");
     ImGui::Dummy(ImVec2(0, res.px.gap));
 

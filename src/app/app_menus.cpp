@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "app/app.h"
-#include "ui/draw/elide_text.h"
 #include "core/catalog.h"
 #include "core/examples.h"
 #include "core/geometry.h"
 #include "core/length_text.h"
 #include "ui/draw/colors.h"
+#include "ui/draw/elide_text.h"
 
 namespace {
 

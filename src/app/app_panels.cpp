@@ -54,9 +54,9 @@ void App::drawProperties() {
     if (res.dock.begin("Properties")) {
         const PropertyContext ctx{{res.px.propertyLabels, display.inches, tools.typing}, lookOf(res), tools, trace};
         switch (propertiesPanel(doc.scene, doc.selectedId, ctx)) {
-        case PropertiesAction::Duplicate: duplicateSelected(); break;
-        case PropertiesAction::Delete: deleteSelected(); break;
-        case PropertiesAction::None: break;
+            case PropertiesAction::Duplicate: duplicateSelected(); break;
+            case PropertiesAction::Delete: deleteSelected(); break;
+            case PropertiesAction::None: break;
         }
     }
     ImGui::End();
@@ -69,19 +69,20 @@ void App::drawDetectorWindows() {
     if (canvas.fitFollowsResize) {
         for (int id : detWindows.floating) {
             const ImGuiWindow* w = ImGui::FindWindowByName(("###det" + std::to_string(id)).c_str());
-            if (w && w->WasActive && coversBench(w->Rect(), canvas.view, doc.scene, trace.result)) detWindows.placed.erase(id);
+            if (w && w->WasActive && coversBench(w->Rect(), canvas.view, doc.scene, trace.result))
+                detWindows.placed.erase(id);
         }
     }
-    const int exportId =
-        detectorWindows(doc.scene, trace, display, detWindows.placed, detWindows.floating, canvas.view, rows, lookOf(res));
+    const int exportId = detectorWindows(doc.scene, trace, display, detWindows.placed, detWindows.floating, canvas.view,
+                                         rows, lookOf(res));
     if (exportId != 0) requestExport(ExportKind::DetectorCsv, exportId);
 }
 
 void App::drawDetectorStrip() {
     if (res.dock.begin("Detectors", ImGuiWindowFlags_HorizontalScrollbar)) {
         const RowStyle rows{res.px.detectorLabels, display.inches, tools.typing};
-        const int exportId = detectorStrip(doc.scene, trace, display, detWindows.floating, detWindows.placed, rows,
-                                           lookOf(res));
+        const int exportId =
+            detectorStrip(doc.scene, trace, display, detWindows.floating, detWindows.placed, rows, lookOf(res));
         if (exportId != 0) requestExport(ExportKind::DetectorCsv, exportId);
     }
     ImGui::End();

@@ -11,10 +11,10 @@ bool pressedRepeat(ImGuiKey key) { return ImGui::IsKeyPressed(key, true); }
 // One arrow-key nudge, mm: the grid step, or 1/16 in without a grid.
 double nudgeStep(SnapGrid grid) {
     switch (grid) {
-    case SnapGrid::QuarterInch: return lf::kMmPerInch / 4;
-    case SnapGrid::HalfInch: return lf::kMmPerInch / 2;
-    case SnapGrid::Holes: return lf::kMmPerInch;
-    case SnapGrid::Off: break;
+        case SnapGrid::QuarterInch: return lf::kMmPerInch / 4;
+        case SnapGrid::HalfInch: return lf::kMmPerInch / 2;
+        case SnapGrid::Holes: return lf::kMmPerInch;
+        case SnapGrid::Off: break;
     }
     return 1.5875;
 }
@@ -24,8 +24,7 @@ double nudgeStep(SnapGrid grid) {
 void App::handleShortcuts() {
     const ImGuiIO& io = ImGui::GetIO();
     // Keys belong to the text field or the open popup, menu or dialog.
-    if (io.WantTextInput || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
-        return;
+    if (io.WantTextInput || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) return;
 
     if (io.KeyCtrl || io.KeySuper) {
         if (pressed(ImGuiKey_Z)) {

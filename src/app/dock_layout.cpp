@@ -14,9 +14,8 @@ const char* const kTabStripName = "##DockTabs";
 const char* const kTabNames[DockLayout::kTabCount] = {"Bench & rays", "Readouts", "Bench check"};
 
 // Panels sit side by side and never move; they stay behind floating windows.
-const ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
-                                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-                                     ImGuiWindowFlags_NoBringToFrontOnFocus;
+const ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
 
 // A splitter can be grabbed this many pixels (at scale 1) either side of its line.
 const float kGrabMargin = 4;
@@ -126,8 +125,8 @@ void DockLayout::computeRects(float uiScale) {
     work_ = ImRect(x0, y0, x1, y1);
 }
 
-void DockLayout::splitter(const char* id, const ImRect& line, bool vertical, float& ratio, float origin,
-                          float span, bool fromEnd, float uiScale) {
+void DockLayout::splitter(const char* id, const ImRect& line, bool vertical, float& ratio, float origin, float span,
+                          bool fromEnd, float uiScale) {
     ImGuiContext& g = *GImGui;
     const ImGuiID sid = ImGui::GetID(id);
     ImRect grab = line;
@@ -152,8 +151,7 @@ void DockLayout::splitter(const char* id, const ImRect& line, bool vertical, flo
             ImGui::ClearActiveID();
         }
     }
-    if (hovered || active)
-        ImGui::SetMouseCursor(vertical ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
+    if (hovered || active) ImGui::SetMouseCursor(vertical ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
 
     const ImGuiCol col = active ? ImGuiCol_SeparatorActive : hovered ? ImGuiCol_SeparatorHovered : ImGuiCol_Separator;
     ImGui::GetWindowDrawList()->AddRectFilled(line.Min, line.Max, ImGui::GetColorU32(col));
@@ -173,16 +171,16 @@ void DockLayout::draw(float uiScale) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, style.emptyBg);
-    ImGui::Begin(kHostName, nullptr,
-                 kPanelFlags | ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoNavFocus |
-                     ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::Begin(
+        kHostName, nullptr,
+        kPanelFlags | ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoNavFocus | ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(3);
     // Windows that never come to the front are created at the back, behind
     // this one; keep the host the backmost.
     ImGui::BringWindowToDisplayBack(ImGui::GetCurrentWindow());
-    splitter("##split_left", ImRect(left.Max.x, work_.Min.y, centre.Min.x, work_.Max.y), true, ratios.left,
-             work_.Min.x, work_.GetWidth(), false, uiScale);
+    splitter("##split_left", ImRect(left.Max.x, work_.Min.y, centre.Min.x, work_.Max.y), true, ratios.left, work_.Min.x,
+             work_.GetWidth(), false, uiScale);
     splitter("##split_right", ImRect(centre.Max.x, work_.Min.y, upper.Min.x, work_.Max.y), true, ratios.right,
              centre.Min.x, work_.Max.x - centre.Min.x, true, uiScale);
     splitter("##split_lower", ImRect(upper.Min.x, upper.Max.y, upper.Max.x, lower.Min.y), false, ratios.lower,
@@ -229,9 +227,8 @@ void DockLayout::drawTabStrip(float uiScale) {
                 ImGui::MarkIniSettingsDirty();
             }
             const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-            ImGui::GetWindowDrawList()->AddRectFilled(
-                a, ImVec2(b.x, a.y + std::round(style.tabOverlineSize)),
-                focused ? style.tabOverline : style.tabOverlineDimmed);
+            ImGui::GetWindowDrawList()->AddRectFilled(a, ImVec2(b.x, a.y + std::round(style.tabOverlineSize)),
+                                                      focused ? style.tabOverline : style.tabOverlineDimmed);
             ImGui::EndTabItem();
         }
         ImGui::EndTabBar();
@@ -260,8 +257,8 @@ bool DockLayout::begin(const char* name, ImGuiWindowFlags flags) {
         r.Min.y += tabStripHeight;
         flags |= ImGuiWindowFlags_NoTitleBar;
     }
-    const bool hidden = (area == Area::Lower && std::strcmp(name, kTabNames[activeTab]) != 0) ||
-                        (area == Area::Strip && !stripShown);
+    const bool hidden =
+        (area == Area::Lower && std::strcmp(name, kTabNames[activeTab]) != 0) || (area == Area::Strip && !stripShown);
     if (area == Area::Strip && !stripShown) r = ImRect(work_.Min, work_.Min + ImVec2(1, 1));
 
     ImGui::SetNextWindowPos(r.Min);

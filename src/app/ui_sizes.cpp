@@ -2,6 +2,7 @@
 
 namespace {
 
+// clang-format off
 float UiSizes::*const kEverySize[] = {
     &UiSizes::gap,           &UiSizes::dialogButton,    &UiSizes::buttonsRight,    &UiSizes::dialogWidth,
     &UiSizes::helpWidth,     &UiSizes::fileMessageWidth, &UiSizes::aboutPathWidth, &UiSizes::exportCombo,
@@ -10,8 +11,8 @@ float UiSizes::*const kEverySize[] = {
     &UiSizes::toolWindowWidth, &UiSizes::sweepHeight,   &UiSizes::collisionsHeight, &UiSizes::brandGap,
     &UiSizes::menusGap,      &UiSizes::menuBarMargin,   &UiSizes::statusMargin,    &UiSizes::statusGap,
 };
-static_assert(sizeof(kEverySize) / sizeof(kEverySize[0]) * sizeof(float) == sizeof(UiSizes),
-              "every size is scaled");
+// clang-format on
+static_assert(sizeof(kEverySize) / sizeof(kEverySize[0]) * sizeof(float) == sizeof(UiSizes), "every size is scaled");
 
 }  // namespace
 

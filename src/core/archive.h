@@ -9,7 +9,7 @@
 namespace lf {
 
 // Number text of the layout format, the same whatever the process locale.
-std::string formatDouble(double v);  // as printf "%.10g" in the "C" locale
+std::string formatDouble(double v);       // as printf "%.10g" in the "C" locale
 std::string formatDoubleExact(double v);  // the shortest text that reads back exactly
 // Lenient readers: leading white space skipped, no number gives 0. Integers
 // outside the int32 range saturate instead of overflowing. `whole`, when given,
@@ -32,7 +32,7 @@ struct KeyKind {
 // One archive for both directions, so the element keys are listed once.
 struct Ar {
     bool writing = true;
-    std::string out;                          // key lines, when writing
+    std::string out;                        // key lines, when writing
     std::map<std::string, std::string> in;  // key -> value text, when reading
     // Keys whose value text was not wholly a number or list of numbers, when reading.
     struct Unread {

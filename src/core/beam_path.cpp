@@ -37,8 +37,7 @@ void principalCurvatures(double c, double k, Vec2 p, double& kT, double& kS) {
 
 // A curved (or flat) face at p with gradient normal N, turning d into dOut:
 // refraction when the beam goes on through, else reflection.
-void faceMatrices(double c, double k, Vec2 p, Vec2 N, Vec2 d, Vec2 dOut, double n1, double n2, Abcd& mT,
-                  Abcd& mS) {
+void faceMatrices(double c, double k, Vec2 p, Vec2 N, Vec2 d, Vec2 dOut, double n1, double n2, Abcd& mT, Abcd& mS) {
     double kT = 0, kS = 0;
     principalCurvatures(c, k, p, kT, kS);
     const double dn = dot(d, N), dnOut = dot(dOut, N);
@@ -109,8 +108,12 @@ class BeamWalk {
 public:
     BeamWalk(const Scene& scene, const std::vector<Surface>& surfaces, const TraceSettings& settings,
              const RayOrigin& origin, const LaserBeam& beam, BeamTrace& out)
-        : surfaces_(surfaces), settings_(settings), box_(worldBox(scene, settings, surfaces)),
-          origin_(origin), beam_(beam), out_(out) {}
+        : surfaces_(surfaces),
+          settings_(settings),
+          box_(worldBox(scene, settings, surfaces)),
+          origin_(origin),
+          beam_(beam),
+          out_(out) {}
 
     void run(const Ray& start, const std::string& label) {
         std::vector<Pending> pending{{start, beam_.qExit, beam_.qExit, -1, label, 0}};
@@ -243,8 +246,8 @@ private:
         }
         std::sort(passes.begin(), passes.end(), [](const Pass& a, const Pass& b) { return a.t < b.t; });
         for (const Pass& p : passes) {
-            const BeamStop& stop = addStop(p.s->id, ray.pos + p.t * ray.dir, distance + p.t, ray,
-                                           qT + p.t / ray.index, qS + p.t / ray.index);
+            const BeamStop& stop = addStop(p.s->id, ray.pos + p.t * ray.dir, distance + p.t, ray, qT + p.t / ray.index,
+                                           qS + p.t / ray.index);
             checkClip(*p.s, p.s->element->opening / 2, p.y, p.cosTheta, stop, index);
         }
     }

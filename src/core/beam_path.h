@@ -15,10 +15,10 @@ namespace lf {
 // A straight run of a beam's central ray, with the beam as it starts the run.
 struct BeamRun {
     Vec2 a, b;
-    BeamQ qT, qS;          // reduced parameters at a: in the bench plane, across it
-    double index = 1;      // medium
-    double distance = 0;   // mm along the central ray from the laser to a
-    bool jump = false;     // between the nodal planes of an ideal lens: the beam is held as it is
+    BeamQ qT, qS;         // reduced parameters at a: in the bench plane, across it
+    double index = 1;     // medium
+    double distance = 0;  // mm along the central ray from the laser to a
+    bool jump = false;    // between the nodal planes of an ideal lens: the beam is held as it is
 };
 
 // The beam where it meets an element, before the element acts on it.
@@ -46,7 +46,7 @@ struct BeamBranch {
     std::string label;  // the laser's name, then each split taken
     double wavelength = 0;
     double m2 = 1;
-    double power = 0;   // mW at the start
+    double power = 0;  // mW at the start
     std::vector<BeamRun> runs;
     std::vector<BeamStop> stops;
     std::vector<BeamWaist> waists;
@@ -54,8 +54,8 @@ struct BeamBranch {
 
 // A laser beam on a detector's face.
 struct BeamArrival {
-    int branch = 0;       // index into BeamTrace::branches
-    double pos = 0;       // mm across the detector from its centre
+    int branch = 0;  // index into BeamTrace::branches
+    double pos = 0;  // mm across the detector from its centre
     BeamStop stop;
 };
 

@@ -21,8 +21,8 @@ nlohmann::ordered_json planeJson(const PlaneFigures& f) {
     j["waistDistance_mm"] = f.waistDistance;
     j["waistRadius_mm"] = f.waistRadius;
     j["rayleighRange_mm"] = f.rayleighRange;
-    j["wavefrontRadius_mm"] = std::isfinite(f.wavefrontRadius) ? nlohmann::ordered_json(f.wavefrontRadius)
-                                                                : nlohmann::ordered_json();
+    j["wavefrontRadius_mm"] =
+        std::isfinite(f.wavefrontRadius) ? nlohmann::ordered_json(f.wavefrontRadius) : nlohmann::ordered_json();
     j["gouyPhase_rad"] = f.gouyPhase;
     return j;
 }
@@ -121,8 +121,8 @@ std::string detectorBeamsText(const BeamTrace& beams, int detectorId) {
         std::snprintf(buf, sizeof buf,
                       "  Beam %s\n    1/e\u00b2 radius       %.4g / %.4g mm (bench plane / across)\n"
                       "    Waist              %.4g / %.4g mm radius, %.6g / %.6g mm ahead\n",
-                      beams.branches[size_t(a.branch)].label.c_str(), t.radius, s.radius, t.waistRadius,
-                      s.waistRadius, t.waistDistance, s.waistDistance);
+                      beams.branches[size_t(a.branch)].label.c_str(), t.radius, s.radius, t.waistRadius, s.waistRadius,
+                      t.waistDistance, s.waistDistance);
         out += buf;
     }
     return out;

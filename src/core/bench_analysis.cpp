@@ -1,7 +1,7 @@
 #include "core/bench_analysis.h"
-#include "core/units.h"
 #include "core/board_grid.h"
 #include "core/mount_trace.h"
+#include "core/units.h"
 
 #include <algorithm>
 #include <cmath>

@@ -61,7 +61,7 @@ struct Passing {
     double met = 0, beside = 0;
     Vec2 at;  // where the strongest ray passed beside
     double strongest = 0;
-    Vec2 dir;            // the first ray's direction
+    Vec2 dir;              // the first ray's direction
     bool parallel = true;  // every ray so far close to it
 
     void addDirection(Vec2 d) {
@@ -153,7 +153,8 @@ Probe probe(const Scene& scene, const TraceSettings& settings) {
             stack.pop_back();
             if (ray.interactions > settings.maxInteractions || ray.power < origin.startPower * settings.dropThreshold)
                 continue;
-            Run run{ray.pos, ray.dir, INFINITY, ray.power, ray.wavelength, ray.pathKey, origin.source, 0, ray.lastElement};
+            Run run{ray.pos,     ray.dir,       INFINITY, ray.power,      ray.wavelength,
+                    ray.pathKey, origin.source, 0,        ray.lastElement};
             if (!grid.nearest(surfaces, ray, hit)) {
                 const Element* src = scene.find(origin.source);
                 const bool spill = ray.interactions == 0 && src && isFan(*src);
@@ -170,7 +171,8 @@ Probe probe(const Scene& scene, const TraceSettings& settings) {
             Passing& pass = out.passing[{s.id, ray.pathKey, ray.wavelength}];
             if (pass.met == 0) {
                 std::vector<size_t>& met = metBy[ray.pathKey];
-                if (std::find(met.begin(), met.end(), size_t(hit.surface)) == met.end()) met.push_back(size_t(hit.surface));
+                if (std::find(met.begin(), met.end(), size_t(hit.surface)) == met.end())
+                    met.push_back(size_t(hit.surface));
             }
             pass.source = origin.source;
             pass.addDirection(ray.dir);
@@ -263,8 +265,12 @@ void checkOverlaps(const Scene& scene, std::vector<CheckItem>& out) {
     for (const auto& [i, j] : pairs) {
         const Element& a = scene.elements[i];
         const Element& b = scene.elements[j];
-        CheckItem item{CheckKind::Overlap, a.id, b.id, a.name + ": overlaps " + b.name,
-                       0.5 * (Vec2{a.x, a.y} + Vec2{b.x, b.y}), 0};
+        CheckItem item{CheckKind::Overlap,
+                       a.id,
+                       b.id,
+                       a.name + ": overlaps " + b.name,
+                       0.5 * (Vec2{a.x, a.y} + Vec2{b.x, b.y}),
+                       0};
         out.push_back(item);
     }
 }
@@ -295,10 +301,13 @@ std::vector<CheckItem> benchCheck(const Scene& scene, const TraceResult& result,
     for (const Element& e : scene.elements) {
         const auto it = pr.back.find(e.id);
         if (it == pr.back.end() || it->second.power <= kBackMinShare * emittedTotal) continue;
-        CheckItem item{CheckKind::BackFace, e.id, 0,
+        CheckItem item{CheckKind::BackFace,
+                       e.id,
+                       0,
                        e.name + ": the beam meets the absorbing back of the " + backName(e.type) + " (" +
                            fmtPower(it->second.power) + " lost)",
-                       it->second.at, it->second.power};
+                       it->second.at,
+                       it->second.power};
         out.push_back(item);
     }
     // Beams that partly meet an element, summed by element and source.
@@ -326,14 +335,16 @@ std::vector<CheckItem> benchCheck(const Scene& scene, const TraceResult& result,
         if (ei == order.end() || si == order.end()) continue;
         const Element& e = scene.elements[ei->second];
         const Element& src = scene.elements[si->second];
-        CheckItem item{CheckKind::PartlyMet, e.id, src.id,
-                       e.name + ": " + percent(share) + " of the beam from " + src.name +
-                           " passes beside its edge (" + fmtPower(p.beside) + " lost)",
-                       p.at, p.beside};
+        CheckItem item{CheckKind::PartlyMet,
+                       e.id,
+                       src.id,
+                       e.name + ": " + percent(share) + " of the beam from " + src.name + " passes beside its edge (" +
+                           fmtPower(p.beside) + " lost)",
+                       p.at,
+                       p.beside};
         partlyItems.push_back({{ei->second, si->second}, item});
     }
-    std::sort(partlyItems.begin(), partlyItems.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(partlyItems.begin(), partlyItems.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& entry : partlyItems) out.push_back(entry.second);
     for (const Element& e : scene.elements) {
         if (e.type != ElemType::Detector) continue;
@@ -347,9 +358,12 @@ std::vector<CheckItem> benchCheck(const Scene& scene, const TraceResult& result,
         const double share = it->second.leaving() / it->second.emitted;
         if (!(share > kLeavesShare)) continue;
         const double lost = share * e.power_mW;
-        out.push_back({CheckKind::LeavesBench, e.id, 0,
+        out.push_back({CheckKind::LeavesBench,
+                       e.id,
+                       0,
                        e.name + ": " + percent(share) + " of its power (" + fmtPower(lost) + ") leaves the bench",
-                       {e.x, e.y}, lost});
+                       {e.x, e.y},
+                       lost});
     }
     checkOverlaps(scene, out);
     const double w = scene.boardWidth * kMmPerInch, d = scene.boardDepth * kMmPerInch;
@@ -358,10 +372,13 @@ std::vector<CheckItem> benchCheck(const Scene& scene, const TraceResult& result,
         out.push_back({CheckKind::OffBoard, e.id, 0, e.name + ": lies off the board", {e.x, e.y}, 0});
     }
     if (result.limitReached) {
-        out.push_back({CheckKind::SegmentLimit, 0, 0,
+        out.push_back({CheckKind::SegmentLimit,
+                       0,
+                       0,
                        "The trace stopped at the segment limit (" + std::to_string(settings.segmentLimit) +
                            " segments); rays after it are not traced",
-                       {w / 2, d / 2}, 0});
+                       {w / 2, d / 2},
+                       0});
     }
     return out;
 }

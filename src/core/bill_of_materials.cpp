@@ -50,11 +50,13 @@ std::string classText(int sizeClass, double size) {
 std::string mountText(const MountBody& m, const Element& e) {
     switch (m.kind) {
         case MountKind::Fixed:
-            if (e.type == ElemType::BeamSplitter && e.cube) return "Cube platform mount for " + opticSizeText(e.size) + " cubes";
+            if (e.type == ElemType::BeamSplitter && e.cube)
+                return "Cube platform mount for " + opticSizeText(e.size) + " cubes";
             return "Fixed mount for " + classText(m.sizeClass, e.size);
         case MountKind::Kinematic: return "Kinematic mount for " + classText(m.sizeClass, e.size);
         case MountKind::LensTube: return "Lens tube with clamp for " + classText(m.sizeClass, e.size);
-        case MountKind::Custom: return "Custom mount, " + numText(m.width, 1) + " x " + numText(m.back + m.front, 1) + " mm";
+        case MountKind::Custom:
+            return "Custom mount, " + numText(m.width, 1) + " x " + numText(m.back + m.front, 1) + " mm";
         default: return "";  // a post only, or a head or housing that is the device's own body
     }
 }

@@ -11,7 +11,7 @@
 namespace lf {
 
 struct BomLine {
-    std::string group;        // "Optics", "Mounts", "Posts", "Post holders", "Bases and clamps", "Screws"
+    std::string group;  // "Optics", "Mounts", "Posts", "Post holders", "Bases and clamps", "Screws"
     int quantity = 0;
     std::string description;
     std::vector<std::string> usedBy;  // element names, in scene order

@@ -46,8 +46,7 @@ std::string boardCaption(const Scene& scene) {
     const BoardHardware& hw = scene.hardware;
     const bool inches = !hw.metric;
     std::string size = std::to_string(hw.metric ? scene.boardWidth * 25 : scene.boardWidth) + " x " +
-                       std::to_string(hw.metric ? scene.boardDepth * 25 : scene.boardDepth) +
-                       (inches ? " in" : " mm");
+                       std::to_string(hw.metric ? scene.boardDepth * 25 : scene.boardDepth) + (inches ? " in" : " mm");
     if (inches && hw.pitch_mm <= 0) return size + " breadboard  -  1/4 in holes on 1 in centres";
     return size + " breadboard  -  " + holeThread(hw) + " holes on " + holePitchText(hw) + " centres";
 }

@@ -42,9 +42,9 @@ struct PostPlacement {
     Vec2 post;
     int column = 1, row = 1;  // the hole used, counted from 1 (left, front)
     Vec2 hole;
-    Vec2 offset;              // post - hole, mm
+    Vec2 offset;  // post - hole, mm
     PostFit fit = PostFit::OnHole;
-    char axis = 0;            // 'X' or 'Y', along which a slotted base runs
+    char axis = 0;  // 'X' or 'Y', along which a slotted base runs
 };
 
 // A post this close to a hole centre bolts straight down; as close to a row

@@ -22,10 +22,8 @@ double metricRulerStep(double pxPerMm, float minGap) {
 
 std::string rulerLabel(int inch, bool inches) {
     char buf[32];
-    if (inches)
-        std::snprintf(buf, sizeof buf, "%d", inch);
-    else
-        std::snprintf(buf, sizeof buf, "%.0f", inch * kMmPerInch);
+    if (inches) std::snprintf(buf, sizeof buf, "%d", inch);
+    else std::snprintf(buf, sizeof buf, "%.0f", inch * kMmPerInch);
     return buf;
 }
 
@@ -54,10 +52,8 @@ std::string measureReadout(Vec2 a, Vec2 b, const std::string& labelA, const std:
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double d = std::sqrt(dx * dx + dy * dy), deg = degrees(std::atan2(dy, dx));
     char first[96];
-    if (inches)
-        std::snprintf(first, sizeof first, "%.4f in   (%.3f mm)   %.1f°", d / kMmPerInch, d, deg);
-    else
-        std::snprintf(first, sizeof first, "%.3f mm   (%.4f in)   %.1f°", d, d / kMmPerInch, deg);
+    if (inches) std::snprintf(first, sizeof first, "%.4f in   (%.3f mm)   %.1f°", d / kMmPerInch, d, deg);
+    else std::snprintf(first, sizeof first, "%.3f mm   (%.4f in)   %.1f°", d, d / kMmPerInch, deg);
     std::string text = first;
     text += "\ndX " + fmtLenD(dx, inches, 4, 3) + "   dY " + fmtLenD(dy, inches, 4, 3);
     if (!labelA.empty() || !labelB.empty())

@@ -7,8 +7,8 @@ namespace lf {
 const std::vector<Glass>& glassCatalog() {
     // nd at 587.56 nm and Abbe number vd from the makers' datasheets; the last row keeps the element's own.
     static const std::vector<Glass> catalog = {
-        {"N-BK7", 1.5168, 64.17},        {"Fused silica", 1.4585, 67.82}, {"N-SF11", 1.78472, 25.68},
-        {"N-SF10", 1.72828, 28.53},      {"N-LAK22", 1.65113, 55.89},     {"CaF2", 1.43384, 94.99},
+        {"N-BK7", 1.5168, 64.17},         {"Fused silica", 1.4585, 67.82}, {"N-SF11", 1.78472, 25.68},
+        {"N-SF10", 1.72828, 28.53},       {"N-LAK22", 1.65113, 55.89},     {"CaF2", 1.43384, 94.99},
         {"PMMA (acrylic)", 1.4918, 57.4}, {"Polycarbonate", 1.5855, 29.9}, {"Custom", 1.5, 60},
     };
     return catalog;
@@ -17,7 +17,7 @@ const std::vector<Glass>& glassCatalog() {
 double glassIndex(const Element& e, double wavelengthNm) {
     // Two-term Cauchy fit n = A + B/λ² through nd at the d line and the F−C dispersion (nd − 1)/vd.
     constexpr double kInvF2MinusInvC2 = 1.909653939522257e-6;  // 1/486.13² − 1/656.27²
-    constexpr double kD2 = 345226.75359999994;                  // 587.56²
+    constexpr double kD2 = 345226.75359999994;                 // 587.56²
     const double B = (e.nd - 1) / std::max(1.0, e.vd) / kInvF2MinusInvC2;
     const double A = e.nd - B / kD2;
     const double lambda = std::max(wavelengthNm, 150.0);
@@ -94,32 +94,23 @@ const std::vector<Preset>& presets() {
              e.divergence_mrad = 0;
              return e;
          }},
-        {PresetId::FlatMirror, "Flat", "Mirrors",
-         [] { return mirror(MirrorShape::Flat, true); }},
-        {PresetId::ConcaveMirror, "Concave", "Mirrors",
-         [] { return mirror(MirrorShape::Spherical, true); }},
-        {PresetId::ConvexMirror, "Convex", "Mirrors",
-         [] { return mirror(MirrorShape::Spherical, false); }},
-        {PresetId::ParabolicMirror, "Parabolic", "Mirrors",
-         [] { return mirror(MirrorShape::Parabolic, true); }},
+        {PresetId::FlatMirror, "Flat", "Mirrors", [] { return mirror(MirrorShape::Flat, true); }},
+        {PresetId::ConcaveMirror, "Concave", "Mirrors", [] { return mirror(MirrorShape::Spherical, true); }},
+        {PresetId::ConvexMirror, "Convex", "Mirrors", [] { return mirror(MirrorShape::Spherical, false); }},
+        {PresetId::ParabolicMirror, "Parabolic", "Mirrors", [] { return mirror(MirrorShape::Parabolic, true); }},
         {PresetId::HyperbolicMirror, "Hyperbolic", "Mirrors",
          [] {
              Element e = mirror(MirrorShape::Hyperbolic, true);
              e.conic = -2;
              return e;
          }},
-        {PresetId::Biconvex, "Biconvex", "Lenses",
-         [] { return lens(LensShape::Biconvex, 102.4, 102.4, 4); }},
-        {PresetId::Biconcave, "Biconcave", "Lenses",
-         [] { return lens(LensShape::Biconcave, 104, 104, 2.5); }},
-        {PresetId::PlanoConvex, "Plano-convex", "Lenses",
-         [] { return lens(LensShape::PlanoConvex, 51.7, 100, 4); }},
+        {PresetId::Biconvex, "Biconvex", "Lenses", [] { return lens(LensShape::Biconvex, 102.4, 102.4, 4); }},
+        {PresetId::Biconcave, "Biconcave", "Lenses", [] { return lens(LensShape::Biconcave, 104, 104, 2.5); }},
+        {PresetId::PlanoConvex, "Plano-convex", "Lenses", [] { return lens(LensShape::PlanoConvex, 51.7, 100, 4); }},
         {PresetId::PlanoConcave, "Plano-concave", "Lenses",
          [] { return lens(LensShape::PlanoConcave, 51.7, 100, 2.5); }},
-        {PresetId::Meniscus, "Meniscus", "Lenses",
-         [] { return lens(LensShape::Meniscus, 40, 90, 4); }},
-        {PresetId::GratingT, "Grating (T)", "Gratings & splitters",
-         [] { return ofType(ElemType::Grating); }},
+        {PresetId::Meniscus, "Meniscus", "Lenses", [] { return lens(LensShape::Meniscus, 40, 90, 4); }},
+        {PresetId::GratingT, "Grating (T)", "Gratings & splitters", [] { return ofType(ElemType::Grating); }},
         {PresetId::GratingR, "Grating (R)", "Gratings & splitters",
          [] {
              Element e = ofType(ElemType::Grating);
@@ -130,10 +121,8 @@ const std::vector<Preset>& presets() {
          }},
         {PresetId::BeamSplitter, "Beam splitter", "Gratings & splitters",
          [] { return ofType(ElemType::BeamSplitter, 135); }},
-        {PresetId::Dichroic, "Dichroic", "Gratings & splitters",
-         [] { return ofType(ElemType::Dichroic, 135); }},
-        {PresetId::Detector, "Detector", "Detection & stops",
-         [] { return ofType(ElemType::Detector, 180); }},
+        {PresetId::Dichroic, "Dichroic", "Gratings & splitters", [] { return ofType(ElemType::Dichroic, 135); }},
+        {PresetId::Detector, "Detector", "Detection & stops", [] { return ofType(ElemType::Detector, 180); }},
         {PresetId::Aperture, "Aperture / slit", "Detection & stops",
          [] {
              Element e = ofType(ElemType::Aperture);
@@ -146,8 +135,7 @@ const std::vector<Preset>& presets() {
              e.size = 20;
              return e;
          }},
-        {PresetId::Polarizer, "Polarizer", "Polarization",
-         [] { return ofType(ElemType::Polarizer); }},
+        {PresetId::Polarizer, "Polarizer", "Polarization", [] { return ofType(ElemType::Polarizer); }},
         {PresetId::QuarterWave, "\xCE\xBB/4 plate", "Polarization",
          [] {
              Element e = ofType(ElemType::WavePlate);

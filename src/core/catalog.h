@@ -14,12 +14,31 @@ struct Glass {
 
 // The palette's entries, in palette order.
 enum class PresetId {
-    Point, DiffuseArea, Laser, Collimated,
-    FlatMirror, ConcaveMirror, ConvexMirror, ParabolicMirror, HyperbolicMirror,
-    Biconvex, Biconcave, PlanoConvex, PlanoConcave, Meniscus,
-    GratingT, GratingR, BeamSplitter, Dichroic,
-    Detector, Aperture, BeamBlock,
-    Polarizer, QuarterWave, HalfWave, PbsCube,
+    Point,
+    DiffuseArea,
+    Laser,
+    Collimated,
+    FlatMirror,
+    ConcaveMirror,
+    ConvexMirror,
+    ParabolicMirror,
+    HyperbolicMirror,
+    Biconvex,
+    Biconcave,
+    PlanoConvex,
+    PlanoConcave,
+    Meniscus,
+    GratingT,
+    GratingR,
+    BeamSplitter,
+    Dichroic,
+    Detector,
+    Aperture,
+    BeamBlock,
+    Polarizer,
+    QuarterWave,
+    HalfWave,
+    PbsCube,
 };
 
 struct Preset {

@@ -6,7 +6,8 @@ namespace lf {
 
 std::string checkReportText(const std::vector<CheckItem>& items) {
     if (items.empty()) return "Bench check: nothing found\n";
-    std::string out = "Bench check: " + std::to_string(items.size()) + (items.size() == 1 ? " finding\n" : " findings\n");
+    std::string out =
+        "Bench check: " + std::to_string(items.size()) + (items.size() == 1 ? " finding\n" : " findings\n");
     for (const CheckItem& item : items) out += "  " + item.text + "\n";
     return out;
 }

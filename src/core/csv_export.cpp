@@ -14,7 +14,6 @@ namespace lf {
 
 namespace {
 
-
 void figure(std::string& out, const char* quantity, const std::string& value, const char* unit) {
     out += std::string(quantity) + ',' + value + ',' + unit + '\n';
 }
@@ -104,9 +103,10 @@ std::string partsListCsv(const Scene& scene) {
         std::string(kPostColumnsHeader) + "\n";
     for (const Element& e : scene.elements) {
         const HolePosition hole = nearestHole(scene, e.x, e.y);
-        out += csvText(e.name) + ',' + csvText(describe(e)) + ',' + csvText(keyData(e)) + ',' + numText(e.x, 2) +
-               ',' + numText(e.y, 2) + ',' + numText(e.x / kMmPerInch, 4) + ',' + numText(e.y / kMmPerInch, 4) +
-               ',' + numText(e.angle, 2) + ',' + std::to_string(hole.column) + ',' + std::to_string(hole.row) + postColumns(scene, e) + '\n';
+        out += csvText(e.name) + ',' + csvText(describe(e)) + ',' + csvText(keyData(e)) + ',' + numText(e.x, 2) + ',' +
+               numText(e.y, 2) + ',' + numText(e.x / kMmPerInch, 4) + ',' + numText(e.y / kMmPerInch, 4) + ',' +
+               numText(e.angle, 2) + ',' + std::to_string(hole.column) + ',' + std::to_string(hole.row) +
+               postColumns(scene, e) + '\n';
     }
     return out;
 }

@@ -220,8 +220,7 @@ DetStats analyzeDetector(const Scene& scene, const Element& detector, const std:
         auto [loOff, hiOff] = footprint(neighbours, h, grid.cellW);
         if (h.cell >= 0 && source)
             sampleGroups[{h.source, h.rayKey}].push_back({h.cell, pos, h.powerPerWeight, loOff, hiOff});
-        else
-            booker.deposit(pos + loOff, pos + hiOff, h.wavelength, p);
+        else booker.deposit(pos + loOff, pos + hiOff, h.wavelength, p);
         incoherentPower += p;
     }
     s.power = sumP;

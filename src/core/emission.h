@@ -40,7 +40,7 @@ private:
     void samples(const Scene& scene, const Element& e, Emitter& src);
 
     std::vector<Emitter> sources_;
-    size_t next_ = 0;                  // sources still to open, taken from the back
+    size_t next_ = 0;  // sources still to open, taken from the back
     // A prototype placed on the bench: where its rays start and head.
     struct Placed {
         Vec2 pos, dir;
@@ -49,11 +49,11 @@ private:
     std::vector<Proto> protos_;
     std::vector<Placed> placed_;        // each prototype of the open source
     const Emitter* current_ = nullptr;  // the source being emitted
-    int64_t pending_ = 0;              // its rays still to hand out
-    size_t cell_ = 0, proto_ = 0;      // pending_ as cell * prototypes + prototype
-    bool continuous_ = false;          // its rays carry their spectral cell
+    int64_t pending_ = 0;               // its rays still to hand out
+    size_t cell_ = 0, proto_ = 0;       // pending_ as cell * prototypes + prototype
+    bool continuous_ = false;           // its rays carry their spectral cell
     double W_ = 0;
-    SourceRay ray_;                    // the fields its rays share
+    SourceRay ray_;  // the fields its rays share
 };
 
 }  // namespace lf

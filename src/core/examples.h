@@ -7,7 +7,12 @@ namespace lf {
 
 // The built-in benches, in menu order.
 enum class ExampleId {
-    TransmissionSpectrometer, CzernyTurner, BeamExpander, DichroicSplitter, Michelson, SimplePolarization,
+    TransmissionSpectrometer,
+    CzernyTurner,
+    BeamExpander,
+    DichroicSplitter,
+    Michelson,
+    SimplePolarization,
     PolarizationOptics,
 };
 

@@ -39,8 +39,8 @@ BeamQ applyAbcd(const Abcd& m, BeamQ q);
 
 // The figures of one plane of a beam at one point; lengths in mm.
 struct PlaneFigures {
-    double radius = 0;           // 1/e² radius
-    double waistDistance = 0;    // to the waist along the beam: positive ahead, negative behind
+    double radius = 0;         // 1/e² radius
+    double waistDistance = 0;  // to the waist along the beam: positive ahead, negative behind
     double waistRadius = 0;
     double rayleighRange = 0;    // in the medium the beam is in
     double wavefrontRadius = 0;  // positive diverging, negative converging, infinite flat
@@ -59,15 +59,15 @@ double rayleighRange(double waistRadius, double lambdaNm, double m2, double inde
 // The beam of a laser source at one of its wavelengths, from its 1/e² exit
 // diameter `size`, its full divergence and its waist position.
 struct LaserBeam {
-    double wavelength = 0;       // nm
-    double m2 = 1;               // beam quality M²
-    double waistRadius = 0;      // mm
-    double waistPos = 0;         // mm from the exit along the beam, as used
-    double rayleighRange = 0;    // mm
-    double divergence_mrad = 0;  // full far-field angle, as used
+    double wavelength = 0;            // nm
+    double m2 = 1;                    // beam quality M²
+    double waistRadius = 0;           // mm
+    double waistPos = 0;              // mm from the exit along the beam, as used
+    double rayleighRange = 0;         // mm
+    double divergence_mrad = 0;       // full far-field angle, as used
     bool diffractionLimited = false;  // the stated divergence was below the diffraction limit
     bool waistMoved = false;          // the stated waist position was out of the beam's reach
-    BeamQ qExit;                 // at the exit, in air
+    BeamQ qExit;                      // at the exit, in air
 };
 
 LaserBeam laserBeam(const Element& laser, double lambdaNm);

@@ -14,9 +14,7 @@ namespace {
 double curvatureOf(double radius) { return radius < 1e-6 ? 1e6 : 1.0 / radius; }
 
 // Lens power with glass index n (thick lens in air).
-double lensPower(double c1, double c2, double t, double n) {
-    return (n - 1) * ((c1 - c2) + (n - 1) * t * c1 * c2 / n);
-}
+double lensPower(double c1, double c2, double t, double n) { return (n - 1) * ((c1 - c2) + (n - 1) * t * c1 * c2 / n); }
 
 }  // namespace
 
@@ -26,10 +24,22 @@ void lensCurvatures(const Element& e, double& c1, double& c2) {
     c1 = k1;
     c2 = k2;
     switch (e.lShape) {
-        case LensShape::Biconvex: c1 = k1; c2 = -k2; break;
-        case LensShape::Biconcave: c1 = -k1; c2 = k2; break;
-        case LensShape::PlanoConvex: c1 = k1; c2 = 0; break;
-        case LensShape::PlanoConcave: c1 = -k1; c2 = 0; break;
+        case LensShape::Biconvex:
+            c1 = k1;
+            c2 = -k2;
+            break;
+        case LensShape::Biconcave:
+            c1 = -k1;
+            c2 = k2;
+            break;
+        case LensShape::PlanoConvex:
+            c1 = k1;
+            c2 = 0;
+            break;
+        case LensShape::PlanoConcave:
+            c1 = -k1;
+            c2 = 0;
+            break;
         case LensShape::Meniscus: break;
     }
 }
@@ -146,9 +156,21 @@ void localBounds(const Element& e, double& uMin, double& uMax, double& halfWidth
             uMax = 0;
             halfWidth = e.size / 2 + 3;
             switch (e.srcKind) {
-                case SourceKind::Point: uMin = -5; uMax = 5; halfWidth = 5; break;
-                case SourceKind::DiffuseArea: uMin = -4; uMax = 0; halfWidth = e.size / 2; break;
-                case SourceKind::Laser: uMin = -40; uMax = 0; halfWidth = std::max(8.0, e.size / 2 + 2); break;
+                case SourceKind::Point:
+                    uMin = -5;
+                    uMax = 5;
+                    halfWidth = 5;
+                    break;
+                case SourceKind::DiffuseArea:
+                    uMin = -4;
+                    uMax = 0;
+                    halfWidth = e.size / 2;
+                    break;
+                case SourceKind::Laser:
+                    uMin = -40;
+                    uMax = 0;
+                    halfWidth = std::max(8.0, e.size / 2 + 2);
+                    break;
                 case SourceKind::Collimated: break;
             }
             break;
@@ -177,10 +199,20 @@ void localBounds(const Element& e, double& uMin, double& uMax, double& halfWidth
                 uMax = e.size / 2;
             }
             break;
-        case ElemType::Detector: uMin = -7; uMax = 0; halfWidth = e.size / 2 + 2; break;
-        case ElemType::BeamBlock: uMin = -2; uMax = 2; break;
+        case ElemType::Detector:
+            uMin = -7;
+            uMax = 0;
+            halfWidth = e.size / 2 + 2;
+            break;
+        case ElemType::BeamBlock:
+            uMin = -2;
+            uMax = 2;
+            break;
         case ElemType::Polarizer:
-        case ElemType::WavePlate: uMin = -1.5; uMax = 1.5; break;
+        case ElemType::WavePlate:
+            uMin = -1.5;
+            uMax = 1.5;
+            break;
         case ElemType::Dichroic:
         case ElemType::Aperture: break;
     }

@@ -68,8 +68,8 @@ std::vector<Collision> findCollisions(const Scene& scene, const std::vector<Bloc
             Collision c;
             c.kind = CollisionKind::Overlap;
             c.elementIds = {all[i].elementId, all[j].elementId};
-            c.text = "Mounts of " + nameOf(scene, all[i].elementId) + " and " + nameOf(scene, all[j].elementId) +
-                     " overlap";
+            c.text =
+                "Mounts of " + nameOf(scene, all[i].elementId) + " and " + nameOf(scene, all[j].elementId) + " overlap";
             out.push_back(std::move(c));
         }
     // In scene order, whatever order the trace found them in.

@@ -17,8 +17,8 @@ struct Collision {
     CollisionKind kind = CollisionKind::Overlap;
     std::vector<int> elementIds;  // both mounts of an overlap; the mount otherwise
     std::string text;
-    double powerBlocked_mW = 0;   // in a beam: what the body stops
-    int sourceId = 0;             // in a beam: whose light
+    double powerBlocked_mW = 0;  // in a beam: what the body stops
+    int sourceId = 0;            // in a beam: whose light
 };
 
 // Footprints overlapping by more than this (mm) collide; touching is fine.

@@ -164,8 +164,8 @@ std::string shown(const std::string& value) {
 }
 
 std::string quotedKey(const std::string& key) {
-    const bool padded = key.empty() || key.front() == ' ' || key.back() == ' ' || key.front() == '\t' ||
-                        key.back() == '\t';
+    const bool padded =
+        key.empty() || key.front() == ' ' || key.back() == ' ' || key.front() == '\t' || key.back() == '\t';
     return padded ? "\"" + key + "\"" : key;
 }
 
@@ -195,8 +195,8 @@ void reportRepairs(const Block& block, const Ar& ar, const Element& read, const 
     for (const auto& [key, line] : block.lines) {
         if (unreadable.count(key) || key == "id" || key == "name") continue;
         if (key == "type" && read.type != added.type) {
-            problems.push_back({line, "type=" + valueOf(key) + " is not a kind this version knows; read as " +
-                                          typeName(added.type)});
+            problems.push_back(
+                {line, "type=" + valueOf(key) + " is not a kind this version knows; read as " + typeName(added.type)});
         } else if (textOf(before, key) != textOf(after, key)) {
             problems.push_back({line, key + "=" + valueOf(key) + " was brought into range: " + textOf(after, key)});
         }
@@ -227,8 +227,8 @@ void addElement(Scene& scene, SceneIndex& index, Block&& block, ReadProblems* pr
 
     // An id of INT32_MAX is refused: the next id after it would not fit.
     const int32_t fileId = e.id;
-    const bool keepId = fileId > 0 && fileId < std::numeric_limits<int32_t>::max() &&
-                        !index.hasId(fileId) && !e.name.empty();
+    const bool keepId =
+        fileId > 0 && fileId < std::numeric_limits<int32_t>::max() && !index.hasId(fileId) && !e.name.empty();
     const int32_t nextBefore = scene.nextId;
     Element* added = scene.add(std::move(e), index);
     if (keepId) {
@@ -342,8 +342,8 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error, Read
             loaded.boardWidth = std::clamp(loaded.boardWidth, kBoardMinInches, kBoardMaxInches);
             loaded.boardDepth = std::clamp(loaded.boardDepth, kBoardMinInches, kBoardMaxInches);
             if (!report) continue;
-            const std::string size = std::to_string(loaded.boardWidth) + " \u00d7 " +
-                                     std::to_string(loaded.boardDepth) + " in";
+            const std::string size =
+                std::to_string(loaded.boardWidth) + " \u00d7 " + std::to_string(loaded.boardDepth) + " in";
             if (!both) report->push_back({lineNo, shown(line) + " is not two whole numbers; the board is " + size});
             else if (width != loaded.boardWidth || depth != loaded.boardDepth)
                 report->push_back({lineNo, shown(line) + " was brought into range: " + size});
@@ -408,9 +408,7 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error, Read
     return true;
 }
 
-bool saveScene(const Scene& scene, const std::string& path) {
-    return writeFileAtomically(path, serialize(scene));
-}
+bool saveScene(const Scene& scene, const std::string& path) { return writeFileAtomically(path, serialize(scene)); }
 
 bool loadScene(Scene& scene, const std::string& path, std::string* error, ReadProblems* problems) {
     // A path that opens but cannot be read (a folder) counts as not opened.

@@ -23,11 +23,9 @@ struct Ar;
 std::string serialize(const Scene& scene, bool exact = false);
 // Reading accepts anything after the first line; `problems`, when given,
 // receives every repair and loss in line order.
-bool deserialize(const std::string& text, Scene& scene, std::string* error = nullptr,
-                 ReadProblems* problems = nullptr);
+bool deserialize(const std::string& text, Scene& scene, std::string* error = nullptr, ReadProblems* problems = nullptr);
 bool saveScene(const Scene& scene, const std::string& path);
-bool loadScene(Scene& scene, const std::string& path, std::string* error = nullptr,
-               ReadProblems* problems = nullptr);
+bool loadScene(Scene& scene, const std::string& path, std::string* error = nullptr, ReadProblems* problems = nullptr);
 
 // Every element key, in file order, for both directions of the archive.
 void ioElement(Ar& ar, Element& e);

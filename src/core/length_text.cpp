@@ -20,12 +20,14 @@ struct Unit {
 
 // Tried in order: longer names before their prefixes ("inches" before "in",
 // "mm" before "m").
+// clang-format off
 constexpr Unit kUnits[] = {
     {"inches", lf::kMmPerInch}, {"inch", lf::kMmPerInch}, {"in", lf::kMmPerInch}, {"\"", lf::kMmPerInch},
     {"feet", lf::kMmPerFoot},   {"foot", lf::kMmPerFoot}, {"ft", lf::kMmPerFoot}, {"'", lf::kMmPerFoot},
     {"mm", 1},              {"cm", 10},           {"um", 0.001},      {"\xC2\xB5m", 0.001},
     {"micron", 0.001},      {"m", 1000},
 };
+// clang-format on
 
 // Deeper nesting than any hand-typed length; stops pathological input from
 // exhausting the stack.
@@ -130,7 +132,8 @@ struct LenParser {
     bool mixedFraction(const char* from, double& fraction) {
         const char* p = from;
         if (*p == '-') ++p;  // the hyphen joins without blanks
-        else if (*p == ' ' || *p == '\t') while (*p == ' ' || *p == '\t') ++p;
+        else if (*p == ' ' || *p == '\t')
+            while (*p == ' ' || *p == '\t') ++p;
         else return false;
         const char* num = p;
         while (isDigit(*p)) ++p;
@@ -144,7 +147,6 @@ struct LenParser {
         cur = p;
         return true;
     }
-
 
     Value factor() {
         if (depth >= kMaxNesting) {

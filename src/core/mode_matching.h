@@ -20,9 +20,9 @@ struct WaistTarget {
 
 struct WaistPlacement {
     bool ok = false;
-    std::string message;  // why no place was found
-    Vec2 position;        // the lens's new x and y
-    double shift = 0;     // mm along the beam, positive downstream
+    std::string message;                        // why no place was found
+    Vec2 position;                              // the lens's new x and y
+    double shift = 0;                           // mm along the beam, positive downstream
     double waistRadiusT = 0, waistRadiusS = 0;  // of the waist it gives: in the bench plane, across it
 };
 

@@ -35,8 +35,8 @@ Scene withMountEdges(const Scene& scene, std::map<int, int>& owner) {
 
 }  // namespace
 
-void traceWithMounts(const Scene& scene, const TraceSettings& settings, TraceWorkspace& workspace,
-                     TraceResult& out, std::vector<BlockedLight>* blocked) {
+void traceWithMounts(const Scene& scene, const TraceSettings& settings, TraceWorkspace& workspace, TraceResult& out,
+                     std::vector<BlockedLight>* blocked) {
     std::map<int, int> owner;
     const Scene copy = withMountEdges(scene, owner);
     trace(copy, settings, workspace, out);

@@ -18,8 +18,8 @@ struct BlockedLight {
 // Traces the bench with every mount body absorbing, as the program shows it
 // when the mounts block light: the result counts the stopped light as
 // absorbed and holds hits of the scene's own detectors only.
-void traceWithMounts(const Scene& scene, const TraceSettings& settings, TraceWorkspace& workspace,
-                     TraceResult& out, std::vector<BlockedLight>* blocked = nullptr);
+void traceWithMounts(const Scene& scene, const TraceSettings& settings, TraceWorkspace& workspace, TraceResult& out,
+                     std::vector<BlockedLight>* blocked = nullptr);
 
 // The trace the program shows: with the mounts in the light when the bench
 // asks for it, without them otherwise.

@@ -20,10 +20,14 @@ struct MountRow {
 // that a transmitting optic's bore runs through.
 constexpr MountRow kPostOnly[3] = {{0, 0, 0, 0, 10, 0}, {0, 0, 0, 0, 19, 0}, {0, 0, 0, 0, 32, 0}};
 constexpr MountRow kFixed[3] = {{25.4, 5, 5, 0, 15.2, 5}, {38.1, 6.4, 6.4, 0, 20.3, 6.4}, {66, 7.9, 7.9, 0, 38.1, 7.9}};
-constexpr MountRow kKinematic[3] = {{25.4, 17, 0, -6, 12.7, 9.5}, {41.9, 24, 0, -8, 19.1, 12.7}, {76.2, 30, 0, -10, 38.1, 15.9}};
-constexpr MountRow kLensTube[3] = {{22.9, 12.7, 12.7, 0, 15.2, 12.7}, {38.1, 19.1, 19.1, 0, 25.4, 19.1}, {66, 25.4, 25.4, 0, 38.1, 25.4}};
-constexpr MountRow kDetectorHead[3] = {{25.4, 20, 0, -10, 15.2, 20}, {38.1, 25, 0, -12.5, 20.3, 25}, {63.5, 30, 0, -15, 35, 30}};
-constexpr MountRow kHousing[3] = {{25.4, 40, 0, -20, 12.7, 40}, {38.1, 60, 0, -30, 19.1, 60}, {63.5, 60, 0, -30, 31.8, 60}};
+constexpr MountRow kKinematic[3] = {
+    {25.4, 17, 0, -6, 12.7, 9.5}, {41.9, 24, 0, -8, 19.1, 12.7}, {76.2, 30, 0, -10, 38.1, 15.9}};
+constexpr MountRow kLensTube[3] = {
+    {22.9, 12.7, 12.7, 0, 15.2, 12.7}, {38.1, 19.1, 19.1, 0, 25.4, 19.1}, {66, 25.4, 25.4, 0, 38.1, 25.4}};
+constexpr MountRow kDetectorHead[3] = {
+    {25.4, 20, 0, -10, 15.2, 20}, {38.1, 25, 0, -12.5, 20.3, 25}, {63.5, 30, 0, -15, 35, 30}};
+constexpr MountRow kHousing[3] = {
+    {25.4, 40, 0, -20, 12.7, 40}, {38.1, 60, 0, -30, 19.1, 60}, {63.5, 60, 0, -30, 31.8, 60}};
 // A custom body stands this high above its post.
 constexpr double kCustomHeight = 20;
 

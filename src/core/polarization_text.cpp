@@ -16,8 +16,7 @@ std::string describePolarization(const DetStats& s) {
         std::snprintf(text, sizeof text, "%s circular  (%d%% polarized)", s.s3 > 0 ? "Right" : "Left", percent);
     else if (std::fabs(s.ellipticity) < 3)
         std::snprintf(text, sizeof text, "Linear %.0f\u00b0  (%d%% polarized)", s.ellipseAngle, percent);
-    else
-        std::snprintf(text, sizeof text, "Elliptical, axis %.0f\u00b0  (%d%% polarized)", s.ellipseAngle, percent);
+    else std::snprintf(text, sizeof text, "Elliptical, axis %.0f\u00b0  (%d%% polarized)", s.ellipseAngle, percent);
     return text;
 }
 

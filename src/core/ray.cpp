@@ -19,10 +19,17 @@ bool hasUnitTrace(const Coherency& C) {
     return C.xx + C.yy == 1 && std::isfinite(C.xy.real()) && std::isfinite(C.xy.imag());
 }
 
-Interaction::Interaction(const Ray& parent, const RayOrigin& origin, Vec2 hitPoint, double oplAtHit,
-                         int32_t elementId, Vec2 u, Vec2 v, std::vector<Ray>& stack, TraceLog& log)
-    : parent_(parent), origin_(origin), hit_(hitPoint), opl_(oplAtHit), elementId_(elementId), u_(u), v_(v),
-      stack_(stack), log_(log) {}
+Interaction::Interaction(const Ray& parent, const RayOrigin& origin, Vec2 hitPoint, double oplAtHit, int32_t elementId,
+                         Vec2 u, Vec2 v, std::vector<Ray>& stack, TraceLog& log)
+    : parent_(parent),
+      origin_(origin),
+      hit_(hitPoint),
+      opl_(oplAtHit),
+      elementId_(elementId),
+      u_(u),
+      v_(v),
+      stack_(stack),
+      log_(log) {}
 
 void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, const Jones& J, double pathAdded,
                         double newIndex, int32_t lastElement) {
@@ -48,8 +55,7 @@ void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, c
     }
     // With Jp a diagonal of +-1, tr(Jp C Jp^H) sums xx, yy and zeros in the
     // order traceJCJ adds them, so it is exactly the coherency's trace.
-    const double T =
-        origin_.unitTrace && signDiagonal(Jp) ? 1.0 : traceJCJ(Jp, origin_.coherency, Jp).real();
+    const double T = origin_.unitTrace && signDiagonal(Jp) ? 1.0 : traceJCJ(Jp, origin_.coherency, Jp).real();
     if (!(T > 1e-14)) return;
 
     stack_.push_back(parent_);

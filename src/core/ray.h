@@ -98,8 +98,8 @@ inline void appendSegment(TraceLog& log, Vec2 a, Vec2 b, double wavelength, doub
 // and extra segments, and sums what it handed on.
 class Interaction {
 public:
-    Interaction(const Ray& parent, const RayOrigin& origin, Vec2 hitPoint, double oplAtHit, int32_t elementId,
-                Vec2 u, Vec2 v, std::vector<Ray>& stack, TraceLog& log);
+    Interaction(const Ray& parent, const RayOrigin& origin, Vec2 hitPoint, double oplAtHit, int32_t elementId, Vec2 u,
+                Vec2 v, std::vector<Ray>& stack, TraceLog& log);
 
     const Ray& parent() const { return parent_; }
     Vec2 hitPoint() const { return hit_; }

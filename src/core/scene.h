@@ -11,12 +11,29 @@
 namespace lf {
 
 enum class ElemType : int32_t {
-    Source = 0, Mirror = 1, Lens = 2, Grating = 3, BeamSplitter = 4, Dichroic = 5,
-    Detector = 6, Aperture = 7, BeamBlock = 8, Polarizer = 9, WavePlate = 10,
+    Source = 0,
+    Mirror = 1,
+    Lens = 2,
+    Grating = 3,
+    BeamSplitter = 4,
+    Dichroic = 5,
+    Detector = 6,
+    Aperture = 7,
+    BeamBlock = 8,
+    Polarizer = 9,
+    WavePlate = 10,
 };
 
 enum class SourceKind : int32_t { Point = 0, DiffuseArea = 1, Laser = 2, Collimated = 3 };
-enum class SpectrumKind : int32_t { Single = 0, Lines = 1, Flat = 2, Sunlight = 3, Tungsten = 4, Deuterium = 5, Cfl = 6 };
+enum class SpectrumKind : int32_t {
+    Single = 0,
+    Lines = 1,
+    Flat = 2,
+    Sunlight = 3,
+    Tungsten = 4,
+    Deuterium = 5,
+    Cfl = 6
+};
 enum class PolKind : int32_t { Unpolarized = 0, Linear = 1, RightCircular = 2, LeftCircular = 3 };
 enum class MirrorShape : int32_t { Flat = 0, Spherical = 1, Parabolic = 2, Hyperbolic = 3, CustomConic = 4 };
 enum class LensShape : int32_t { Biconvex = 0, Biconcave = 1, PlanoConvex = 2, PlanoConcave = 3, Meniscus = 4 };
@@ -24,7 +41,14 @@ enum class LensModel : int32_t { Real = 0, Ideal = 1 };
 enum class LensAnchor : int32_t { Centre = 0, FrontNodal = 1, RearNodal = 2 };
 // The hardware that holds an element; Default follows the element's kind and size.
 enum class MountKind : int32_t {
-    Default = 0, None = 1, PostOnly = 2, Fixed = 3, Kinematic = 4, LensTube = 5, DetectorHead = 6, Housing = 7,
+    Default = 0,
+    None = 1,
+    PostOnly = 2,
+    Fixed = 3,
+    Kinematic = 4,
+    LensTube = 5,
+    DetectorHead = 6,
+    Housing = 7,
     Custom = 8,
 };
 

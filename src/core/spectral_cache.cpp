@@ -75,8 +75,8 @@ SpectralCache spectralCache;
 
 std::shared_ptr<const SpectralCells> sharedSpectralCells(const Scene* scene, const Element& source) {
     const std::vector<double> runs = cellRuns(scene, source);
-    CellKey key{source.specKind, source.bbSamples, bitsOf(source.bbMin), bitsOf(source.bbMax),
-                bitsOf(source.colorTemp), {}};
+    CellKey key{source.specKind,      source.bbSamples,         bitsOf(source.bbMin),
+                bitsOf(source.bbMax), bitsOf(source.colorTemp), {}};
     key.runs.reserve(runs.size());
     for (double r : runs) key.runs.push_back(bitsOf(r));
     if (std::shared_ptr<const SpectralCells> found = spectralCache.find(key)) return found;

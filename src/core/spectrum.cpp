@@ -26,9 +26,9 @@ double gaussianLine(double lambda, const SpectralLine& l) {
 // Fraunhofer absorption lines of the solar spectrum: Ca H and K, Hδ, G band, Hβ, Mg b,
 // Fe, Na D, Hα and the telluric O2 bands, with depths that read well on the bench.
 const SpectralLine kSolarLines[] = {
-    {393.4, 0.9, 0.8},  {396.8, 0.9, 0.8},  {410.2, 0.4, 0.45}, {430.8, 0.6, 0.6},
-    {486.1, 0.4, 0.65}, {517.3, 0.5, 0.55}, {527, 0.35, 0.4},   {589.3, 0.5, 0.6},
-    {656.3, 0.45, 0.65}, {686.7, 0.8, 0.6}, {759.4, 1.2, 0.75},
+    {393.4, 0.9, 0.8},   {396.8, 0.9, 0.8},  {410.2, 0.4, 0.45}, {430.8, 0.6, 0.6},
+    {486.1, 0.4, 0.65},  {517.3, 0.5, 0.55}, {527, 0.35, 0.4},   {589.3, 0.5, 0.6},
+    {656.3, 0.45, 0.65}, {686.7, 0.8, 0.6},  {759.4, 1.2, 0.75},
 };
 
 // Deuterium lamp continuum (relative), with the Balmer lines added separately.
@@ -38,10 +38,9 @@ const SpectralLine kDeuteriumLines[] = {{656.1, 0.5, 2.5}, {486, 0.5, 0.8}, {433
 
 // Compact fluorescent lamp: mercury lines and the rare-earth phosphor bands.
 const SpectralLine kCflLines[] = {
-    {404.7, 0.6, 0.25}, {435.8, 0.6, 1.0}, {546.1, 0.6, 0.9}, {577, 0.6, 0.2},   {579.1, 0.6, 0.2},
-    {487.7, 2, 0.45},   {542.5, 2, 1.3},   {548, 1.5, 0.5},   {585, 2.5, 0.35},  {592, 2, 0.3},
-    {599, 2, 0.35},     {611.6, 1.8, 2.0}, {620, 2.5, 0.45},  {631, 1.5, 0.3},   {650, 2, 0.08},
-    {707, 2.5, 0.2},    {450, 25, 0.12},
+    {404.7, 0.6, 0.25}, {435.8, 0.6, 1.0}, {546.1, 0.6, 0.9}, {577, 0.6, 0.2}, {579.1, 0.6, 0.2}, {487.7, 2, 0.45},
+    {542.5, 2, 1.3},    {548, 1.5, 0.5},   {585, 2.5, 0.35},  {592, 2, 0.3},   {599, 2, 0.35},    {611.6, 1.8, 2.0},
+    {620, 2.5, 0.45},   {631, 1.5, 0.3},   {650, 2, 0.08},    {707, 2.5, 0.2}, {450, 25, 0.12},
 };
 
 double deuteriumContinuum(double lambda) {
@@ -73,7 +72,7 @@ bool continuousSpectrum(const Element& e) { return e.specKind > SpectrumKind::Li
 double spectralDensity(const Element& e, double lambda) {
     switch (e.specKind) {
         case SpectrumKind::Sunlight: {
-            double d = planck(lambda, 5778) / 0.22143234915403331;  // normalised at 500 nm
+            double d = planck(lambda, 5778) / 0.22143234915403331;       // normalised at 500 nm
             if (lambda < 400) d *= std::max(0.0, (lambda - 295) / 105);  // atmospheric UV cut-off
             return d * std::max(0.0, 1 - sumLines(lambda, kSolarLines));
         }
@@ -166,26 +165,36 @@ void sourceSamples(const Element& e, std::vector<double>& wavelengths, std::vect
 void wavelengthToRGB(double l, float* rgb) {
     double r = 0, g = 0, b = 0;
     if (l < 380) {
-        r = 0.55; g = 0.25; b = 0.85;
+        r = 0.55;
+        g = 0.25;
+        b = 0.85;
     } else if (l < 420) {
         const double f = 0.45 + 0.55 * (l - 380) / 40;
-        r = f * (440 - l) / 60; b = f;
+        r = f * (440 - l) / 60;
+        b = f;
     } else if (l < 440) {
-        r = (440 - l) / 60; b = 1;
+        r = (440 - l) / 60;
+        b = 1;
     } else if (l < 490) {
-        g = (l - 440) / 50; b = 1;
+        g = (l - 440) / 50;
+        b = 1;
     } else if (l < 510) {
-        g = 1; b = (510 - l) / 20;
+        g = 1;
+        b = (510 - l) / 20;
     } else if (l < 580) {
-        r = (l - 510) / 70; g = 1;
+        r = (l - 510) / 70;
+        g = 1;
     } else if (l < 645) {
-        r = 1; g = (645 - l) / 65;
+        r = 1;
+        g = (645 - l) / 65;
     } else if (l <= 700) {
         r = 1;
     } else if (l <= 780) {
         r = 0.45 + 0.55 * (780 - l) / 80;
     } else {
-        r = 0.75; g = 0.2; b = 0.2;
+        r = 0.75;
+        g = 0.2;
+        b = 0.2;
     }
     rgb[0] = float(r);
     rgb[1] = float(g);

@@ -47,7 +47,9 @@ void SurfaceGrid::build(const std::vector<Surface>& surfaces) {
         int ix0, ix1, iy0, iy1;
     };
     auto span = [&](const Surface& s) {
-        auto at = [&](double v, double origin, int n) { return std::clamp(int(std::floor((v - origin) / cell_)), 0, n - 1); };
+        auto at = [&](double v, double origin, int n) {
+            return std::clamp(int(std::floor((v - origin) / cell_)), 0, n - 1);
+        };
         const double r = s.bound + slack;
         return Span{at(s.origin.x - r, x0_, nx_), at(s.origin.x + r, x0_, nx_), at(s.origin.y - r, y0_, ny_),
                     at(s.origin.y + r, y0_, ny_)};
@@ -77,7 +79,8 @@ void SurfaceGrid::build(const std::vector<Surface>& surfaces) {
         if (!gridded[i]) continue;
         const Span sp = span(surfaces[i]);
         for (int iy = sp.iy0; iy <= sp.iy1; ++iy)
-            for (int ix = sp.ix0; ix <= sp.ix1; ++ix) items_[fill[size_t(iy) * size_t(nx_) + size_t(ix)]++] = uint32_t(i);
+            for (int ix = sp.ix0; ix <= sp.ix1; ++ix)
+                items_[fill[size_t(iy) * size_t(nx_) + size_t(ix)]++] = uint32_t(i);
     }
 }
 
@@ -108,7 +111,9 @@ bool SurfaceGrid::nearest(const std::vector<Surface>& surfaces, const Ray& ray, 
     slab(p.y, d.y, y0_, y1);
     if (!(tIn <= tOut)) return any;
 
-    auto cellOf = [&](double v, double origin, int n) { return std::clamp(int(std::floor((v - origin) / cell_)), 0, n - 1); };
+    auto cellOf = [&](double v, double origin, int n) {
+        return std::clamp(int(std::floor((v - origin) / cell_)), 0, n - 1);
+    };
     int ix = cellOf(p.x + tIn * d.x, x0_, nx_), iy = cellOf(p.y + tIn * d.y, y0_, ny_);
     const int stepX = d.x > 0 ? 1 : -1, stepY = d.y > 0 ? 1 : -1;
     double nextX = d.x != 0 ? (x0_ + (ix + (stepX > 0)) * cell_ - p.x) / d.x : INFINITY;
@@ -117,7 +122,8 @@ bool SurfaceGrid::nearest(const std::vector<Surface>& surfaces, const Ray& ray, 
     const double deltaY = d.y != 0 ? cell_ / std::fabs(d.y) : INFINITY;
     while (true) {
         const size_t c = size_t(iy) * size_t(nx_) + size_t(ix);
-        for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) keepNearestHit(surfaces, items_[k], ray, candidate, hit, any);
+        for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k)
+            keepNearestHit(surfaces, items_[k], ray, candidate, hit, any);
         const double exit = std::min(nextX, nextY);
         // Every element not yet tested lies in cells the ray enters later.
         if ((any && hit.t < exit) || exit > tOut) break;

@@ -24,8 +24,8 @@ public:
 private:
     double x0_ = 0, y0_ = 0, cell_ = 1;
     int nx_ = 0, ny_ = 0;
-    std::vector<uint32_t> cellStart_;  // cell c holds items_[cellStart_[c] .. cellStart_[c + 1])
-    std::vector<uint32_t> items_;      // surface indices, ascending within a cell
+    std::vector<uint32_t> cellStart_;   // cell c holds items_[cellStart_[c] .. cellStart_[c + 1])
+    std::vector<uint32_t> items_;       // surface indices, ascending within a cell
     std::vector<uint32_t> everywhere_;  // unbounded elements and those spanning many cells
 };
 

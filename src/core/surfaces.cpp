@@ -238,8 +238,7 @@ void interactSplitter(const Element& e, const Hit& hit, Interaction& io) {
 
 // Whether the wavelength lies in one of the sorted, disjoint bands (edges included).
 bool inBands(const std::vector<Band>& bands, double lambda) {
-    auto after = std::upper_bound(bands.begin(), bands.end(), lambda,
-                                  [](double l, const Band& b) { return l < b.lo; });
+    auto after = std::upper_bound(bands.begin(), bands.end(), lambda, [](double l, const Band& b) { return l < b.lo; });
     return after != bands.begin() && lambda <= std::prev(after)->hi;
 }
 
@@ -357,9 +356,7 @@ bool meetSurface(const Surface& s, Vec2 pos, Vec2 dir, double wavelength, Hit& h
         case ElemType::Detector:
         case ElemType::BeamBlock:
         case ElemType::Polarizer:
-        case ElemType::WavePlate:
-            met = meetFlat(0, s.h, p, d, hit);
-            break;
+        case ElemType::WavePlate: met = meetFlat(0, s.h, p, d, hit); break;
         case ElemType::Source: break;  // sources are never met
     }
     if (met) hit.d = d;

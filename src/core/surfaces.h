@@ -38,7 +38,7 @@ struct Hit {
     int surface = -1;  // index into the trace's surface list
     Vec2 local;        // hit point in the element frame
     Vec2 normal{-1, 0};
-    Vec2 d;            // incoming direction in the element frame
+    Vec2 d;                               // incoming direction in the element frame
     double entry = 0, exit = 0, efl = 0;  // ideal lens planes and focal length
 };
 

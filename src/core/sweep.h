@@ -14,9 +14,9 @@
 namespace lf {
 
 struct SweepOptions {
-    TraceSettings settings;     // each point is traced on one thread
-    bool interference = true;   // as the program's window traces
-    int threads = 0;            // points side by side: 0 for every core
+    TraceSettings settings;    // each point is traced on one thread
+    bool interference = true;  // as the program's window traces
+    int threads = 0;           // points side by side: 0 for every core
 };
 
 // Rows of numbers under named columns: "point" (the grid index), one column

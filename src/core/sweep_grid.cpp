@@ -85,8 +85,8 @@ bool parseGridValues(const std::string& text, std::vector<double>& values, std::
     if (step == 0) return fail(error, "the step cannot be 0");
     const double steps = (stop - start) / step;
     if (steps < 0) return fail(error, "the step " + trimmed(parts[2]) + " leads away from the stop");
-    if (steps >= double(kMaxRunPoints)) return fail(error, "\"" + text + "\" has more than " +
-                                                           std::to_string(kMaxRunPoints) + " values");
+    if (steps >= double(kMaxRunPoints))
+        return fail(error, "\"" + text + "\" has more than " + std::to_string(kMaxRunPoints) + " values");
 
     // Plain decimals step in whole units of their last digit, so that the
     // count and every value are exact (0.05 added 40 times is not 2).
@@ -122,8 +122,7 @@ bool parseSweepAxis(const Scene& scene, const std::string& text, SweepAxis& out,
     // Names may hold dots and equals signs; keys and values hold neither.
     const size_t eq = text.rfind('=');
     const size_t dot = eq == std::string::npos ? std::string::npos : text.rfind('.', eq);
-    if (dot == std::string::npos)
-        return fail(error, "\"" + text + "\" is not Name.field=start:stop:step");
+    if (dot == std::string::npos) return fail(error, "\"" + text + "\" is not Name.field=start:stop:step");
     const std::string ref = text.substr(0, dot);
     const std::string key = trimmed(text.substr(dot + 1, eq - dot - 1));
 
@@ -131,8 +130,8 @@ bool parseSweepAxis(const Scene& scene, const std::string& text, SweepAxis& out,
     if (!e) return fail(error, "no element is named \"" + ref + "\" or has that id");
     FieldInfo field;
     if (!findField(key, field)) return fail(error, "no element field is called \"" + key + "\"");
-    if (key == "id" || (field.kind != ValueKind::Double && field.kind != ValueKind::Int &&
-                        field.kind != ValueKind::Bool))
+    if (key == "id" ||
+        (field.kind != ValueKind::Double && field.kind != ValueKind::Int && field.kind != ValueKind::Bool))
         return fail(error, key + " cannot be swept: it is not a number");
 
     SweepAxis axis;

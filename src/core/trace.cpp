@@ -44,7 +44,8 @@ RayStep traceRun(const Bench& bench, const Ray& ray, const RayOrigin& origin, Hi
     }
     if (!bench.grid.nearest(bench.surfaces, ray, hit)) {
         const double o = distanceToBox(bench.box, ray.pos, ray.dir);
-        if (0 < o && o < 1e29) appendSegment(log, ray.pos, ray.pos + o * ray.dir, ray.wavelength, ray.power, origin.brightness);
+        if (0 < o && o < 1e29)
+            appendSegment(log, ray.pos, ray.pos + o * ray.dir, ray.wavelength, ray.power, origin.brightness);
         return {ray.power, Account::LeftBench};
     }
     const Surface& s = bench.surfaces[size_t(hit.surface)];
@@ -259,11 +260,12 @@ void traceParallel(const Bench& bench, TraceWorkspace::Impl& w, int threads, Tra
         // One task per lane, so a lane is never written by two threads; the
         // calling thread takes part and may well trace every tree itself.
         traceArena.execute([&] {
-            tbb::parallel_for(tbb::blocked_range<size_t>(0, size_t(threads), 1),
-                              [&](const tbb::blocked_range<size_t>& r) {
-                                  for (size_t k = r.begin(); k != r.end(); ++k) traceTrees(k);
-                              },
-                              tbb::simple_partitioner());
+            tbb::parallel_for(
+                tbb::blocked_range<size_t>(0, size_t(threads), 1),
+                [&](const tbb::blocked_range<size_t>& r) {
+                    for (size_t k = r.begin(); k != r.end(); ++k) traceTrees(k);
+                },
+                tbb::simple_partitioner());
         });
         const size_t before = out.segments.size();
         reserveHits(w, w.lanes.data(), w.lanes.data() + w.lanes.size());

@@ -61,9 +61,8 @@ std::string traceReportJson(const Scene& scene, const BenchAnalysis& a) {
     const TraceResult& r = a.trace;
     nlohmann::ordered_json j;
     j["board"] = {{"width_in", scene.boardWidth}, {"depth_in", scene.boardDepth}};
-    j["power"] = {{"emitted_mW", r.emitted},       {"onDetectors_mW", r.onDetectors},
-                  {"absorbed_mW", r.absorbed},     {"leftBench_mW", r.leftBench},
-                  {"sourceRays", r.sourceRays},    {"segments", r.segments.size()},
+    j["power"] = {{"emitted_mW", r.emitted},       {"onDetectors_mW", r.onDetectors}, {"absorbed_mW", r.absorbed},
+                  {"leftBench_mW", r.leftBench},   {"sourceRays", r.sourceRays},      {"segments", r.segments.size()},
                   {"limitReached", r.limitReached}};
     nlohmann::ordered_json detectors = nlohmann::ordered_json::array();
     for (const Element& e : scene.elements) {
@@ -80,8 +79,12 @@ std::string traceReportJson(const Scene& scene, const BenchAnalysis& a) {
         d["coherent"] = st.coherent;
         d["beams"] = st.beams;
         d["visibility"] = st.visibility;
-        d["polarization"] = {{"text", describePolarization(st)}, {"valid", st.polValid}, {"s1", st.s1},
-                             {"s2", st.s2},   {"s3", st.s3},  {"dop", st.dop}};
+        d["polarization"] = {{"text", describePolarization(st)},
+                             {"valid", st.polValid},
+                             {"s1", st.s1},
+                             {"s2", st.s2},
+                             {"s3", st.s3},
+                             {"dop", st.dop}};
         d["spectrumPeak_nm"] = spectrumPeak(st);
         d["laserBeams"] = detectorBeamsJson(scene, a.beams, e.id);
         detectors.push_back(std::move(d));

@@ -36,7 +36,7 @@ struct TraceWorkspace::Impl {
     std::vector<TraceLane> lanes;
     std::vector<SourceRay> roots;
     std::vector<TreeSpan> trees;
-    std::vector<int32_t> detectorIds;            // sorted
+    std::vector<int32_t> detectorIds;                // sorted
     std::vector<std::vector<DetHit>*> detectorHits;  // the result's list of each
     std::vector<size_t> hitCounts;
 };

@@ -18,7 +18,7 @@ bool exportPicture(const TraceObject& t, const std::string& path, double pixelsP
         return false;
     }
     PictureInput in{t.scene, t.analysis.trace, t.analysis.detStats, BenchLook{}, nullptr};
-    in.look.style = style.empty() ? defaultPictureStyle(format)
+    in.look.style = style.empty()      ? defaultPictureStyle(format)
                     : style == "paper" ? PictureStyle::Paper
                                        : PictureStyle::Screen;
     return exportPicture(path, in, pixelsPerMm, &error);

@@ -315,107 +315,142 @@ PYBIND11_MODULE(lumenfold, m) {
     m.attr("__version__") = kLumenfoldVersion;
 
     m.def("fields", &fieldList, "Every element field: name, kind and, where it has one, the legal range.");
-    m.def("presets", [] {
-        py::list out;
-        for (const lf::Preset& p : lf::presets()) out.append(p.label);
-        return out;
-    }, "The palette's presets, in palette order: the names Bench.add takes.");
-    m.def("examples", [] {
-        py::list out;
-        for (int i = 0; i < lf::exampleCount(); ++i) out.append(lf::exampleName(i));
-        return out;
-    }, "The built-in example benches, in menu order.");
+    m.def(
+        "presets",
+        [] {
+            py::list out;
+            for (const lf::Preset& p : lf::presets()) out.append(p.label);
+            return out;
+        },
+        "The palette's presets, in palette order: the names Bench.add takes.");
+    m.def(
+        "examples",
+        [] {
+            py::list out;
+            for (int i = 0; i < lf::exampleCount(); ++i) out.append(lf::exampleName(i));
+            return out;
+        },
+        "The built-in example benches, in menu order.");
 
     py::class_<Reading>(m, "Reading", "One detector's reading from a trace.")
         .def_property_readonly("name", [](const Reading& r) { return r.detector().name; })
         .def_property_readonly("id", [](const Reading& r) { return r.id; })
         .def_property_readonly("figures", &figuresOf, "Power, centroid, widths, polarization and more, by name.")
-        .def_property_readonly("profile", [](const Reading& r) { return floats(r.stats().profile); },
-                               "Power per sensor cell, mW.")
-        .def_property_readonly("profile_rgb", [](const Reading& r) {
-            const lf::DetStats& s = r.stats();
-            py::array_t<float> out({py::ssize_t(s.profile.size()), py::ssize_t(3)});
-            for (size_t i = 0; i < s.profile.size(); ++i) {
-                out.mutable_at(py::ssize_t(i), 0) = s.profileR[i];
-                out.mutable_at(py::ssize_t(i), 1) = s.profileG[i];
-                out.mutable_at(py::ssize_t(i), 2) = s.profileB[i];
-            }
-            return out;
-        }, "Red, green and blue weighted power per cell, mW.")
-        .def_property_readonly("positions", [](const Reading& r) {
-            const double size = r.detector().size;
-            return centres(-0.5 * size, size, r.stats().profile.size());
-        }, "Centre of each sensor cell across the detector, mm.")
-        .def_property_readonly("spectrum", [](const Reading& r) { return floats(r.stats().spectrum); },
-                               "Received power per spectrum bin, mW.")
-        .def_property_readonly("wavelengths", [](const Reading& r) {
-            const lf::DetStats& s = r.stats();
-            return centres(s.specMin, s.specMax - s.specMin, s.spectrum.size());
-        }, "Centre of each spectrum bin, nm.")
-        .def_property_readonly("per_wavelength", [](const Reading& r) {
-            const auto& rows = r.stats().perWl;
-            py::array_t<double> out({py::ssize_t(rows.size()), py::ssize_t(3)});
-            for (size_t i = 0; i < rows.size(); ++i) {
-                out.mutable_at(py::ssize_t(i), 0) = rows[i].wavelength;
-                out.mutable_at(py::ssize_t(i), 1) = rows[i].power;
-                out.mutable_at(py::ssize_t(i), 2) = rows[i].centroid;
-            }
-            return out;
-        }, "Rows of wavelength (nm), power (mW) and centroid (mm).")
-        .def("csv", [](const Reading& r) { return lf::detectorCsv(r.detector(), r.stats(), &r.trace->analysis.beams); },
-             "The reading as the detector's CSV export.")
-        .def("export_csv", [](const Reading& r, const std::string& path) {
-            writeFile(path, lf::detectorCsv(r.detector(), r.stats(), &r.trace->analysis.beams));
-        }, py::arg("path"))
+        .def_property_readonly(
+            "profile", [](const Reading& r) { return floats(r.stats().profile); }, "Power per sensor cell, mW.")
+        .def_property_readonly(
+            "profile_rgb",
+            [](const Reading& r) {
+                const lf::DetStats& s = r.stats();
+                py::array_t<float> out({py::ssize_t(s.profile.size()), py::ssize_t(3)});
+                for (size_t i = 0; i < s.profile.size(); ++i) {
+                    out.mutable_at(py::ssize_t(i), 0) = s.profileR[i];
+                    out.mutable_at(py::ssize_t(i), 1) = s.profileG[i];
+                    out.mutable_at(py::ssize_t(i), 2) = s.profileB[i];
+                }
+                return out;
+            },
+            "Red, green and blue weighted power per cell, mW.")
+        .def_property_readonly(
+            "positions",
+            [](const Reading& r) {
+                const double size = r.detector().size;
+                return centres(-0.5 * size, size, r.stats().profile.size());
+            },
+            "Centre of each sensor cell across the detector, mm.")
+        .def_property_readonly(
+            "spectrum", [](const Reading& r) { return floats(r.stats().spectrum); },
+            "Received power per spectrum bin, mW.")
+        .def_property_readonly(
+            "wavelengths",
+            [](const Reading& r) {
+                const lf::DetStats& s = r.stats();
+                return centres(s.specMin, s.specMax - s.specMin, s.spectrum.size());
+            },
+            "Centre of each spectrum bin, nm.")
+        .def_property_readonly(
+            "per_wavelength",
+            [](const Reading& r) {
+                const auto& rows = r.stats().perWl;
+                py::array_t<double> out({py::ssize_t(rows.size()), py::ssize_t(3)});
+                for (size_t i = 0; i < rows.size(); ++i) {
+                    out.mutable_at(py::ssize_t(i), 0) = rows[i].wavelength;
+                    out.mutable_at(py::ssize_t(i), 1) = rows[i].power;
+                    out.mutable_at(py::ssize_t(i), 2) = rows[i].centroid;
+                }
+                return out;
+            },
+            "Rows of wavelength (nm), power (mW) and centroid (mm).")
+        .def(
+            "csv", [](const Reading& r) { return lf::detectorCsv(r.detector(), r.stats(), &r.trace->analysis.beams); },
+            "The reading as the detector's CSV export.")
+        .def(
+            "export_csv",
+            [](const Reading& r, const std::string& path) {
+                writeFile(path, lf::detectorCsv(r.detector(), r.stats(), &r.trace->analysis.beams));
+            },
+            py::arg("path"))
         .def("__repr__", [](const Reading& r) {
             return "<lumenfold.Reading \"" + r.detector().name + "\" " + lf::formatDouble(r.stats().power) + " mW>";
         });
 
     py::class_<TraceObject, std::shared_ptr<TraceObject>>(m, "Trace", "The rays and readings of one trace.")
-        .def_property_readonly("budget", [](const TraceObject& t) {
-            const lf::TraceResult& r = t.analysis.trace;
-            py::dict d;
-            d["emitted_mW"] = r.emitted;
-            d["onDetectors_mW"] = r.onDetectors;
-            d["absorbed_mW"] = r.absorbed;
-            d["leftBench_mW"] = r.leftBench;
-            d["sourceRays"] = r.sourceRays;
-            d["segments"] = r.segments.size();
-            d["limitReached"] = r.limitReached;
-            return d;
-        }, "The power budget, as the Readouts panel shows it.")
-        .def_property_readonly("segments", [](const TraceObject& t) {
-            const auto& segs = t.analysis.trace.segments;
-            py::array_t<double> out({py::ssize_t(segs.size()), py::ssize_t(6)});
-            for (size_t i = 0; i < segs.size(); ++i) {
-                const lf::Segment& s = segs[i];
-                const double row[6] = {s.a.x, s.a.y, s.b.x, s.b.y, s.wavelength, s.power};
-                for (int c = 0; c < 6; ++c) out.mutable_at(py::ssize_t(i), c) = row[c];
-            }
-            return out;
-        }, "Drawn ray runs: x0, y0, x1, y1 (mm), wavelength (nm), brightness 0..1.")
-        .def_property_readonly("detectors", [](const TraceObject& t) {
-            py::list out;
-            for (const lf::Element& e : t.scene.elements)
-                if (e.type == lf::ElemType::Detector) out.append(e.name);
-            return out;
-        })
-        .def("detector", [](const std::shared_ptr<TraceObject>& t, const py::handle& ref) { return readingOf(t, ref); },
-             py::arg("detector"), "A detector's reading, by name or id.")
+        .def_property_readonly(
+            "budget",
+            [](const TraceObject& t) {
+                const lf::TraceResult& r = t.analysis.trace;
+                py::dict d;
+                d["emitted_mW"] = r.emitted;
+                d["onDetectors_mW"] = r.onDetectors;
+                d["absorbed_mW"] = r.absorbed;
+                d["leftBench_mW"] = r.leftBench;
+                d["sourceRays"] = r.sourceRays;
+                d["segments"] = r.segments.size();
+                d["limitReached"] = r.limitReached;
+                return d;
+            },
+            "The power budget, as the Readouts panel shows it.")
+        .def_property_readonly(
+            "segments",
+            [](const TraceObject& t) {
+                const auto& segs = t.analysis.trace.segments;
+                py::array_t<double> out({py::ssize_t(segs.size()), py::ssize_t(6)});
+                for (size_t i = 0; i < segs.size(); ++i) {
+                    const lf::Segment& s = segs[i];
+                    const double row[6] = {s.a.x, s.a.y, s.b.x, s.b.y, s.wavelength, s.power};
+                    for (int c = 0; c < 6; ++c) out.mutable_at(py::ssize_t(i), c) = row[c];
+                }
+                return out;
+            },
+            "Drawn ray runs: x0, y0, x1, y1 (mm), wavelength (nm), brightness 0..1.")
+        .def_property_readonly("detectors",
+                               [](const TraceObject& t) {
+                                   py::list out;
+                                   for (const lf::Element& e : t.scene.elements)
+                                       if (e.type == lf::ElemType::Detector) out.append(e.name);
+                                   return out;
+                               })
+        .def(
+            "detector", [](const std::shared_ptr<TraceObject>& t, const py::handle& ref) { return readingOf(t, ref); },
+            py::arg("detector"), "A detector's reading, by name or id.")
         .def("report", [](const TraceObject& t) { return lf::traceReportText(t.scene, t.analysis); })
         .def("report_json", [](const TraceObject& t) { return lf::traceReportJson(t.scene, t.analysis); })
-        .def("export_picture",
-             [](const TraceObject& t, const std::string& path, double pixelsPerMm, const std::string& style) {
-                 std::string error;
-                 if (!exportPicture(t, path, pixelsPerMm, style, error)) valueError(error);
-             },
-             py::arg("path"), py::arg("pixels_per_mm") = 4.0, py::arg("style") = "",
-             "The bench and its rays as .svg, .pdf or .png; style \"paper\" or \"screen\" "
-             "(by default paper for .svg and .pdf, as the command line).")
-        .def("export_template", [](const TraceObject& t, const std::string& path, const std::string& paper) {
-            std::string error;
-            if (!exportTemplate(t, path, paper, error)) valueError(error);
-        }, py::arg("path"), py::arg("paper") = "a4", "The 1:1 print template, tiled onto a4 or letter pages.");
+        .def(
+            "export_picture",
+            [](const TraceObject& t, const std::string& path, double pixelsPerMm, const std::string& style) {
+                std::string error;
+                if (!exportPicture(t, path, pixelsPerMm, style, error)) valueError(error);
+            },
+            py::arg("path"), py::arg("pixels_per_mm") = 4.0, py::arg("style") = "",
+            "The bench and its rays as .svg, .pdf or .png; style \"paper\" or \"screen\" "
+            "(by default paper for .svg and .pdf, as the command line).")
+        .def(
+            "export_template",
+            [](const TraceObject& t, const std::string& path, const std::string& paper) {
+                std::string error;
+                if (!exportTemplate(t, path, paper, error)) valueError(error);
+            },
+            py::arg("path"), py::arg("paper") = "a4", "The 1:1 print template, tiled onto a4 or letter pages.");
 
     py::class_<PySweepTable>(m, "SweepTable", "One row of figures per point of a sweep.")
         .def_property_readonly("columns", [](const PySweepTable& t) { return t.table.columns; })
@@ -425,129 +460,215 @@ PYBIND11_MODULE(lumenfold, m) {
         .def_property_readonly("cancelled", [](const PySweepTable& t) { return t.table.cancelled; })
         .def("__len__", [](const PySweepTable& t) { return t.table.rows(); })
         .def("__getitem__", &PySweepTable::column, py::arg("column"))
-        .def("csv", [](const PySweepTable& t) { return lf::sweepCsv(t.table); },
-             "As the command line writes it: only the first shard's starts with the header line.")
+        .def(
+            "csv", [](const PySweepTable& t) { return lf::sweepCsv(t.table); },
+            "As the command line writes it: only the first shard's starts with the header line.")
         .def("json", [](const PySweepTable& t) { return lf::sweepJson(t.table); })
         .def_static("concat", &concatTables, py::arg("tables"), "Shards' tables, in order, as one.");
 
     py::class_<BenchObject>(m, "Bench", "A breadboard and its elements, with trace settings.")
         .def(py::init([](int width, int depth) {
-            auto b = std::make_unique<BenchObject>();
-            b->scene.boardWidth = std::clamp(width, lf::kBoardMinInches, lf::kBoardMaxInches);
-            b->scene.boardDepth = std::clamp(depth, lf::kBoardMinInches, lf::kBoardMaxInches);
-            return b;
-        }), py::arg("width_in") = 24, py::arg("depth_in") = 18, "An empty board of whole inches.")
-        .def_static("load", [](const std::string& path) {
-            auto b = std::make_unique<BenchObject>();
-            std::string error;
-            if (!lf::loadScene(b->scene, path, &error)) valueError(error);
-            return b;
-        }, py::arg("path"), "Opens a .lfl layout file.")
-        .def_static("from_text", [](const std::string& text) {
-            auto b = std::make_unique<BenchObject>();
-            std::string error;
-            if (!lf::deserialize(text, b->scene, &error)) valueError(error);
-            return b;
-        }, py::arg("text"))
-        .def_static("example", [](int index) {
-            if (index < 0 || index >= lf::exampleCount()) keyError("no example has the index " + std::to_string(index));
-            auto b = std::make_unique<BenchObject>();
-            b->scene = lf::makeExample(index);
-            return b;
-        }, py::arg("index"), "A built-in example bench.")
-        .def("save", [](BenchObject& b, const std::string& path) {
-            Hold hold(b);
-            if (!lf::saveScene(b.scene, path)) valueError("Could not write " + path);
-        }, py::arg("path"))
-        .def("text", [](BenchObject& b) {
-            Hold hold(b);
-            return lf::serialize(b.scene);
-        }, "The bench as layout-file text.")
-        .def_property_readonly("board", [](BenchObject& b) {
-            Hold hold(b);
-            return std::make_pair(b.scene.boardWidth, b.scene.boardDepth);
-        }, "Width and depth in inches.")
-        .def_property_readonly("elements", [](BenchObject& b) {
-            Hold hold(b);
-            py::list out;
-            for (const lf::Element& e : b.scene.elements) out.append(e.name);
-            return out;
-        }, "Element names, in bench order.")
-        .def("id", [](BenchObject& b, const py::handle& ref) {
-            Hold hold(b);
-            return elementOf(b.scene, ref).id;
-        }, py::arg("element"))
-        .def("add", [](BenchObject& b, const py::handle& preset, double x, double y, double angle,
-                       const std::string& name) {
-            lf::Element e = presetElement(preset);
-            e.x = x;
-            e.y = y;
-            e.angle = angle;
-            e.name = name;
-            Hold hold(b);
-            return b.scene.add(std::move(e))->name;
-        }, py::arg("preset"), py::arg("x") = 0.0, py::arg("y") = 0.0, py::arg("angle") = 0.0, py::arg("name") = "",
-           "Adds an element from a preset (name or palette index) and returns its name.")
-        .def("remove", [](BenchObject& b, const py::handle& ref) {
-            Hold hold(b);
-            b.scene.remove(elementOf(b.scene, ref).id);
-        }, py::arg("element"))
-        .def("get", [](BenchObject& b, const py::handle& ref, const std::string& field) {
-            Hold hold(b);
-            return getField(elementOf(b.scene, ref), field);
-        }, py::arg("element"), py::arg("field"), "A field's value, by element name or id and field name.")
-        .def("set", [](BenchObject& b, const py::handle& ref, const std::string& field, const py::handle& value) {
-            const lf::FieldInfo f = fieldOf(field);
-            const std::string text = valueText(value, f.kind);
-            Hold hold(b);
-            lf::Element& e = elementOf(b.scene, ref);
-            std::string error;
-            if (!lf::setField(b.scene, e.id, field, text, &error)) valueError(error);
-            return getField(e, field);
-        }, py::arg("element"), py::arg("field"), py::arg("value"),
-           "Sets a field as the file reader would, repairs included, and returns the value stored.")
-        .def("element", [](BenchObject& b, const py::handle& ref) {
-            Hold hold(b);
-            return elementDict(elementOf(b.scene, ref));
-        }, py::arg("element"), "Every field of an element, by name.")
-        .def_property("max_interactions", [](BenchObject& b) { Hold h(b); return b.settings.maxInteractions; },
-                      [](BenchObject& b, int v) { Hold h(b); b.settings.maxInteractions = std::max(0, v); })
-        .def_property("drop_threshold", [](BenchObject& b) { Hold h(b); return b.settings.dropThreshold; },
-                      [](BenchObject& b, double v) {
-                          if (!(v >= 0 && v <= 1)) valueError("drop_threshold runs from 0 to 1");
-                          Hold h(b);
-                          b.settings.dropThreshold = v;
-                      })
-        .def_property("segment_limit", [](BenchObject& b) { Hold h(b); return b.settings.segmentLimit; },
-                      [](BenchObject& b, int v) { Hold h(b); b.settings.segmentLimit = std::max(1, v); })
-        .def_property("beyond_board", [](BenchObject& b) { Hold h(b); return b.settings.beyondBoard; },
-                      [](BenchObject& b, double v) {
-                          if (!(v >= 0 && v <= 1e6)) valueError("beyond_board runs from 0 to 1e6 mm");
-                          Hold h(b);
-                          b.settings.beyondBoard = v;
-                      })
-        .def_property("threads", [](BenchObject& b) { Hold h(b); return b.settings.threads; },
-                      [](BenchObject& b, int v) { Hold h(b); b.settings.threads = std::max(0, v); },
-                      "Threads one trace uses: 0 for every core.")
-        .def_property("interference", [](BenchObject& b) { Hold h(b); return b.interference; },
-                      [](BenchObject& b, bool v) { Hold h(b); b.interference = v; })
+                 auto b = std::make_unique<BenchObject>();
+                 b->scene.boardWidth = std::clamp(width, lf::kBoardMinInches, lf::kBoardMaxInches);
+                 b->scene.boardDepth = std::clamp(depth, lf::kBoardMinInches, lf::kBoardMaxInches);
+                 return b;
+             }),
+             py::arg("width_in") = 24, py::arg("depth_in") = 18, "An empty board of whole inches.")
+        .def_static(
+            "load",
+            [](const std::string& path) {
+                auto b = std::make_unique<BenchObject>();
+                std::string error;
+                if (!lf::loadScene(b->scene, path, &error)) valueError(error);
+                return b;
+            },
+            py::arg("path"), "Opens a .lfl layout file.")
+        .def_static(
+            "from_text",
+            [](const std::string& text) {
+                auto b = std::make_unique<BenchObject>();
+                std::string error;
+                if (!lf::deserialize(text, b->scene, &error)) valueError(error);
+                return b;
+            },
+            py::arg("text"))
+        .def_static(
+            "example",
+            [](int index) {
+                if (index < 0 || index >= lf::exampleCount())
+                    keyError("no example has the index " + std::to_string(index));
+                auto b = std::make_unique<BenchObject>();
+                b->scene = lf::makeExample(index);
+                return b;
+            },
+            py::arg("index"), "A built-in example bench.")
+        .def(
+            "save",
+            [](BenchObject& b, const std::string& path) {
+                Hold hold(b);
+                if (!lf::saveScene(b.scene, path)) valueError("Could not write " + path);
+            },
+            py::arg("path"))
+        .def(
+            "text",
+            [](BenchObject& b) {
+                Hold hold(b);
+                return lf::serialize(b.scene);
+            },
+            "The bench as layout-file text.")
+        .def_property_readonly(
+            "board",
+            [](BenchObject& b) {
+                Hold hold(b);
+                return std::make_pair(b.scene.boardWidth, b.scene.boardDepth);
+            },
+            "Width and depth in inches.")
+        .def_property_readonly(
+            "elements",
+            [](BenchObject& b) {
+                Hold hold(b);
+                py::list out;
+                for (const lf::Element& e : b.scene.elements) out.append(e.name);
+                return out;
+            },
+            "Element names, in bench order.")
+        .def(
+            "id",
+            [](BenchObject& b, const py::handle& ref) {
+                Hold hold(b);
+                return elementOf(b.scene, ref).id;
+            },
+            py::arg("element"))
+        .def(
+            "add",
+            [](BenchObject& b, const py::handle& preset, double x, double y, double angle, const std::string& name) {
+                lf::Element e = presetElement(preset);
+                e.x = x;
+                e.y = y;
+                e.angle = angle;
+                e.name = name;
+                Hold hold(b);
+                return b.scene.add(std::move(e))->name;
+            },
+            py::arg("preset"), py::arg("x") = 0.0, py::arg("y") = 0.0, py::arg("angle") = 0.0, py::arg("name") = "",
+            "Adds an element from a preset (name or palette index) and returns its name.")
+        .def(
+            "remove",
+            [](BenchObject& b, const py::handle& ref) {
+                Hold hold(b);
+                b.scene.remove(elementOf(b.scene, ref).id);
+            },
+            py::arg("element"))
+        .def(
+            "get",
+            [](BenchObject& b, const py::handle& ref, const std::string& field) {
+                Hold hold(b);
+                return getField(elementOf(b.scene, ref), field);
+            },
+            py::arg("element"), py::arg("field"), "A field's value, by element name or id and field name.")
+        .def(
+            "set",
+            [](BenchObject& b, const py::handle& ref, const std::string& field, const py::handle& value) {
+                const lf::FieldInfo f = fieldOf(field);
+                const std::string text = valueText(value, f.kind);
+                Hold hold(b);
+                lf::Element& e = elementOf(b.scene, ref);
+                std::string error;
+                if (!lf::setField(b.scene, e.id, field, text, &error)) valueError(error);
+                return getField(e, field);
+            },
+            py::arg("element"), py::arg("field"), py::arg("value"),
+            "Sets a field as the file reader would, repairs included, and returns the value stored.")
+        .def(
+            "element",
+            [](BenchObject& b, const py::handle& ref) {
+                Hold hold(b);
+                return elementDict(elementOf(b.scene, ref));
+            },
+            py::arg("element"), "Every field of an element, by name.")
+        .def_property(
+            "max_interactions",
+            [](BenchObject& b) {
+                Hold h(b);
+                return b.settings.maxInteractions;
+            },
+            [](BenchObject& b, int v) {
+                Hold h(b);
+                b.settings.maxInteractions = std::max(0, v);
+            })
+        .def_property(
+            "drop_threshold",
+            [](BenchObject& b) {
+                Hold h(b);
+                return b.settings.dropThreshold;
+            },
+            [](BenchObject& b, double v) {
+                if (!(v >= 0 && v <= 1)) valueError("drop_threshold runs from 0 to 1");
+                Hold h(b);
+                b.settings.dropThreshold = v;
+            })
+        .def_property(
+            "segment_limit",
+            [](BenchObject& b) {
+                Hold h(b);
+                return b.settings.segmentLimit;
+            },
+            [](BenchObject& b, int v) {
+                Hold h(b);
+                b.settings.segmentLimit = std::max(1, v);
+            })
+        .def_property(
+            "beyond_board",
+            [](BenchObject& b) {
+                Hold h(b);
+                return b.settings.beyondBoard;
+            },
+            [](BenchObject& b, double v) {
+                if (!(v >= 0 && v <= 1e6)) valueError("beyond_board runs from 0 to 1e6 mm");
+                Hold h(b);
+                b.settings.beyondBoard = v;
+            })
+        .def_property(
+            "threads",
+            [](BenchObject& b) {
+                Hold h(b);
+                return b.settings.threads;
+            },
+            [](BenchObject& b, int v) {
+                Hold h(b);
+                b.settings.threads = std::max(0, v);
+            },
+            "Threads one trace uses: 0 for every core.")
+        .def_property(
+            "interference",
+            [](BenchObject& b) {
+                Hold h(b);
+                return b.interference;
+            },
+            [](BenchObject& b, bool v) {
+                Hold h(b);
+                b.interference = v;
+            })
         .def("trace", &traceBench, "Traces the bench and analyses every detector (without the interpreter lock).")
         .def("sweep", &sweepBench, py::arg("vary"), py::arg("shard") = py::none(), py::arg("threads") = 0,
              "Traces every point of a grid such as [\"Mirror 1.angle=44:46:0.05\"]; shard=(i, N) runs one N-th.")
-        .def("export_parts_csv", [](BenchObject& b, const std::string& path) {
-            std::string data;
-            {
-                Hold hold(b);
-                data = lf::partsListCsv(b.scene);
-            }
-            writeFile(path, data);
-        }, py::arg("path"), "The parts list with the nearest board hole of each element.")
+        .def(
+            "export_parts_csv",
+            [](BenchObject& b, const std::string& path) {
+                std::string data;
+                {
+                    Hold hold(b);
+                    data = lf::partsListCsv(b.scene);
+                }
+                writeFile(path, data);
+            },
+            py::arg("path"), "The parts list with the nearest board hole of each element.")
         .def(py::pickle(
             [](BenchObject& b) {
                 Hold hold(b);
-                return py::make_tuple(lf::serialize(b.scene, true), b.settings.maxInteractions, b.settings.dropThreshold,
-                                      b.settings.segmentLimit, b.settings.beyondBoard, b.settings.threads,
-                                      b.interference);
+                return py::make_tuple(lf::serialize(b.scene, true), b.settings.maxInteractions,
+                                      b.settings.dropThreshold, b.settings.segmentLimit, b.settings.beyondBoard,
+                                      b.settings.threads, b.interference);
             },
             [](const py::tuple& s) {
                 if (s.size() != 7) valueError("not a pickled lumenfold.Bench");

@@ -3,8 +3,7 @@
 #include "ui/snap.h"
 
 PlacementPose poseForPlacement(lf::Element e, const View& view, const std::vector<lf::Segment>& segments,
-                               lf::Vec2 mouse, SnapGrid grid, bool free, bool flip,
-                               const lf::BoardHardware& board) {
+                               lf::Vec2 mouse, SnapGrid grid, bool free, bool flip, const lf::BoardHardware& board) {
     PlacementPose pose;
     if (!free && lf::beamMeeting(e) != lf::BeamMeeting::None) {
         const lf::BeamPoint beam = lf::nearestBeam(segments, mouse, kBeamSnapPx / view.scale);

@@ -4,8 +4,8 @@
 #include "core/beam_placement.h"
 #include "core/scene.h"
 #include "core/trace.h"
-#include "ui/tools.h"
 #include "ui/draw/view.h"
+#include "ui/tools.h"
 
 // An element about to be placed: where and how it stands, and the beam it
 // was set on when it snapped to one.
@@ -22,5 +22,4 @@ constexpr double kBeamSnapPx = 8;
 // folding toward the mouse's side (the other side when flipped) or facing
 // the beam; elsewhere, or with the grid freed, on the grid as before.
 PlacementPose poseForPlacement(lf::Element e, const View& view, const std::vector<lf::Segment>& segments,
-                               lf::Vec2 mouse, SnapGrid grid, bool free, bool flip,
-                               const lf::BoardHardware& board);
+                               lf::Vec2 mouse, SnapGrid grid, bool free, bool flip, const lf::BoardHardware& board);

@@ -13,10 +13,10 @@ namespace {
 
 constexpr double kQuarterInch = lf::kMmPerInch / 4;
 constexpr double kHalfInch = lf::kMmPerInch / 2;
-constexpr float kPointRadius2 = 121;    // 11 px
-constexpr float kSegmentRadius2 = 64;   // 8 px
-constexpr double kAxisReach = 1000;     // mm beyond each lens vertex
-constexpr double kMaxFocal = 100000;    // mm; beyond this a lens offers no foci
+constexpr float kPointRadius2 = 121;   // 11 px
+constexpr float kSegmentRadius2 = 64;  // 8 px
+constexpr double kAxisReach = 1000;    // mm beyond each lens vertex
+constexpr double kMaxFocal = 100000;   // mm; beyond this a lens offers no foci
 
 // Nearest integer with halves going away from zero.
 double nint(double x) { return std::round(x); }

@@ -6,9 +6,9 @@
 
 #include "core/scene.h"
 #include "core/vec2.h"
+#include "ui/draw/view.h"
 #include "ui/snap_result.h"
 #include "ui/tools.h"
-#include "ui/draw/view.h"
 
 // A point the measure tool snaps to, labelled with a static text.
 using NamedPoint = std::pair<lf::Vec2, const char*>;

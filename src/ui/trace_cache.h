@@ -16,7 +16,7 @@ struct TraceCache {
     lf::TraceResult result;
     lf::TraceWorkspace workspace;
     std::map<int, lf::DetStats> detStats;
-    lf::BeamTrace beams;  // the Gaussian beam of every laser
+    lf::BeamTrace beams;               // the Gaussian beam of every laser
     std::vector<lf::CheckItem> check;  // what the bench check found in this trace
     std::string key;
 };

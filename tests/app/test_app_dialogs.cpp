@@ -112,8 +112,8 @@ TEST(AppDialogs, HelpAndAboutOpenFromTheMenuAndClose) {
         ASSERT_NE(w, nullptr);
         // The close button sits at the right end of the title bar.
         const ImRect title = w->TitleBarRect();
-        h.click(ImVec2(title.Max.x - ImGui::GetStyle().FramePadding.x - ImGui::GetFontSize() * 0.5f,
-                       title.GetCenter().y));
+        h.click(
+            ImVec2(title.Max.x - ImGui::GetStyle().FramePadding.x - ImGui::GetFontSize() * 0.5f, title.GetCenter().y));
         h.frame();
         EXPECT_FALSE(h.app.dialogs.*c.flag) << c.window;
         EXPECT_FALSE(windowShown(c.window)) << c.window;

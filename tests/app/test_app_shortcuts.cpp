@@ -61,8 +61,8 @@ TEST_F(ShortcutFixture, ArrowsNudgeByTheGridStep) {
     const struct {
         SnapGrid grid;
         double step;
-    } cases[] = {{SnapGrid::Off, 1.5875}, {SnapGrid::QuarterInch, 6.35}, {SnapGrid::HalfInch, 12.7},
-                 {SnapGrid::Holes, 25.4}};
+    } cases[] = {
+        {SnapGrid::Off, 1.5875}, {SnapGrid::QuarterInch, 6.35}, {SnapGrid::HalfInch, 12.7}, {SnapGrid::Holes, 25.4}};
     for (const auto& c : cases) {
         h.app.tools.snapGrid = c.grid;
         const double x = selected().x, y = selected().y;

@@ -4,8 +4,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include <map>
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <limits>
 #include <random>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
 #include "core/scene.h"
 
@@ -36,8 +36,9 @@ inline double randomDouble(std::mt19937& rng) {
 inline int32_t randomInt(std::mt19937& rng) {
     std::uniform_int_distribution<int> pick(0, 4);
     switch (pick(rng)) {
-        case 0: return std::uniform_int_distribution<int32_t>(std::numeric_limits<int32_t>::min(),
-                                                              std::numeric_limits<int32_t>::max())(rng);
+        case 0:
+            return std::uniform_int_distribution<int32_t>(std::numeric_limits<int32_t>::min(),
+                                                          std::numeric_limits<int32_t>::max())(rng);
         default: return std::uniform_int_distribution<int32_t>(-5, 5000)(rng);
     }
 }

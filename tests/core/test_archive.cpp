@@ -13,9 +13,8 @@ constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 
 TEST(Archive, FormatsDoublesLikePrintfTenDigits) {
-    const double cases[] = {0,     -0.0,       0.1,     1.0 / 3,  25.4,    1e-4,   1e-5,   123456789012.0,
-                            1e10,  9999999999, 1e21,    -2.5e-7,  1e-300,  4.9e-324, 1e308, 632.8,
-                            135,   -170,       0.97,    1.5168};
+    const double cases[] = {0,    -0.0,    0.1,    1.0 / 3,  25.4,  1e-4,  1e-5, 123456789012.0, 1e10, 9999999999,
+                            1e21, -2.5e-7, 1e-300, 4.9e-324, 1e308, 632.8, 135,  -170,           0.97, 1.5168};
     for (double v : cases) {
         char expected[64];
         std::snprintf(expected, sizeof expected, "%.10g", v);  // the process runs in the "C" locale
@@ -26,6 +25,7 @@ TEST(Archive, FormatsDoublesLikePrintfTenDigits) {
 }
 
 TEST(Archive, ParsesIntegersLeniently) {
+    // clang-format off
     const struct {
         const char* text;
         int32_t value;
@@ -35,6 +35,7 @@ TEST(Archive, ParsesIntegersLeniently) {
         {"2147483647", kMax}, {"2147483648", kMax},   {"-2147483648", kMin}, {"-2147483649", kMin},
         {"99999999999999999999999999", kMax},        {"-000000000000000000000012", -12},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(parseInt(c.text), c.value) << "text '" << c.text << "'";
 
     const char* p = "board  30 -4 z";
@@ -50,6 +51,7 @@ TEST(Archive, ParsesIntegersLeniently) {
 }
 
 TEST(Archive, ParsesDoublesLeniently) {
+    // clang-format off
     const struct {
         const char* text;
         double value;
@@ -58,6 +60,7 @@ TEST(Archive, ParsesDoublesLeniently) {
         {"3.25mm", 3.25}, {"1,5", 1},             {".5", 0.5},    {"1e999", INFINITY},
         {"-1e999", -INFINITY}, {"1e-999", 0},     {"inf", INFINITY},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(parseDouble(c.text), c.value) << "text '" << c.text << "'";
     EXPECT_TRUE(std::isnan(parseDouble("nan")));
 }

@@ -43,13 +43,11 @@ TEST(BeamPlacement, AnglesOnAHorizontalBeam) {
         bool left;
         double angle;  // degrees
     } cases[] = {
-        {PresetId::FlatMirror, true, 135},   {PresetId::FlatMirror, false, -135},
-        {PresetId::ConcaveMirror, true, 135}, {PresetId::BeamSplitter, true, 135},
-        {PresetId::Dichroic, false, -135},    {PresetId::GratingR, true, 135},
-        {PresetId::Biconvex, true, 0},        {PresetId::PlanoConvex, false, 0},
-        {PresetId::GratingT, true, 0},        {PresetId::Polarizer, true, 0},
-        {PresetId::QuarterWave, true, 0},     {PresetId::Aperture, true, 180},
-        {PresetId::BeamBlock, true, 180},     {PresetId::Detector, false, 180},
+        {PresetId::FlatMirror, true, 135},   {PresetId::FlatMirror, false, -135}, {PresetId::ConcaveMirror, true, 135},
+        {PresetId::BeamSplitter, true, 135}, {PresetId::Dichroic, false, -135},   {PresetId::GratingR, true, 135},
+        {PresetId::Biconvex, true, 0},       {PresetId::PlanoConvex, false, 0},   {PresetId::GratingT, true, 0},
+        {PresetId::Polarizer, true, 0},      {PresetId::QuarterWave, true, 0},    {PresetId::Aperture, true, 180},
+        {PresetId::BeamBlock, true, 180},    {PresetId::Detector, false, 180},
     };
     for (const auto& c : cases) {
         Element e = makePreset(c.preset);

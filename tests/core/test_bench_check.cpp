@@ -160,8 +160,8 @@ TEST(BenchCheck, BeamClippingAndMountCollisionsJoinTheList) {
     EXPECT_GT(clip->lost_mW, 0);
 
     // Two mirrors on one spot: their mounts overlap.
-    const Scene crowded = bench({at(mirror(MirrorShape::Flat, true, 200), 300, 300, 0),
-                                 at(mirror(MirrorShape::Flat, true, 200), 305, 300, 0)});
+    const Scene crowded = bench(
+        {at(mirror(MirrorShape::Flat, true, 200), 300, 300, 0), at(mirror(MirrorShape::Flat, true, 200), 305, 300, 0)});
     items.clear();
     addCollisions(items, crowded, findCollisions(crowded, TraceSettings{}));
     const CheckItem* overlap = findKind(items, CheckKind::MountCollision);

@@ -24,8 +24,9 @@ std::vector<std::string> lines(const std::string& text) {
 // Every optic, mount, post, holder, clamp and screw of the interferometer,
 // counted: seven posts off the holes, each held by a clamping fork.
 TEST(BillOfMaterials, MichelsonLineByLine) {
-    const std::string all = "HeNe laser; Expander L1 f=20; Expander L2 f=100; 50/50 cube; Fixed mirror; Moving mirror; "
-                            "Output port";
+    const std::string all =
+        "HeNe laser; Expander L1 f=20; Expander L2 f=100; 50/50 cube; Fixed mirror; Moving mirror; "
+        "Output port";
     const std::vector<std::string> want = {
         "group,quantity,description,used by",
         "Optics,1,\"Laser, 632.8 nm; 5.000 mW\",HeNe laser",
@@ -89,12 +90,10 @@ TEST(BillOfMaterials, PostAndHolderMakeUpTheHeight) {
         bool metric;
         double length, holder;
     } cases[] = {
-        {57.1, false, 50.8, 25.4},      // 1 in kinematic mount under a 3 in beam
-        {60, false, 50.8, 25.4},        // 9.2 mm to make up plus the grip still fits 1 in
-        {64.8, false, 63.5, 25.4},
-        {55.9, true, 50, 30},
-        {5, true, 20, 30},              // lower than any post: the shortest
-        {1000, true, 300, 300},         // higher than any: the longest of each
+        {57.1, false, 50.8, 25.4},  // 1 in kinematic mount under a 3 in beam
+        {60, false, 50.8, 25.4},    // 9.2 mm to make up plus the grip still fits 1 in
+        {64.8, false, 63.5, 25.4}, {55.9, true, 50, 30}, {5, true, 20, 30},  // lower than any post: the shortest
+        {1000, true, 300, 300},                                              // higher than any: the longest of each
     };
     for (const auto& c : cases) {
         const PostChoice p = choosePost(c.required, c.metric);

@@ -8,8 +8,7 @@ TEST(CanvasText, RulerStepKeepsNumbersApart) {
         double pxPerMm;
         int step;
     } cases[] = {{1.5, 1}, {1.0, 2}, {0.3, 6}, {0.1, 24}, {0.05, 48}};
-    for (const auto& c : cases)
-        EXPECT_EQ(lf::rulerStep(float(25.4 * c.pxPerMm), 34), c.step) << c.pxPerMm << " px/mm";
+    for (const auto& c : cases) EXPECT_EQ(lf::rulerStep(float(25.4 * c.pxPerMm), 34), c.step) << c.pxPerMm << " px/mm";
 }
 
 TEST(CanvasText, RulerNumbersInBothUnits) {
@@ -17,7 +16,8 @@ TEST(CanvasText, RulerNumbersInBothUnits) {
         int inch;
         bool inches;
         const char* text;
-    } cases[] = {{0, true, "0"}, {6, true, "6"}, {0, false, "0"}, {1, false, "25"}, {2, false, "51"}, {24, false, "610"}};
+    } cases[] = {{0, true, "0"},   {6, true, "6"},   {0, false, "0"},
+                 {1, false, "25"}, {2, false, "51"}, {24, false, "610"}};
     for (const auto& c : cases) EXPECT_EQ(lf::rulerLabel(c.inch, c.inches), c.text) << c.inch << " " << c.inches;
 }
 
@@ -50,11 +50,26 @@ TEST(MeasureReadout, ThreeLinesInEitherUnit) {
         const char* text;
     } cases[] = {
         {"zero length", {10, 10}, {10, 10}, true, "", "", "0.0000 in   (0.000 mm)   0.0°\ndX 0.0000 in   dY 0.0000 in"},
-        {"straight down", {0, 50}, {0, 24.6}, true, "", "",
+        {"straight down",
+         {0, 50},
+         {0, 24.6},
+         true,
+         "",
+         "",
          "1.0000 in   (25.400 mm)   -90.0°\ndX 0.0000 in   dY -1.0000 in"},
-        {"straight left in mm", {50, 5}, {24.6, 5}, false, "Corner", "",
+        {"straight left in mm",
+         {50, 5},
+         {24.6, 5},
+         false,
+         "Corner",
+         "",
          "25.400 mm   (1.0000 in)   180.0°\ndX -25.400 mm   dY 0.000 mm\nCorner  to  point"},
-        {"diagonal", {0, 0}, {30, 40}, false, "Vertex", "Front focus F",
+        {"diagonal",
+         {0, 0},
+         {30, 40},
+         false,
+         "Vertex",
+         "Front focus F",
          "50.000 mm   (1.9685 in)   53.1°\ndX 30.000 mm   dY 40.000 mm\nVertex  to  Front focus F"},
     };
     for (const auto& c : cases) EXPECT_EQ(lf::measureReadout(c.a, c.b, c.labelA, c.labelB, c.inches), c.text) << c.name;

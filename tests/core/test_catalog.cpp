@@ -105,8 +105,12 @@ TEST(Catalog, PresetsBehaveAsTheirNamesSay) {
             EXPECT_EQ(e.nd, 1.5168);
             const LensInfo info = lensInfo(e, kDLineNm);
             EXPECT_GE(info.edgeThickness, 0.5);
-            if (converging.count(p.id)) EXPECT_GT(info.efl, 0);
-            if (diverging.count(p.id)) EXPECT_LT(info.efl, 0);
+            if (converging.count(p.id)) {
+                EXPECT_GT(info.efl, 0);
+            }
+            if (diverging.count(p.id)) {
+                EXPECT_LT(info.efl, 0);
+            }
         }
         if (e.type == ElemType::Grating) {
             // Order 0 once, the others on both sides.
@@ -115,17 +119,27 @@ TEST(Catalog, PresetsBehaveAsTheirNamesSay) {
         }
         if (e.type == ElemType::Mirror) {
             EXPECT_EQ(e.mShape == MirrorShape::Flat, p.id == PresetId::FlatMirror);
-            if (p.id != PresetId::FlatMirror) EXPECT_EQ(e.concave, p.id != PresetId::ConvexMirror);
+            if (p.id != PresetId::FlatMirror) {
+                EXPECT_EQ(e.concave, p.id != PresetId::ConvexMirror);
+            }
         }
-        if (p.id == PresetId::Collimated) EXPECT_EQ(e.divergence_mrad, 0);
-        if (p.id == PresetId::Laser) EXPECT_TRUE(e.coherent);
+        if (p.id == PresetId::Collimated) {
+            EXPECT_EQ(e.divergence_mrad, 0);
+        }
+        if (p.id == PresetId::Laser) {
+            EXPECT_TRUE(e.coherent);
+        }
         if (e.type == ElemType::BeamSplitter) {
             const bool pbs = p.id == PresetId::PbsCube;
             EXPECT_EQ(e.cube, pbs);
             EXPECT_EQ(e.polarizing, pbs);
         }
-        if (p.id == PresetId::QuarterWave) EXPECT_EQ(e.retardWaves, 0.25);
-        if (p.id == PresetId::HalfWave) EXPECT_EQ(e.retardWaves, 0.5);
+        if (p.id == PresetId::QuarterWave) {
+            EXPECT_EQ(e.retardWaves, 0.25);
+        }
+        if (p.id == PresetId::HalfWave) {
+            EXPECT_EQ(e.retardWaves, 0.5);
+        }
     }
     // A position past the palette gives its last entry, as it always has.
     for (int outside : {-1, int(table.size()), 99}) {

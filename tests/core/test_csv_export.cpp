@@ -62,10 +62,9 @@ TEST(CsvExport, NearestHoleCountsFromTheLeftAndFrontAndStaysOnTheBoard) {
         double x, y;
         int column, row;
     } cases[] = {
-        {12.7, 12.7, 1, 1},       // on the first hole
-        {25.39, 25.41, 1, 2},     // half-way between holes rounds by the inch square
-        {390, 120, 16, 5},
-        {-50, -50, 1, 1},         // off the board: the nearest edge hole
+        {12.7, 12.7, 1, 1},                      // on the first hole
+        {25.39, 25.41, 1, 2},                    // half-way between holes rounds by the inch square
+        {390, 120, 16, 5},    {-50, -50, 1, 1},  // off the board: the nearest edge hole
         {1000, 1000, 24, 18},
     };
     for (const auto& c : cases) {
@@ -81,8 +80,11 @@ TEST(CsvExport, PartsListHasOneRowPerElementWithItsKeyData) {
     const std::vector<std::string> rows = lines(lf::partsListCsv(scene));
     ASSERT_EQ(rows.size(), scene.elements.size() + 1);
     EXPECT_EQ(rows[0].rfind("name,kind,key data,x (mm),y (mm),x (in),y (in),angle (deg),", 0), 0u);
-    EXPECT_EQ(rows[2], "Expander L1 f=20,Biconvex lens,f = 20.0 mm; 3.0 mm thick,160.00,250.00,6.2992,9.8425,0.00,7,10,7,10,-5.59,8.70,clamping fork");
-    EXPECT_EQ(rows[7], "Output port,Detector,512 pixels,390.00,120.00,15.3543,4.7244,90.00,16,5,16,5,-3.70,-6.80,clamping fork");
+    EXPECT_EQ(rows[2],
+              "Expander L1 f=20,Biconvex lens,f = 20.0 mm; 3.0 mm "
+              "thick,160.00,250.00,6.2992,9.8425,0.00,7,10,7,10,-5.59,8.70,clamping fork");
+    EXPECT_EQ(rows[7],
+              "Output port,Detector,512 pixels,390.00,120.00,15.3543,4.7244,90.00,16,5,16,5,-3.70,-6.80,clamping fork");
 }
 
 // Every example: the profile holds the received power, one row per cell, and

@@ -297,7 +297,12 @@ TEST(Detector, DispersionFit) {
         {"blue left, red right", {hit(-2, 1, 0, 500), hit(2, 1, 0, 600)}, true, false, 450, 650},
         {"red left, blue right", {hit(2, 1, 0, 500), hit(-2, 1, 0, 600)}, true, true, 650, 450},
         {"unequal powers", {hit(-2, 3, 0, 500), hit(2, 1, 0, 600)}, true, false, 450, 650},
-        {"three lines on a line", {hit(-3, 1, 0, 500), hit(0, 1, 0, 550), hit(3, 1, 0, 600)}, true, false, 483.33, 616.67},
+        {"three lines on a line",
+         {hit(-3, 1, 0, 500), hit(0, 1, 0, 550), hit(3, 1, 0, 600)},
+         true,
+         false,
+         483.33,
+         616.67},
         {"separation under three cells", {hit(-1.4, 1, 0, 500), hit(1.4, 1, 0, 600)}, false, false, 0, 0},
         {"separation over three cells", {hit(-1.6, 1, 0, 500), hit(1.6, 1, 0, 600)}, true, false, 425, 675},
         {"poorly correlated", {hit(-2, 1, 0, 500), hit(2, 1, 0, 550), hit(-2, 1, 0, 600)}, false, false, 0, 0},
@@ -347,8 +352,8 @@ std::vector<DetHit> spectralRay(const Scene& scene, const Element& source, doubl
     SpectralCells cells = spectralCells(&scene, source);
     std::vector<DetHit> hits;
     for (size_t k = 0; k < cells.mid.size(); ++k) {
-        DetHit h = hit(offset + (cells.mid[k] - 550) * dispersion, power * cells.weight[k], rayIndex, cells.mid[k],
-                       source.id);
+        DetHit h =
+            hit(offset + (cells.mid[k] - 550) * dispersion, power * cells.weight[k], rayIndex, cells.mid[k], source.id);
         h.cell = static_cast<int>(k);
         h.rayKey = rayKey;
         h.powerPerWeight = power;
@@ -456,8 +461,10 @@ TEST(Detector, UndispersedContinuumMatchesStepByStepBooking) {
     b.source().specKind = SpectrumKind::Sunlight;
     DetStats still = b.analyze(spectralRay(b.scene, b.source(), 1.0, 0.3, 0));
     DetStats moving = b.analyze(spectralRay(b.scene, b.source(), 1.0, 0.3, 1e-12));
-    for (const auto& [a, c] : {std::pair{&still.profile, &moving.profile}, {&still.profileR, &moving.profileR},
-                               {&still.profileG, &moving.profileG}, {&still.profileB, &moving.profileB}})
+    for (const auto& [a, c] : {std::pair{&still.profile, &moving.profile},
+                               {&still.profileR, &moving.profileR},
+                               {&still.profileG, &moving.profileG},
+                               {&still.profileB, &moving.profileB}})
         for (int i = 0; i < 64; ++i) EXPECT_NEAR((*a)[i], (*c)[i], 1e-6) << "cell " << i;
     for (int i = 0; i < 600; ++i) EXPECT_NEAR(still.spectrum[i], moving.spectrum[i], 1e-7) << "bin " << i;
 }
@@ -480,8 +487,14 @@ TEST(Detector, SourceWithoutLightInItsBandIsSkipped) {
 // sanitizers) and keep its shapes.
 TEST(Detector, HostileHitsStayDefined) {
     std::mt19937 rng(11);
-    const double odd[] = {0, -0.0, 1e-300, 1e300, -1e300, std::numeric_limits<double>::infinity(),
-                          -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    const double odd[] = {0,
+                          -0.0,
+                          1e-300,
+                          1e300,
+                          -1e300,
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN()};
     const int32_t oddIndex[] = {0, 1, -1, 2, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()};
     auto pick = [&](auto& table) { return table[rng() % std::size(table)]; };
     std::uniform_real_distribution<double> pos(-6, 6), wl(400, 700);

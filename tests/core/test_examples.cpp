@@ -27,9 +27,13 @@ const Element& elementOf(const Scene& s, int id) {
 
 TEST(Examples, TitlesAndFallback) {
     ASSERT_EQ(exampleCount(), 7);
-    const char* titles[] = {"Transmission-grating spectrometer", "Czerny-Turner spectrometer",
-                            "Keplerian beam expander", "Dichroic + beam splitter", "Michelson interferometer",
-                            "Simple polarization (PBS + analyzer)", "Polarization optics"};
+    const char* titles[] = {"Transmission-grating spectrometer",
+                            "Czerny-Turner spectrometer",
+                            "Keplerian beam expander",
+                            "Dichroic + beam splitter",
+                            "Michelson interferometer",
+                            "Simple polarization (PBS + analyzer)",
+                            "Polarization optics"};
     for (int i = 0; i < 7; ++i) EXPECT_STREQ(exampleName(i), titles[i]) << "example " << i;
 
     const Scene six = makeExample(6);
@@ -129,8 +133,8 @@ TEST(Examples, SolvedLenses) {
         LensAnchor anchor;
     } cases[] = {
         {0, 2, 100, 102.674013, LensAnchor::FrontNodal}, {0, 4, 150, 154.011019, LensAnchor::FrontNodal},
-        {2, 2, 25, 25.318395, LensAnchor::RearNodal},     {2, 3, 100, 102.674013, LensAnchor::FrontNodal},
-        {4, 2, 20, 20.147622, LensAnchor::RearNodal},     {4, 3, 100, 102.674013, LensAnchor::FrontNodal},
+        {2, 2, 25, 25.318395, LensAnchor::RearNodal},    {2, 3, 100, 102.674013, LensAnchor::FrontNodal},
+        {4, 2, 20, 20.147622, LensAnchor::RearNodal},    {4, 3, 100, 102.674013, LensAnchor::FrontNodal},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("example " + std::to_string(c.example) + " id " + std::to_string(c.id));

@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kRel = 1e-6;
 
-#define EXPECT_REL(actual, expected, rel) EXPECT_NEAR(actual, expected, (rel) * std::fabs(expected))
+#define EXPECT_REL(actual, expected, rel) EXPECT_NEAR(actual, expected, (rel)*std::fabs(expected))
 
 // A laser at (50, 200) aimed along +x: 1/e² diameter, full divergence, wavelength.
 Element laser(double size, double divergence, double lambda = 632.8, double waistPos = 0) {
@@ -163,9 +163,7 @@ TEST(GaussianBeam, IdealLensFocusesACollimatedBeam) {
 
 TEST(GaussianBeam, TelescopeScalesTheBeamByTheFocalRatio) {
     const double lambda = 587.56;
-    const struct {
-        double r1, r2;
-    } cases[] = {{25.84, 103.36}, {51.68, 77.52}, {103.36, 25.84}};
+    const struct { double r1, r2; } cases[] = {{25.84, 103.36}, {51.68, 77.52}, {103.36, 25.84}};
     for (const auto& c : cases) {
         Element l1 = idealLens(300, c.r1), l2 = idealLens(0, c.r2);
         sanitize(l1);
@@ -195,7 +193,10 @@ TEST(GaussianBeam, TiltedConcaveMirrorHasTwoFoci) {
         const char* name;
         double tiltDeg, offset;  // the mirror's turn, and its shift across the beam
     } cases[] = {
-        {"square on", 0, 0}, {"10 degrees", 10, 0}, {"30 degrees", 30, 0}, {"off the vertex", 0, 5},
+        {"square on", 0, 0},
+        {"10 degrees", 10, 0},
+        {"30 degrees", 30, 0},
+        {"off the vertex", 0, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,23 +327,29 @@ TEST(GaussianBeam, ClippingNamesTheElementAndItsLoss) {
         Element element;
         bool clips;
     } cases[] = {
-        {"iris of 1.2 beam radii", [] {
+        {"iris of 1.2 beam radii",
+         [] {
              Element a = at(ofType(ElemType::Aperture), 200, 200);
              a.size = 20;
              a.opening = 2.4;
              return a;
-         }(), true},
-        {"iris of 2 beam radii", [] {
+         }(),
+         true},
+        {"iris of 2 beam radii",
+         [] {
              Element a = at(ofType(ElemType::Aperture), 200, 200);
              a.size = 20;
              a.opening = 4;
              return a;
-         }(), false},
-        {"small mirror at 45 degrees", [] {
+         }(),
+         false},
+        {"small mirror at 45 degrees",
+         [] {
              Element m = at(mirror(MirrorShape::Flat, true, 200), 200, 200, 135);
              m.size = 3.5;
              return m;
-         }(), true},
+         }(),
+         true},
         {"one-inch mirror at 45 degrees", at(mirror(MirrorShape::Flat, true, 200), 200, 200, 135), false},
     };
     for (const auto& c : cases) {

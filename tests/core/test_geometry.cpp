@@ -20,7 +20,7 @@ TEST(Geometry, CurvatureSigns) {
         LensShape shape;
         double c1, c2;
     } lenses[] = {
-        {LensShape::Biconvex, 0.01, -0.02},    {LensShape::Biconcave, -0.01, 0.02}, {LensShape::PlanoConvex, 0.01, 0},
+        {LensShape::Biconvex, 0.01, -0.02},  {LensShape::Biconcave, -0.01, 0.02}, {LensShape::PlanoConvex, 0.01, 0},
         {LensShape::PlanoConcave, -0.01, 0}, {LensShape::Meniscus, 0.01, 0.02},   {LensShape(17), 0.01, 0.02},
     };
     for (const auto& c : lenses) {
@@ -164,7 +164,8 @@ TEST(Geometry, OriginsAndOffsets) {
     const struct {
         LensAnchor anchor;
         double d;
-    } anchors[] = {{LensAnchor::Centre, 0}, {LensAnchor::FrontNodal, info.frontNodal}, {LensAnchor::RearNodal, info.rearNodal}};
+    } anchors[] = {
+        {LensAnchor::Centre, 0}, {LensAnchor::FrontNodal, info.frontNodal}, {LensAnchor::RearNodal, info.rearNodal}};
     for (const auto& a : anchors) {
         l.anchor = a.anchor;
         const Vec2 o = elementOrigin(l);
@@ -290,7 +291,8 @@ TEST(Geometry, Describe) {
         {lens(LensShape(9), 1, 1, 1), "Meniscus (convex-concave) lens"},
         {with(ElemType::Grating, [](Element& e) { e.gratingReflective = true; }), "Reflection grating"},
         {with(ElemType::Grating, [](Element&) {}), "Transmission grating"},
-        {with(ElemType::BeamSplitter, [](Element& e) { e.polarizing = e.cube = true; }), "Polarizing beam splitter cube"},
+        {with(ElemType::BeamSplitter, [](Element& e) { e.polarizing = e.cube = true; }),
+         "Polarizing beam splitter cube"},
         {with(ElemType::BeamSplitter, [](Element& e) { e.polarizing = true; }), "Polarizing beam splitter plate"},
         {with(ElemType::BeamSplitter, [](Element& e) { e.cube = true; }), "Cube beam splitter"},
         {with(ElemType::BeamSplitter, [](Element&) {}), "Plate beam splitter"},

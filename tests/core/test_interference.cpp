@@ -57,9 +57,9 @@ struct Bench {
 
 struct Beam {
     uint64_t path = 1;
-    double slope = 0;      // opl change per mm of sensor: a tilted plane wave
-    double opl = 100;      // at the sensor centre
-    double power = 1;      // spread evenly over the rays
+    double slope = 0;  // opl change per mm of sensor: a tilted plane wave
+    double opl = 100;  // at the sensor centre
+    double power = 1;  // spread evenly over the rays
     Jones jones;
     double wavelength = kHeNe;
     int source = 1;
@@ -187,10 +187,9 @@ TEST(Interference, OnlyOneSourceAtOneWavelengthInterferes) {
         if (c.secondLaser) b.source = bench.scene.add(bench.laser())->id;
         DetStats s = bench.analyze(join(rays(a), rays(b)));
         EXPECT_EQ(s.beams, c.fringes ? 2 : 1);
-        if (c.fringes)
+        if (c.fringes) {
             EXPECT_GT(s.visibility, 0.9);
-        else
-            EXPECT_NEAR(s.visibility, 0, 1e-9);
+        } else EXPECT_NEAR(s.visibility, 0, 1e-9);
     }
 }
 
@@ -296,7 +295,8 @@ TEST(Interference, OneBeamReadsItsIncoherentPower) {
                     smoothed[i] = 0.25f * on.profile[std::max(i - 1, 0)] + 0.5f * on.profile[i] +
                                   0.25f * on.profile[std::min(i + 1, pixels - 1)];
                 double worst = 0;
-                for (int i = 0; i < pixels; ++i) worst = std::max(worst, std::fabs(double(smoothed[i]) - off.profile[i]));
+                for (int i = 0; i < pixels; ++i)
+                    worst = std::max(worst, std::fabs(double(smoothed[i]) - off.profile[i]));
                 EXPECT_LT(worst, 0.01 * off.power);
                 // The interfering power equals the plain sum in every well-lit cell.
                 EXPECT_EQ(on.visibility, 0);

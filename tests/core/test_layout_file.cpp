@@ -77,6 +77,7 @@ TEST(LayoutFile, WritesMagicBoardAndEveryKeyInOrder) {
     s.boardDepth = 12;
     s.add(Element{});
     const std::string text = serialize(s);
+    // clang-format off
     const std::string keys[] = {
         "id", "type", "name", "x", "y", "angle", "size", "locked", "piston_um", "srcKind", "specKind",
         "wavelength", "lines", "bbMin", "bbMax", "bbSamples", "colorTemp", "power_mW", "rays", "spreadDeg",
@@ -106,9 +107,11 @@ TEST(LayoutFile, WritesValuesInTheirFormats) {
     e.angle = 1e-7;
     e.locked = true;
     e.lines = {486.1, 656.3};
+    // clang-format on
     e.bands = {Band{400, 450}, Band{600, 650}};
     s.add(e);
     const std::string text = serialize(s);
+    // clang-format off
     const char* expected[] = {"\nname=two lines here\n", "\nx=0.3333333333\n", "\ny=-1234567.891\n",
                               "\nangle=1e-07\n",         "\nlocked=1\n",          "\nlines=486.1 656.3\n",
                               "\nbands=400 450 600 650\n", "\neff=0.15 0.25 0.08 0.03\n",
@@ -129,6 +132,7 @@ TEST(LayoutFile, ReadsEdgeCases) {
         std::string text;
         std::function<void(const Scene&)> check;
     };
+    // clang-format on
     const Case cases[] = {
         {"no board line gives 24 x 18", "LUMENFOLD 1\n",
          [](const Scene& s) {
@@ -191,8 +195,8 @@ TEST(LayoutFile, ReadsEdgeCases) {
              EXPECT_EQ(s.elements[1].id, 6);
              EXPECT_EQ(s.nextId, 7);
          }},
-        {"kept ids never collide with fresh ones", kHead + block("name=A\n") + block("id=1\nname=B\n") +
-                                                       block("id=3\nname=C\n") + block("name=D\n"),
+        {"kept ids never collide with fresh ones",
+         kHead + block("name=A\n") + block("id=1\nname=B\n") + block("id=3\nname=C\n") + block("name=D\n"),
          [](const Scene& s) {
              ASSERT_EQ(s.elements.size(), 4u);
              EXPECT_EQ(s.elements[0].id, 1);
@@ -296,8 +300,8 @@ TEST(LayoutFile, ReadsEdgeCases) {
              EXPECT_FALSE(s.elements.at(0).concave);
              EXPECT_TRUE(s.elements.at(0).showWindow);
          }},
-        {"a repeated key: the last one wins; a line without '=' is skipped",
-         kHead + block("x=1\njust words\nx=2\n"), [](const Scene& s) { EXPECT_EQ(s.elements.at(0).x, 2); }},
+        {"a repeated key: the last one wins; a line without '=' is skipped", kHead + block("x=1\njust words\nx=2\n"),
+         [](const Scene& s) { EXPECT_EQ(s.elements.at(0).x, 2); }},
         {"name taken as is, up to one trailing carriage return", kHead + block("name= a=b \r\r\n"),
          [](const Scene& s) { EXPECT_EQ(s.elements.at(0).name, " a=b \r"); }},
         {"an overflowing double becomes infinite and is clamped", kHead + block("size=1e999\nx=-1e999\n"),
@@ -331,13 +335,16 @@ TEST(LayoutFile, ReportsWhatItRepairedOrLost) {
              EXPECT_EQ(s.elements[1].type, ElemType::Lens);
              EXPECT_EQ(s.elements[1].x, 10);
          }},
-        {"cut before the kind: dropped", kHead + "[element]\nname=B\nx=3\n",
+        {"cut before the kind: dropped",
+         kHead + "[element]\nname=B\nx=3\n",
          {{3, "no [end] and no known type; dropped"}},
          [](const Scene& s) { EXPECT_TRUE(s.elements.empty()); }},
-        {"an [element] inside an open block", kHead + "[element]\ntype=6\nname=D\n" + block("type=1\n"),
+        {"an [element] inside an open block",
+         kHead + "[element]\ntype=6\nname=D\n" + block("type=1\n"),
          {{3, "no [end]; kept as Detector \"D\""}},
          [](const Scene& s) { EXPECT_EQ(s.elements.size(), 2u); }},
-        {"not numbers", kHead + block("x=abc\ny=12abc\nrays=3.5\nlines=500 x 600\n"),
+        {"not numbers",
+         kHead + block("x=abc\ny=12abc\nrays=3.5\nlines=500 x 600\n"),
          {{4, "x=abc is not a number; read as 0"},
           {5, "y=12abc is not a number; read as 12"},
           {6, "rays=3.5 is not a number; read as 3"},
@@ -346,7 +353,8 @@ TEST(LayoutFile, ReportsWhatItRepairedOrLost) {
              EXPECT_EQ(s.elements.at(0).x, 0);
              EXPECT_EQ(s.elements.at(0).y, 12);
          }},
-        {"out of range", "LUMENFOLD 1\nboard -5 0\n" + block("type=6\nsize=9000\npixels=0\nangle=270\n"),
+        {"out of range",
+         "LUMENFOLD 1\nboard -5 0\n" + block("type=6\nsize=9000\npixels=0\nangle=270\n"),
          {{2, "board -5 0 was brought into range: 2 \u00d7 2 in"},
           {5, "size=9000 was brought into range: 500"},
           {6, "pixels=0 was brought into range: 8"},
@@ -355,12 +363,12 @@ TEST(LayoutFile, ReportsWhatItRepairedOrLost) {
              EXPECT_EQ(s.boardWidth, 2);
              EXPECT_EQ(s.elements.at(0).size, 500);
          }},
-        {"board line that does not scan", "LUMENFOLD 1\nboard wide\n",
+        {"board line that does not scan",
+         "LUMENFOLD 1\nboard wide\n",
          {{2, "board wide is not two whole numbers; the board is 24 \u00d7 18 in"}},
          [](const Scene& s) { EXPECT_EQ(s.boardWidth, 24); }},
         {"duplicate, unusable and nameless ids",
-         kHead + block("id=5\nname=A\n") + block("id=5\nname=B\n") + block("id=-1\nname=C\n") +
-             block("id=9\nname=\n"),
+         kHead + block("id=5\nname=A\n") + block("id=5\nname=B\n") + block("id=-1\nname=C\n") + block("id=9\nname=\n"),
          {{8, "id 5 is taken by an earlier element; the element gets id 6"},
           {12, "id=-1 is not a usable id; the element gets id 7"},
           {16, "id 9 needs a name to stay; the element gets id 8"},
@@ -370,9 +378,12 @@ TEST(LayoutFile, ReportsWhatItRepairedOrLost) {
              EXPECT_EQ(s.elements[1].id, 6);
              EXPECT_EQ(s.elements[1].name, "B");
          }},
-        {"unknown kind", kHead + block("type=42\n"), {{4, "type=42 is not a kind this version knows; read as Beam block"}},
+        {"unknown kind",
+         kHead + block("type=42\n"),
+         {{4, "type=42 is not a kind this version knows; read as Beam block"}},
          [](const Scene& s) { EXPECT_EQ(s.elements.at(0).type, ElemType::BeamBlock); }},
-        {"a key kept only away from its default, not a number", kHead + block("mount=post\n"),
+        {"a key kept only away from its default, not a number",
+         kHead + block("mount=post\n"),
          {{4, "mount=post is not a number; read as 0"}},
          [](const Scene& s) { EXPECT_EQ(s.elements.at(0).mount, MountKind::Default); }},
         {"unknown keys on one line, once each",
@@ -416,10 +427,18 @@ TEST(LayoutFile, FreshNamesAndIdsWhileLoading) {
     } cases[] = {
         {"names numbered per kind, look-alikes ignored",
          kHead + block("type=2\nname=Lens 2\n") + block("type=2\n") + block("type=2\n") +
-             block("type=1\nname=Lens 4\n") + block("type=2\nname=Lens 06\n") + block("type=2\n") +
-             block("type=8\n") + block("type=99\n") + block("type=8\nname=Beam block 1x\n") + block("type=8\n"),
-         {{1, "Lens 2"}, {2, "Lens 1"}, {3, "Lens 3"}, {4, "Lens 4"}, {5, "Lens 06"}, {6, "Lens 5"},
-          {7, "Beam block 1"}, {8, "Beam block 2"}, {9, "Beam block 1x"}, {10, "Beam block 3"}},
+             block("type=1\nname=Lens 4\n") + block("type=2\nname=Lens 06\n") + block("type=2\n") + block("type=8\n") +
+             block("type=99\n") + block("type=8\nname=Beam block 1x\n") + block("type=8\n"),
+         {{1, "Lens 2"},
+          {2, "Lens 1"},
+          {3, "Lens 3"},
+          {4, "Lens 4"},
+          {5, "Lens 06"},
+          {6, "Lens 5"},
+          {7, "Beam block 1"},
+          {8, "Beam block 2"},
+          {9, "Beam block 1x"},
+          {10, "Beam block 3"}},
          11},
         {"file ids kept between fresh ones",
          kHead + block("type=6\n") + block("id=9\nname=A\n") + block("type=6\n") + block("id=4\nname=B\n") +
@@ -481,8 +500,13 @@ TEST(LayoutFile, CarriageReturnLineFeedLoadsLikeLineFeed) {
 TEST(LayoutFile, RejectsWrongFirstLineAndLeavesSceneUntouched) {
     const Scene original = scenePresets();
     const std::string body = "board 30 30\n" + block("name=X\n");
-    const std::string texts[] = {"", "lumenfold 1\n" + body, "\n" + body, " LUMENFOLD 1\n" + body,
-                                 "LUMEN\n" + body, "Raygarden 1\n" + body, std::string("\0LUMENFOLD", 10)};
+    const std::string texts[] = {"",
+                                 "lumenfold 1\n" + body,
+                                 "\n" + body,
+                                 " LUMENFOLD 1\n" + body,
+                                 "LUMEN\n" + body,
+                                 "Raygarden 1\n" + body,
+                                 std::string("\0LUMENFOLD", 10)};
     for (const std::string& text : texts) {
         SCOPED_TRACE("text: " + text.substr(0, 20));
         Scene s = original;
@@ -531,8 +555,7 @@ TEST(LayoutFile, RoundTripKeepsEveryByte) {
         if (again == t) continue;
         std::istringstream a(t), b(again);
         std::string la, lb;
-        while (std::getline(a, la) && std::getline(b, lb) && la == lb) {
-        }
+        while (std::getline(a, la) && std::getline(b, lb) && la == lb) {}
         if (failures++ < 5) firstFailure += "\nseed " + std::to_string(seed) + ": " + la + " became " + lb;
     }
     EXPECT_EQ(failures, 0) << firstFailure;
@@ -594,9 +617,9 @@ TEST(LayoutFile, SurvivesGarbage) {
             flipped[std::uniform_int_distribution<size_t>(0, flipped.size() - 1)(rng)] = char(byte(rng));
         inputs.push_back({"valid text with flipped bytes", "LUMENFOLD 1\n" + flipped});
     }
-    inputs.push_back({"very long lines", kHead + block("name=" + std::string(200000, 'n') + "\nlines=" +
-                                                        std::string(100000, '9') + " " + std::string(50000, '1') +
-                                                        "\nbands=" + std::string(100000, '.') + "\n")});
+    inputs.push_back({"very long lines",
+                      kHead + block("name=" + std::string(200000, 'n') + "\nlines=" + std::string(100000, '9') + " " +
+                                    std::string(50000, '1') + "\nbands=" + std::string(100000, '.') + "\n")});
     std::string mixed = valid;
     for (size_t i = 0, k = 0; i < mixed.size(); ++i)
         if (mixed[i] == '\n' && k++ % 2) mixed.insert(i++, "\r");

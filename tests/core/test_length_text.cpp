@@ -131,7 +131,7 @@ TEST(LengthText, FormatsPowers) {
         const char* text;
     } cases[] = {
         {0.0005, "500.00 nW"}, {0.5, "500.00 \xC2\xB5W"}, {0.001, "1.00 \xC2\xB5W"}, {1, "1.000 mW"},
-        {1500, "1.500 W"},     {1000, "1.000 W"},          {-2, "-2.000 mW"},      {-0.5, "-500.00 \xC2\xB5W"},
+        {1500, "1.500 W"},     {1000, "1.000 W"},         {-2, "-2.000 mW"},         {-0.5, "-500.00 \xC2\xB5W"},
         {0, "0 mW"},           {std::nan(""), "0 mW"},
     };
     for (const auto& c : cases) EXPECT_EQ(lf::fmtPower(c.mW), c.text) << c.mW << " mW";
@@ -145,16 +145,15 @@ TEST(LengthText, FormatsLengthsInTheChosenUnit) {
         const char* len;
         const char* lenD;
     } cases[] = {
-        {true, 25.4, 4, 3, "1.000 in", "1.0000 in"},
-        {false, 25.4, 4, 3, "25.40 mm", "25.400 mm"},
-        {true, -12.7, 1, 0, "-0.500 in", "-0.5 in"},
-        {false, 1234.567, 3, 1, "1234.57 mm", "1234.6 mm"},
+        {true, 25.4, 4, 3, "1.000 in", "1.0000 in"},  {false, 25.4, 4, 3, "25.40 mm", "25.400 mm"},
+        {true, -12.7, 1, 0, "-0.500 in", "-0.5 in"},  {false, 1234.567, 3, 1, "1234.57 mm", "1234.6 mm"},
         {true, -1e-6, 4, 3, "0.000 in", "0.0000 in"},  // rounds to zero: no minus sign
         {false, -0.001, 4, 2, "0.00 mm", "0.00 mm"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(lf::fmtLen(c.mm, c.inches), c.len) << c.mm << (c.inches ? " in inches" : " in mm");
-        EXPECT_EQ(lf::fmtLenD(c.mm, c.inches, c.decimalsIn, c.decimalsMm), c.lenD) << c.mm << (c.inches ? " in inches" : " in mm");
+        EXPECT_EQ(lf::fmtLenD(c.mm, c.inches, c.decimalsIn, c.decimalsMm), c.lenD)
+            << c.mm << (c.inches ? " in inches" : " in mm");
     }
 }
 
@@ -163,8 +162,14 @@ TEST(LengthText, FiguresThatRoundToZeroHaveNoMinusSign) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"-0.0000 in", "0.0000 in"}, {"-0.00 mm", "0.00 mm"}, {"-0", "0"},     {"-0.0001 in", "-0.0001 in"},
-        {"-1.0000 in", "-1.0000 in"}, {"-", "-"},            {"-.", "-."}, {"0.000 in", "0.000 in"},
+        {"-0.0000 in", "0.0000 in"},
+        {"-0.00 mm", "0.00 mm"},
+        {"-0", "0"},
+        {"-0.0001 in", "-0.0001 in"},
+        {"-1.0000 in", "-1.0000 in"},
+        {"-", "-"},
+        {"-.", "-."},
+        {"0.000 in", "0.000 in"},
         {"-0.00 nW", "0.00 nW"},
     };
     for (const auto& c : cases) {

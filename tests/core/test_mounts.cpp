@@ -42,6 +42,7 @@ LocalOutline localOutline(const Footprint& f, const Element& e) {
 
 // Each kind's outline and post at three angles: the body turns with the optic.
 TEST(Mounts, FootprintPlacementPerKindAndAngle) {
+    // clang-format off
     const struct {
         const char* name;
         Element e;
@@ -60,6 +61,7 @@ TEST(Mounts, FootprintPlacementPerKindAndAngle) {
                                           e.mountWidth = 30; e.mountDepth = 10; e.mountOffset = -4; return e; }(),
          {9, 1, 15, -4}},
     };
+    // clang-format on
     for (const auto& c : cases)
         for (double angle : {0.0, 90.0, 33.7}) {
             Element e = at(c.e, 200, 150, angle);
@@ -165,8 +167,9 @@ TEST(Mounts, ExamplesReportWhatTheyContain) {
         const Scene scene = makeExample(i);
         std::set<std::string> got;
         for (const Collision& c : findCollisions(scene, TraceSettings{})) {
-            const char* kind = c.kind == CollisionKind::Overlap ? "overlap: " :
-                               c.kind == CollisionKind::InBeam  ? "in beam: " : "off board: ";
+            const char* kind = c.kind == CollisionKind::Overlap  ? "overlap: "
+                               : c.kind == CollisionKind::InBeam ? "in beam: "
+                                                                 : "off board: ";
             got.insert(kind + scene.find(c.elementIds[0])->name);
         }
         EXPECT_EQ(got, want[i]) << exampleName(i);

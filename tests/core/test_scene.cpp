@@ -27,11 +27,19 @@ std::vector<std::string> names(const Scene& s) {
 }
 
 TEST(Scene, TypeNames) {
-    const std::pair<ElemType, const char*> cases[] = {
-        {ElemType::Source, "Source"},       {ElemType::Mirror, "Mirror"},       {ElemType::Lens, "Lens"},           {ElemType::Grating, "Grating"},
-        {ElemType::BeamSplitter, "Beam splitter"}, {ElemType::Dichroic, "Dichroic"}, {ElemType::Detector, "Detector"}, {ElemType::Aperture, "Aperture"},
-        {ElemType::BeamBlock, "Beam block"}, {ElemType::Polarizer, "Polarizer"}, {ElemType::WavePlate, "Wave plate"}, {ElemType(-1), "Element"},
-        {ElemType(11), "Element"}};
+    const std::pair<ElemType, const char*> cases[] = {{ElemType::Source, "Source"},
+                                                      {ElemType::Mirror, "Mirror"},
+                                                      {ElemType::Lens, "Lens"},
+                                                      {ElemType::Grating, "Grating"},
+                                                      {ElemType::BeamSplitter, "Beam splitter"},
+                                                      {ElemType::Dichroic, "Dichroic"},
+                                                      {ElemType::Detector, "Detector"},
+                                                      {ElemType::Aperture, "Aperture"},
+                                                      {ElemType::BeamBlock, "Beam block"},
+                                                      {ElemType::Polarizer, "Polarizer"},
+                                                      {ElemType::WavePlate, "Wave plate"},
+                                                      {ElemType(-1), "Element"},
+                                                      {ElemType(11), "Element"}};
     for (const auto& [type, text] : cases) EXPECT_STREQ(typeName(type), text) << "type " << int(type);
 }
 
@@ -445,14 +453,8 @@ TEST(Scene, SanitizeBringsEveryRangedFieldIntoItsRange) {
         const struct {
             double in, out;
         } cases[] = {
-            {r.min - 1, r.min},
-            {r.max + 1, r.max},
-            {-1e300, r.min},
-            {1e300, r.max},
-            {nan, zeroed ? 0 : r.min},
-            {-inf, zeroed ? 0 : r.min},
-            {inf, zeroed ? 0 : r.max},
-            {mid, mid},
+            {r.min - 1, r.min},        {r.max + 1, r.max},         {-1e300, r.min},           {1e300, r.max},
+            {nan, zeroed ? 0 : r.min}, {-inf, zeroed ? 0 : r.min}, {inf, zeroed ? 0 : r.max}, {mid, mid},
         };
         for (ElemType kind : kindsOf(r)) {
             for (const auto& c : cases) {
@@ -506,9 +508,7 @@ std::string rangeProblems(const Element& e) {
             if (e.thickness < 200) in("edge", lensInfo(e, kDLineNm).edgeThickness, 0.5 - 1e-5, 1e9);
             break;
         // No share of the light is created.
-        case ElemType::Grating:
-            in("eff sum", e.eff[0] + 2 * (e.eff[1] + e.eff[2] + e.eff[3]), 0, 1 + 1e-9);
-            break;
+        case ElemType::Grating: in("eff sum", e.eff[0] + 2 * (e.eff[1] + e.eff[2] + e.eff[3]), 0, 1 + 1e-9); break;
         case ElemType::BeamSplitter: in("splitR + splitLoss", e.splitR + e.splitLoss, 0, 1 + 1e-9); break;
         case ElemType::Dichroic:
             for (const Band& b : e.bands) in("band", b.hi - b.lo, 0, 2000);

@@ -37,7 +37,8 @@ TEST(Spectrum, Densities) {
         {"single", SpectrumKind::Single, 900, 1, 0},
         {"unknown kind", SpectrumKind(17), 900, 1, 0},
         {"sunlight below 295 nm", SpectrumKind::Sunlight, 290, 0, 0},
-        {"sunlight in the ultraviolet ramp", SpectrumKind::Sunlight, 350, planck(350, 5778) / sunAt500 * 55 / 105, 1e-9},
+        {"sunlight in the ultraviolet ramp", SpectrumKind::Sunlight, 350, planck(350, 5778) / sunAt500 * 55 / 105,
+         1e-9},
         {"sunlight at 500 nm", SpectrumKind::Sunlight, 500, 1, 1e-9},
         {"sunlight at the sodium line", SpectrumKind::Sunlight, 589.3, 0.4 * planck(589.3, 5778) / sunAt500, 1e-9},
         {"tungsten at 700 nm", SpectrumKind::Tungsten, 700, 1, 1e-12},
@@ -47,10 +48,10 @@ TEST(Spectrum, Densities) {
         {"deuterium above the table", SpectrumKind::Deuterium, 950, 0.03, 1e-12},
         {"deuterium alpha line", SpectrumKind::Deuterium, 656.1, 0.07 - 0.02 * 16.1 / 60 + 2.5, 1e-12},
         {"fluorescent background", SpectrumKind::Cfl, 1000, 0.01, 1e-12},
-        {"fluorescent mercury line", SpectrumKind::Cfl, 435.8, 0.01 + 1.0 + 0.12 * std::exp(-0.5 * (14.2 / 25) * (14.2 / 25)), 1e-9},
+        {"fluorescent mercury line", SpectrumKind::Cfl, 435.8,
+         0.01 + 1.0 + 0.12 * std::exp(-0.5 * (14.2 / 25) * (14.2 / 25)), 1e-9},
     };
-    for (const auto& c : cases)
-        EXPECT_NEAR(spectralDensity(source(c.kind), c.nm), c.density, c.tolerance) << c.what;
+    for (const auto& c : cases) EXPECT_NEAR(spectralDensity(source(c.kind), c.nm), c.density, c.tolerance) << c.what;
 
     EXPECT_NEAR(spectralDensity(source(SpectrumKind::Tungsten), 500), 0.30, 0.01);
     Element hot = source(SpectrumKind::Tungsten);
@@ -194,7 +195,8 @@ TEST(Spectrum, CellsOfRandomSourcesTileTheBand) {
         const size_t runs = 1 + size_t(std::count(c.breakAfter.begin(), c.breakAfter.end(), true));
         const double sum = std::accumulate(c.weight.begin(), c.weight.end(), 0.0);
         bool ok = !c.mid.empty() && c.mid.size() <= size_t(e.bbSamples) + runs && c.lo.front() == e.bbMin &&
-                  std::fabs(c.hi.back() - e.bbMax) < 1e-9 && sum > 1 - 1e-9 && sum < 1 + 1e-7 * double(c.mid.size()) + 1e-9;
+                  std::fabs(c.hi.back() - e.bbMax) < 1e-9 && sum > 1 - 1e-9 &&
+                  sum < 1 + 1e-7 * double(c.mid.size()) + 1e-9;
         for (size_t i = 0; i < c.mid.size() && ok; ++i)
             ok = c.lo[i] < c.hi[i] && c.mid[i] > c.lo[i] && c.mid[i] < c.hi[i] && std::isfinite(c.weight[i]) &&
                  (i == 0 || std::fabs(c.lo[i] - c.hi[i - 1]) < 1e-9);
@@ -234,9 +236,10 @@ TEST(Spectrum, WavelengthColours) {
         double nm;
         float r, g, b;
     } cases[] = {
-        {300, 0.55f, 0.25f, 0.85f}, {380, 0.45f, 0, 0.45f},     {420, 1 / 3.f, 0, 1},     {460, 0, 0.4f, 1},
-        {500, 0, 1, 0.5f},          {550, 40 / 70.f, 1, 0},     {600, 1, 45 / 65.f, 0},   {645, 1, 0, 0},
-        {700, 1, 0, 0},             {740, 0.725f, 0, 0},        {780, 0.45f, 0, 0},       {1064, 0.75f, 0.2f, 0.2f},
+        {300, 0.55f, 0.25f, 0.85f}, {380, 0.45f, 0, 0.45f}, {420, 1 / 3.f, 0, 1},
+        {460, 0, 0.4f, 1},          {500, 0, 1, 0.5f},      {550, 40 / 70.f, 1, 0},
+        {600, 1, 45 / 65.f, 0},     {645, 1, 0, 0},         {700, 1, 0, 0},
+        {740, 0.725f, 0, 0},        {780, 0.45f, 0, 0},     {1064, 0.75f, 0.2f, 0.2f},
     };
     for (const auto& c : cases) {
         float rgb[3];

@@ -52,8 +52,8 @@ Outcome meetOnce(const Element& e, const Ray& ray, const RayOrigin& origin = Ray
     o.met = nearestHit(surfaces, ray, o.hit);
     if (!o.met) return o;
     const Surface& s = surfaces[0];
-    Interaction io(ray, origin, ray.pos + o.hit.t * ray.dir, ray.opl + ray.index * o.hit.t, e.id, s.u, s.v,
-                   o.children, o.log);
+    Interaction io(ray, origin, ray.pos + o.hit.t * ray.dir, ray.opl + ray.index * o.hit.t, e.id, s.u, s.v, o.children,
+                   o.log);
     interact(s, o.hit, io);
     o.childPower = io.childPower();
     o.detected = io.detected();
@@ -73,6 +73,7 @@ double gap(Vec2 a, Vec2 b) { return length(a - b); }
 }  // namespace
 
 TEST(ConicHit, Cases) {
+    // clang-format off
     struct Case {
         const char* name;
         double c, k, z0, hMin, hMax;
@@ -98,6 +99,7 @@ TEST(ConicHit, Cases) {
          {-1 / std::sqrt(1.01), 0.1 / std::sqrt(1.01)}},
         {"ray missing the sphere", 0.01, 0, 0, 0, 200, {50, 150}, {-1, 0}, false, 0, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         double t = -1;
@@ -133,8 +135,10 @@ TEST(Surfaces, ConcaveMirrorFocusesAtHalfTheRadius) {
         MirrorShape shape;
         double height, tolerance;
     } cases[] = {
-        {MirrorShape::Spherical, 0.5, 1e-3}, {MirrorShape::Spherical, 2, 0.02},  // spherical aberration h^2/4R
-        {MirrorShape::Parabolic, 2, 1e-9},   {MirrorShape::Parabolic, 10, 1e-9},
+        {MirrorShape::Spherical, 0.5, 1e-3},
+        {MirrorShape::Spherical, 2, 0.02},  // spherical aberration h^2/4R
+        {MirrorShape::Parabolic, 2, 1e-9},
+        {MirrorShape::Parabolic, 10, 1e-9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("shape " + std::to_string(int(c.shape)) + " height " + std::to_string(c.height));
@@ -305,8 +309,8 @@ TEST(Surfaces, DichroicBandsIncludeTheirEdgesAndMayOverlap) {
     const struct {
         double wavelength;
         bool inBand;
-    } cases[] = {{399.9, false}, {400, true}, {445, true}, {500, true}, {505, true}, {505.1, false},
-                 {600, true},    {610, true}, {611, false}, {695, false}};
+    } cases[] = {{399.9, false}, {400, true}, {445, true}, {500, true},  {505, true},
+                 {505.1, false}, {600, true}, {610, true}, {611, false}, {695, false}};
     for (const auto& c : cases) {
         const Outcome d = meetOnce(dichroic, rayAt({0, 100}, {1, 0}, c.wavelength));
         ASSERT_EQ(d.children.size(), 2u) << c.wavelength;
@@ -344,8 +348,7 @@ TEST(Surfaces, HalfWavePlateTurnsHorizontalTo45Degrees) {
         const Jones P = axisMatrix(axis, 1, 0);
         Jones J;
         for (int i = 0; i < 2; ++i)
-            for (int j = 0; j < 2; ++j)
-                J.m[i * 2 + j] = P.m[i * 2] * r.jones.m[j] + P.m[i * 2 + 1] * r.jones.m[2 + j];
+            for (int j = 0; j < 2; ++j) J.m[i * 2 + j] = P.m[i * 2] * r.jones.m[j] + P.m[i * 2 + 1] * r.jones.m[2 + j];
         EXPECT_NEAR(traceJCJ(J, linear.coherency, J).real(), axis > 0 ? 1 : 0, 1e-14) << "axis " << axis;
     }
 }
@@ -482,7 +485,8 @@ TEST(Surfaces, LensSearchAgreesWithSolvingEverySurface) {
             if (conicHit(s.c2, 0, s.z2, 0, s.h, p, d, t, point, normal) && t < best) best = t, kind = kLensRear;
             for (double y : {-s.h, s.h}) {
                 const double tr = (y - p.y) / d.y, u = p.x + tr * d.x;
-                if (std::fabs(d.y) > 1e-12 && tr > 1e-7 && s.e1 <= u && u <= s.e2 && tr < best) best = tr, kind = kLensRim;
+                if (std::fabs(d.y) > 1e-12 && tr > 1e-7 && s.e1 <= u && u <= s.e2 && tr < best)
+                    best = tr, kind = kLensRim;
             }
             if (met != (kind != 0) || (met && (fast.t != best || fast.kind != kind))) ++mismatches;
             // The next ray leaves the surface just met, into a random direction.

@@ -38,11 +38,11 @@ TEST(SweepGrid, ValuesIncludeBothEndsExactly) {
         double second, last;
     };
     const Case cases[] = {
-        {"44:46:0.05", 41, 44.05, 46},     // 0.05 added 40 times overshoots 46
+        {"44:46:0.05", 41, 44.05, 46},  // 0.05 added 40 times overshoots 46
         {"0:1:0.1", 11, 0.1, 1},
         {"1:0:-0.25", 5, 0.75, 0},
-        {"0:1:0.3", 4, 0.3, 0.9},          // a step that does not land on the stop
-        {"0:1e-1:1e-2", 11, 0.01, 0.1},   // exponents step in binary and still end on the stop
+        {"0:1:0.3", 4, 0.3, 0.9},        // a step that does not land on the stop
+        {"0:1e-1:1e-2", 11, 0.01, 0.1},  // exponents step in binary and still end on the stop
         {"-46:-44:1", 3, -45, -44},
         {"7", 1, 7, 7},
         {"3:3:0", 1, 3, 3},

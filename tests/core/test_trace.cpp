@@ -51,10 +51,9 @@ void expectIdentical(const TraceResult& a, const TraceResult& b) {
         ASSERT_EQ(list.size(), other.size()) << "detector " << id;
         for (size_t i = 0; i < list.size(); ++i) {
             const DetHit &p = list[i], &q = other[i];
-            EXPECT_TRUE(p.pos == q.pos && p.wavelength == q.wavelength && p.power == q.power &&
-                        p.source == q.source && p.cell == q.cell && p.rayKey == q.rayKey &&
-                        p.powerPerWeight == q.powerPerWeight && p.pathKey == q.pathKey &&
-                        p.rayIndex == q.rayIndex && p.group == q.group && p.opl == q.opl &&
+            EXPECT_TRUE(p.pos == q.pos && p.wavelength == q.wavelength && p.power == q.power && p.source == q.source &&
+                        p.cell == q.cell && p.rayKey == q.rayKey && p.powerPerWeight == q.powerPerWeight &&
+                        p.pathKey == q.pathKey && p.rayIndex == q.rayIndex && p.group == q.group && p.opl == q.opl &&
                         p.oplSlope == q.oplSlope && sameJones(p.jones, q.jones))
                 << "detector " << id << " hit " << i;
         }
@@ -103,8 +102,8 @@ std::map<int, std::vector<DetHit>> fullMatrixHits(const Scene& scene, const Trac
             Hit hit;
             if (!nearestHit(surfaces, ray, hit)) continue;
             const Surface& s = surfaces[size_t(hit.surface)];
-            Interaction io(ray, root.origin, ray.pos + hit.t * ray.dir, ray.opl + ray.index * hit.t, s.id, s.u,
-                           s.v, stack, log);
+            Interaction io(ray, root.origin, ray.pos + hit.t * ray.dir, ray.opl + ray.index * hit.t, s.id, s.u, s.v,
+                           stack, log);
             interact(s, hit, io);
         }
     }
@@ -417,7 +416,8 @@ TEST(Trace, ManyFreshTracesKeepMemoryAndThreadsFlat) {
     laser.rays = 3;
     const Scene tiny = bench({laser, at(makePreset(PresetId::Detector), 300, 200, 180)});
     // Enough source rays for the parallel trace.
-    const Scene small = bench({at(makePreset(PresetId::Point), 100, 200), at(makePreset(PresetId::Biconvex), 200, 200)});
+    const Scene small =
+        bench({at(makePreset(PresetId::Point), 100, 200), at(makePreset(PresetId::Biconvex), 200, 200)});
     const auto traceBoth = [&] {
         EXPECT_EQ(trace(tiny, TraceSettings{}).hits.at(2).size(), 3u);
         EXPECT_GT(trace(small, TraceSettings{}).segments.size(), 0u);
@@ -479,9 +479,9 @@ TEST(Trace, FuzzerRegressionInputs) {
 // Jones product gives.
 TEST(Trace, SignMatricesGiveTheFullProductsResult) {
     Scene s;
-    for (auto [kind, angle, y] : {std::tuple{PolKind::Unpolarized, 0.0, 195.0},
-                                  std::tuple{PolKind::LeftCircular, 0.0, 200.0},
-                                  std::tuple{PolKind::Linear, 3.0, 205.0}}) {
+    for (auto [kind, angle, y] :
+         {std::tuple{PolKind::Unpolarized, 0.0, 195.0}, std::tuple{PolKind::LeftCircular, 0.0, 200.0},
+          std::tuple{PolKind::Linear, 3.0, 205.0}}) {
         Element beam = at(makePreset(PresetId::Collimated), 150, y, 0);
         beam.rays = 3;
         beam.size = 2;
@@ -522,6 +522,6 @@ TEST(Trace, SignMatricesGiveTheFullProductsResult) {
     for (const auto& [source, seen] : kinds) sources += seen == 3;
     EXPECT_GT(signs, 0);
     EXPECT_LT(signs, int(hits.size()));
-    EXPECT_EQ(sources, 2);  // the unpolarized and the circular source
+    EXPECT_EQ(sources, 2);                  // the unpolarized and the circular source
     EXPECT_EQ(kinds[s.elements[2].id], 2);  // the 3-degree one
 }

@@ -24,9 +24,7 @@ inline Element at(Element e, double x, double y, double angle = 0) {
     return e;
 }
 
-inline Element elementAt(ElemType type, double x, double y, double angle = 0) {
-    return at(ofType(type), x, y, angle);
-}
+inline Element elementAt(ElemType type, double x, double y, double angle = 0) { return at(ofType(type), x, y, angle); }
 
 inline Element sanitized(Element e) {
     sanitize(e);

@@ -148,14 +148,16 @@ TEST(MeasureSnap, NamedPointsBeatEdgesWhichBeatTheGrid) {
         {"Alt: free, no label", {102, 110}, true, "", {102, 110}},
     };
     for (const auto& c : cases) {
-        const SnapResult r = measureSnap(app.canvas.view, app.doc.scene, app.tools.snapGrid, app.canvas.view.toScreen(c.mouse), c.free);
+        const SnapResult r =
+            measureSnap(app.canvas.view, app.doc.scene, app.tools.snapGrid, app.canvas.view.toScreen(c.mouse), c.free);
         EXPECT_EQ(r.label, c.label) << c.name;
         EXPECT_EQ(r.snapped, c.label[0] != 0) << c.name;
         EXPECT_NEAR(r.pos.x, c.pos.x, 1e-3) << c.name;
         EXPECT_NEAR(r.pos.y, c.pos.y, 1e-3) << c.name;
     }
     app.tools.snapGrid = SnapGrid::Off;
-    const SnapResult off = measureSnap(app.canvas.view, app.doc.scene, app.tools.snapGrid, app.canvas.view.toScreen({160, 10}), false);
+    const SnapResult off =
+        measureSnap(app.canvas.view, app.doc.scene, app.tools.snapGrid, app.canvas.view.toScreen({160, 10}), false);
     EXPECT_FALSE(off.snapped);
     EXPECT_EQ(off.label, "");
 }
@@ -174,6 +176,10 @@ TEST(MeasureSnap, EarlierElementSuppliesTheLabelWhenStacked) {
         app.canvas.view = unitView();
         app.doc.scene.add(c.lensFirst ? lens : block);
         app.doc.scene.add(c.lensFirst ? block : lens);
-        EXPECT_EQ(measureSnap(app.canvas.view, app.doc.scene, app.tools.snapGrid, app.canvas.view.toScreen({100, 100}), false).label, c.label) << c.name;
+        EXPECT_EQ(
+            measureSnap(app.canvas.view, app.doc.scene, app.tools.snapGrid, app.canvas.view.toScreen({100, 100}), false)
+                .label,
+            c.label)
+            << c.name;
     }
 }

@@ -6,17 +6,17 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/canvas/canvas_input.h"
+#include "core/board_grid.h"
+#include "core/canvas_text.h"
+#include "core/units.h"
 #include "ui/draw/beam_draw.h"
 #include "ui/draw/bench_picture.h"
-#include "app/canvas/canvas_input.h"
-#include "core/canvas_text.h"
-#include "ui/draw/mount_picture.h"
-#include "core/board_grid.h"
-#include "core/units.h"
-#include "ui/panels/bench_check_panel.h"
 #include "ui/draw/colors.h"
 #include "ui/draw/element_draw.h"
 #include "ui/draw/imgui_surface.h"
+#include "ui/draw/mount_picture.h"
+#include "ui/panels/bench_check_panel.h"
 
 using lf::Vec2;
 
@@ -76,9 +76,8 @@ void App::fitView() {
 
 void App::drawCanvas() {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    const bool visible =
-        res.dock.begin("Bench", ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
-                                ImGuiWindowFlags_NoCollapse);
+    const bool visible = res.dock.begin(
+        "Bench", ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse);
     ImGui::PopStyleVar();
     CanvasInput in;
     if (visible) drawCanvasToolbar();
@@ -126,8 +125,8 @@ void App::drawCanvasToolbar() {
         tools.tool = Tool::Measure;
         tools.placement.preset = -1;
     }
-    toolbarGroup(ImGui::CalcTextSize("Snap").x + px.snapCombo + ImGui::CalcTextSize("Units").x +
-                     buttonWidth("in") + buttonWidth("mm") + 4 * spacing,
+    toolbarGroup(ImGui::CalcTextSize("Snap").x + px.snapCombo + ImGui::CalcTextSize("Units").x + buttonWidth("in") +
+                     buttonWidth("mm") + 4 * spacing,
                  rowStartX);
     ImGui::TextDisabled("Snap");
     ImGui::SameLine();
@@ -143,8 +142,9 @@ void App::drawCanvasToolbar() {
     if (modeButton("in", display.inches, "Show positions in inches")) display.inches = true;
     ImGui::SameLine();
     if (modeButton("mm", !display.inches, "Show positions in millimetres")) display.inches = false;
-    toolbarGroup(buttonWidth("Fit") + buttonWidth("-") + buttonWidth("+") + ImGui::CalcTextSize("1000%").x + 3 * spacing,
-                 rowStartX);
+    toolbarGroup(
+        buttonWidth("Fit") + buttonWidth("-") + buttonWidth("+") + ImGui::CalcTextSize("1000%").x + 3 * spacing,
+        rowStartX);
     if (modeButton("Fit", false, "Fit the breadboard in view (F)")) canvas.fitPending = true;
     ImGui::SameLine();
     if (modeButton("-", false, "Zoom out")) {
@@ -158,15 +158,15 @@ void App::drawCanvasToolbar() {
     }
     ImGui::SameLine();
     ImGui::TextDisabled("%.0f%%", canvas.view.scale / kPercentScale * 100);
-    toolbarGroup(checkboxWidth("Rays") + checkboxWidth("Labels") + checkboxWidth("Beam size") + 2 * spacing,
-                 rowStartX);
+    toolbarGroup(checkboxWidth("Rays") + checkboxWidth("Labels") + checkboxWidth("Beam size") + 2 * spacing, rowStartX);
     ImGui::Checkbox("Rays", &display.showRays);
     ImGui::SameLine();
     ImGui::Checkbox("Labels", &display.showLabels);
     ImGui::SameLine();
     ImGui::Checkbox("Beam size", &display.showBeamSize);
-    ImGui::SetItemTooltip("The 1/e\u00b2 width of each laser beam, with its waists.\n"
-                          "Magnify small beams in Bench & rays.");
+    ImGui::SetItemTooltip(
+        "The 1/e\u00b2 width of each laser beam, with its waists.\n"
+        "Magnify small beams in Bench & rays.");
     ImGui::PopStyleVar();
 }
 
@@ -174,9 +174,9 @@ bool App::placeCanvas(CanvasInput& in) {
     ImGui::SetCursorScreenPos(ImGui::GetCursorScreenPos() + ImVec2(0, res.px.gap));
     const ImVec2 pos = ImGui::GetCursorScreenPos(), size = ImGui::GetContentRegionAvail();
     if (size.x < kMinCanvas || size.y < kMinCanvas) return false;
-    ImGui::InvisibleButton("canvas", size,
-                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
-                               ImGuiButtonFlags_MouseButtonMiddle);
+    ImGui::InvisibleButton(
+        "canvas", size,
+        ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight | ImGuiButtonFlags_MouseButtonMiddle);
     View& view = canvas.view;
     const bool resized = size.x != view.size.x || size.y != view.size.y;
     view.pos = pos;
@@ -203,8 +203,7 @@ void App::drawBench(DrawSurface& out) {
     const float rayWidth = display.lineWidth * res.uiScale;
     if (display.showRays && res.rayRenderer.active())
         res.rayRenderer.addToDrawList(dl, view, trace.result, trace.key, display.brightness, rayWidth);
-    else if (display.showRays)
-        drawRays(out, view, trace.result, display.brightness, rayWidth);
+    else if (display.showRays) drawRays(out, view, trace.result, display.brightness, rayWidth);
     if (display.showMounts) drawMounts(out, view, doc.scene, &hardware.collisions);
     if (display.showBeamSize) drawBeamEnvelopes(out, view, trace.beams, display.beamMagnification, res.uiScale);
     for (const lf::Element& e : doc.scene.elements) {
@@ -247,8 +246,7 @@ void App::drawMarks(DrawSurface& out, const CanvasInput& in) const {
             avoid.emplace_back(at, at + ImGui::CalcTextSize("-180.0°"));
         }
         const ImVec2 nowhere(-FLT_MAX, -FLT_MAX);
-        drawLabels(out, canvas.view, doc.scene, trace.detStats, doc.selectedId, avoid,
-                   in.hovered ? in.mouse : nowhere);
+        drawLabels(out, canvas.view, doc.scene, trace.detStats, doc.selectedId, avoid, in.hovered ? in.mouse : nowhere);
     }
     drawCheckMarks(out, canvas.view, trace.check, res.uiScale);
     if (display.showLogo) drawLogo(out, canvas.view, res.uiScale);

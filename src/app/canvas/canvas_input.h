@@ -29,14 +29,14 @@ enum class LeftPress { None, Place, Measure, Rotate, Grab, Pan };
 // the state before it; App::carryOut does it.
 struct CanvasIntent {
     int hoveredId = 0;
-    bool onCorner = false;           // over a corner dot of the selection: rotates
-    float zoom = 0;                  // wheel steps about the mouse
+    bool onCorner = false;  // over a corner dot of the selection: rotates
+    float zoom = 0;         // wheel steps about the mouse
     LeftPress left = LeftPress::None;
-    int grabId = 0;                  // Grab: the element pressed on
-    bool pan = false;                // a right or middle press starts a pan
-    int menuTargetId = 0;            // the element a right press may open the menu of
-    bool release = false;            // every button is up: a drag ends
-    bool openMenu = false;           // a right click, not a pan, on an element
+    int grabId = 0;         // Grab: the element pressed on
+    bool pan = false;       // a right or middle press starts a pan
+    int menuTargetId = 0;   // the element a right press may open the menu of
+    bool release = false;   // every button is up: a drag ends
+    bool openMenu = false;  // a right click, not a pan, on an element
 };
 
 // Where the readouts beside the mouse (an angle while rotating, an axis lock)

@@ -6,9 +6,9 @@
 #include "app/canvas/canvas_hint.h"
 #include "app/canvas/canvas_input.h"
 #include "core/canvas_text.h"
-#include "ui/snap.h"
 #include "core/units.h"
 #include "ui/draw/colors.h"
+#include "ui/snap.h"
 
 namespace {
 
@@ -85,8 +85,8 @@ void App::drawMeasure(const CanvasInput& in) const {
     dl->AddCircleFilled(a, kEndDot, colors::kAccent);
     dl->AddCircleFilled(b, kEndDot, colors::kAccent);
 
-    const std::string text =
-        lf::measureReadout(tools.measure.a, tools.measure.b, tools.measure.labelA, tools.measure.labelB, display.inches);
+    const std::string text = lf::measureReadout(tools.measure.a, tools.measure.b, tools.measure.labelA,
+                                                tools.measure.labelB, display.inches);
 
     // Above the higher end, or below the lower one when that leaves the canvas.
     const ImVec2 ts = ImGui::CalcTextSize(text.c_str());

@@ -5,10 +5,10 @@
 #include "app/app.h"
 #include "app/canvas/canvas_hint.h"
 #include "app/canvas/canvas_input.h"
+#include "core/beam_placement.h"
 #include "core/canvas_text.h"
 #include "core/catalog.h"
 #include "core/units.h"
-#include "core/beam_placement.h"
 #include "ui/beam_snap.h"
 #include "ui/draw/colors.h"
 #include "ui/draw/element_draw.h"
@@ -21,12 +21,11 @@ namespace {
 
 constexpr double kWheelZoom = 1.15;
 constexpr float kCornerPadPx = 5;
-constexpr float kCornerGrab2 = 81;    // 9 px
-constexpr float kMenuClick2 = 16;     // 4 px: a right click, not a pan
+constexpr float kCornerGrab2 = 81;  // 9 px
+constexpr float kMenuClick2 = 16;   // 4 px: a right click, not a pan
 constexpr double kFineStepDeg = 1, kCoarseStepDeg = 15;
 constexpr int kGuideDashes = 100;
 constexpr float kFoldGuidePx = 90;
-
 
 struct Orientation {
     const char* label;
@@ -183,43 +182,43 @@ void App::carryOut(const CanvasIntent& it, const CanvasInput& in) {
 
 void App::pressLeft(const CanvasIntent& it, const CanvasInput& in) {
     switch (it.left) {
-    case LeftPress::None: break;
-    case LeftPress::Place: {
-        const PlacementPose pose = poseForPlacement(lf::makePreset(tools.placement.preset), canvas.view,
-                                                    trace.result.segments, in.bench, tools.snapGrid, in.alt,
-                                                    tools.placement.flipFold, doc.scene.hardware);
-        const Element* added = doc.scene.add(pose.element);
-        doc.selectedId = added->id;
-        window.status = "Placed " + added->name + (pose.beam.found ? " on the beam" : "");
-        if (!in.shift) tools.placement.preset = -1;
-        break;
-    }
-    case LeftPress::Measure: measureClick(in); break;
-    case LeftPress::Rotate: {
-        const Element* sel = doc.scene.find(doc.selectedId);
-        tools.drag.mode = DragMode::Rotate;
-        tools.drag.rotateStartAngle = sel->angle;
-        tools.drag.rotateStartMouse = lf::degrees(std::atan2(in.bench.y - sel->y, in.bench.x - sel->x));
-        break;
-    }
-    case LeftPress::Grab: {
-        const Element* hit = doc.scene.find(it.grabId);
-        if (!hit) break;
-        doc.selectedId = hit->id;
-        if (!hit->locked) {
-            tools.drag.moved = false;
-            tools.drag.mode = DragMode::Move;
-            tools.drag.offset = Vec2{hit->x, hit->y} - in.bench;
-            tools.drag.axisLock = AxisLock::None;
-            tools.drag.startPos = {hit->x, hit->y};
+        case LeftPress::None: break;
+        case LeftPress::Place: {
+            const PlacementPose pose =
+                poseForPlacement(lf::makePreset(tools.placement.preset), canvas.view, trace.result.segments, in.bench,
+                                 tools.snapGrid, in.alt, tools.placement.flipFold, doc.scene.hardware);
+            const Element* added = doc.scene.add(pose.element);
+            doc.selectedId = added->id;
+            window.status = "Placed " + added->name + (pose.beam.found ? " on the beam" : "");
+            if (!in.shift) tools.placement.preset = -1;
+            break;
         }
-        break;
-    }
-    case LeftPress::Pan:
-        doc.selectedId = 0;
-        tools.drag.mode = DragMode::Pan;
-        tools.drag.pressMouse = in.mouse;
-        break;
+        case LeftPress::Measure: measureClick(in); break;
+        case LeftPress::Rotate: {
+            const Element* sel = doc.scene.find(doc.selectedId);
+            tools.drag.mode = DragMode::Rotate;
+            tools.drag.rotateStartAngle = sel->angle;
+            tools.drag.rotateStartMouse = lf::degrees(std::atan2(in.bench.y - sel->y, in.bench.x - sel->x));
+            break;
+        }
+        case LeftPress::Grab: {
+            const Element* hit = doc.scene.find(it.grabId);
+            if (!hit) break;
+            doc.selectedId = hit->id;
+            if (!hit->locked) {
+                tools.drag.moved = false;
+                tools.drag.mode = DragMode::Move;
+                tools.drag.offset = Vec2{hit->x, hit->y} - in.bench;
+                tools.drag.axisLock = AxisLock::None;
+                tools.drag.startPos = {hit->x, hit->y};
+            }
+            break;
+        }
+        case LeftPress::Pan:
+            doc.selectedId = 0;
+            tools.drag.mode = DragMode::Pan;
+            tools.drag.pressMouse = in.mouse;
+            break;
     }
 }
 
@@ -270,8 +269,7 @@ void App::drawElementMenu() {
 
 void App::showMouseCursor(const CanvasIntent& it, const CanvasInput& in) const {
     if (!in.hovered) return;
-    if (tools.drag.mode == DragMode::Pan)
-        ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+    if (tools.drag.mode == DragMode::Pan) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
     else if (tools.drag.mode != DragMode::None || it.onCorner || tools.drag.hoveredId != 0)
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 }
@@ -279,9 +277,9 @@ void App::showMouseCursor(const CanvasIntent& it, const CanvasInput& in) const {
 void App::drawCanvasOverlays(const CanvasInput& in) const {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (in.hovered && tools.placement.preset >= 0) {
-        const PlacementPose pose = poseForPlacement(lf::makePreset(tools.placement.preset), canvas.view,
-                                                    trace.result.segments, in.bench, tools.snapGrid, in.alt,
-                                                    tools.placement.flipFold, doc.scene.hardware);
+        const PlacementPose pose =
+            poseForPlacement(lf::makePreset(tools.placement.preset), canvas.view, trace.result.segments, in.bench,
+                             tools.snapGrid, in.alt, tools.placement.flipFold, doc.scene.hardware);
         drawElement(dl, canvas.view, pose.element, DrawGhost);
         const bool folds = pose.beam.found && lf::beamMeeting(pose.element) == lf::BeamMeeting::Fold;
         if (folds) {
@@ -291,8 +289,9 @@ void App::drawCanvasOverlays(const CanvasInput& in) const {
             dashedLine(dl, a, a + ImVec2(float(d.x), -float(d.y)) * kFoldGuidePx);
         }
         canvasHint(dl, canvas.view,
-                   folds ? "Click to place   -   X folds the other way   -   Alt places off the beam   -   Esc to cancel"
-                         : "Click to place   -   Shift+click to place several   -   Esc to cancel",
+                   folds
+                       ? "Click to place   -   X folds the other way   -   Alt places off the beam   -   Esc to cancel"
+                       : "Click to place   -   Shift+click to place several   -   Esc to cancel",
                    colors::kBoxText, colors::kAccentFaint);
     }
 

@@ -15,13 +15,13 @@ void App::follow(const DocReply& reply) {
         detWindows.floating.clear();
     }
     switch (reply.next) {
-    case DocReply::Next::OpenDialog: requestOpen(); break;
-    case DocReply::Next::SaveDialog:
-        if (dialogs.nativeDialogs) dialogs.pendingNativeDialog = FileDialog::Save;
-        else dialogs.pendingDialog = FileDialog::Save;
-        break;
-    case DocReply::Next::Quit: window.quitRequested = true; break;
-    case DocReply::Next::None: break;
+        case DocReply::Next::OpenDialog: requestOpen(); break;
+        case DocReply::Next::SaveDialog:
+            if (dialogs.nativeDialogs) dialogs.pendingNativeDialog = FileDialog::Save;
+            else dialogs.pendingDialog = FileDialog::Save;
+            break;
+        case DocReply::Next::Quit: window.quitRequested = true; break;
+        case DocReply::Next::None: break;
     }
     if (!reply.messageTitle.empty()) showFileMessage(reply.messageTitle, reply.messageHeading, reply.messageText);
 }

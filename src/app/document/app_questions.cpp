@@ -16,8 +16,7 @@ bool enterPressed() { return pressed(ImGuiKey_Enter) || pressed(ImGuiKey_KeypadE
 // A small centred modal; true while it is open. EndPopup is due when true.
 bool beginQuestion(const char* title) {
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    return ImGui::BeginPopupModal(title, nullptr,
-                                  ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    return ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
 }
 
 // A row of equal buttons, right-aligned; the index of the one clicked, else -1.

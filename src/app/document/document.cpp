@@ -76,8 +76,9 @@ DocReply Document::finishOpen() {
     if (file.problems.empty()) return r;
     const size_t n = file.problems.size();
     r.messageTitle = "Opened with " + std::to_string(n) + (n == 1 ? " problem" : " problems");
-    r.messageHeading = "Parts of \u201c" + name() +
-                       "\u201d could not be read as they stand; the bench holds what was read. Saving writes it as shown.";
+    r.messageHeading =
+        "Parts of \u201c" + name() +
+        "\u201d could not be read as they stand; the bench holds what was read. Saving writes it as shown.";
     for (const lf::ReadProblem& p : file.problems) r.messageText += lf::describe(p) + "\n";
     return r;
 }
@@ -177,11 +178,11 @@ DocReply Document::ask(DocAction action, int example) {
 DocReply Document::run(DocAction action, int example) {
     DocReply r;
     switch (action) {
-    case DocAction::NewBench: return newBench();
-    case DocAction::Open: return finishOpen();
-    case DocAction::Example: return loadExample(example);
-    case DocAction::Quit: r.next = DocReply::Next::Quit; break;
-    case DocAction::None: break;
+        case DocAction::NewBench: return newBench();
+        case DocAction::Open: return finishOpen();
+        case DocAction::Example: return loadExample(example);
+        case DocAction::Quit: r.next = DocReply::Next::Quit; break;
+        case DocAction::None: break;
     }
     return r;
 }
@@ -238,8 +239,6 @@ std::string Document::updateRecovery(const std::function<std::string()>& text) {
     return recovery.update(modified, text);
 }
 
-std::string Document::name() const {
-    return filePath.empty() ? "Untitled" : fs::path(filePath).filename().string();
-}
+std::string Document::name() const { return filePath.empty() ? "Untitled" : fs::path(filePath).filename().string(); }
 
 std::string Document::windowTitle(const std::string& base) const { return modified ? "*" + base : base; }

@@ -45,7 +45,7 @@ struct DocumentQuestions {
 struct DocReply {
     enum class Next { None, OpenDialog, SaveDialog, Quit };
 
-    std::string status;     // for the status bar; empty keeps its text
+    std::string status;  // for the status bar; empty keeps its text
     Next next = Next::None;
     bool replaced = false;  // another bench is open: editing tools reset, the view fits it
     bool failed = false;    // the step could not be done; status says why

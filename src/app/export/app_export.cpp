@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "app/shell/native_dialog.h"
 #include "app/export/picture_export.h"
 #include "app/export/print_template.h"
+#include "app/shell/native_dialog.h"
 #include "app/shell/rgba_image.h"
 #include "core/bill_of_materials.h"
 #include "core/csv_export.h"
@@ -16,7 +16,7 @@
 namespace {
 
 const char* const kTitles[] = {"Export picture", "Print template", "Export detector CSV", "Export parts list",
-                              "Export bill of materials"};
+                               "Export bill of materials"};
 
 const char* titleOf(ExportKind kind) { return kTitles[int(kind)]; }
 
@@ -82,8 +82,7 @@ void App::drawExportDialog() {
         const PictureStyle style = exportStyle(dialogs.exporting);
         ImGui::TextUnformatted("Colours");
         ImGui::SameLine();
-        if (ImGui::RadioButton("Screen", style == PictureStyle::Screen))
-            dialogs.exporting.style = PictureStyle::Screen;
+        if (ImGui::RadioButton("Screen", style == PictureStyle::Screen)) dialogs.exporting.style = PictureStyle::Screen;
         ImGui::SameLine();
         if (ImGui::RadioButton("Paper", style == PictureStyle::Paper)) dialogs.exporting.style = PictureStyle::Paper;
         ImGui::SetNextItemWidth(res.px.exportCombo);
@@ -155,9 +154,7 @@ void App::runExport() {
     const PictureInput in{doc.scene, trace.result, trace.detStats, look, haveLogo ? &logoImage : nullptr};
     switch (dialogs.exporting.kind) {
         case ExportKind::Picture: ok = exportPicture(path, in, dialogs.exporting.pixelsPerMm, &error); break;
-        case ExportKind::Template:
-            ok = exportPrintTemplate(path, in, dialogs.exporting.paper, &error);
-            break;
+        case ExportKind::Template: ok = exportPrintTemplate(path, in, dialogs.exporting.paper, &error); break;
         case ExportKind::DetectorCsv: {
             const lf::Element* det = doc.scene.find(dialogs.exporting.detectorId);
             const auto st = trace.detStats.find(dialogs.exporting.detectorId);

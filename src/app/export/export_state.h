@@ -9,15 +9,15 @@ enum class ExportKind { Picture = 0, Template = 1, DetectorCsv = 2, PartsList = 
 
 struct ExportState {
     ExportKind kind = ExportKind::Picture;
-    int detectorId = 0;       // DetectorCsv: whose reading
-    bool requested = false;   // open the dialog in the next frame
+    int detectorId = 0;      // DetectorCsv: whose reading
+    bool requested = false;  // open the dialog in the next frame
     bool rays = true;
     bool labels = true;
     bool holes = true;
-    float pixelsPerMm = 4;    // PNG resolution
+    float pixelsPerMm = 4;  // PNG resolution
     // Picture: the style chosen; none for the format's own (paper for PDF and SVG).
     std::optional<PictureStyle> style;
     Paper paper = Paper::A4;  // template
     char path[512] = "";
-    std::string logoPath;     // the small logo's image file, for pictures
+    std::string logoPath;  // the small logo's image file, for pictures
 };

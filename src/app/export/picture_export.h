@@ -2,11 +2,11 @@
 #include <map>
 #include <string>
 
-#include "ui/draw/bench_picture.h"
 #include "app/shell/rgba_image.h"
 #include "core/detector.h"
 #include "core/scene.h"
 #include "core/trace.h"
+#include "ui/draw/bench_picture.h"
 
 // Everything an exported picture is made from.
 struct PictureInput {

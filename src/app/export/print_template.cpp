@@ -92,8 +92,8 @@ void centredText(cairo_t* cr, const char* text, double x, double y) {
 // The hole columns and rows this page shows, numbered in the margins along
 // all four of its edges, so that a page can be placed on the board alone.
 // `x0` and `yTop` are the board mm at the printable area's top-left corner.
-void holeNumbers(cairo_t* cr, const lf::Scene& scene, double x0, double yTop, double pw, double ph,
-                 double pageW, double pageH) {
+void holeNumbers(cairo_t* cr, const lf::Scene& scene, double x0, double yTop, double pw, double ph, double pageW,
+                 double pageH) {
     const Mm mm{cr};
     const double left = kTemplateMarginMm, top = kTemplateMarginMm;
     const double right = pageW - kTemplateMarginMm, bottom = pageH - kTemplateMarginMm;

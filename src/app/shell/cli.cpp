@@ -8,8 +8,8 @@
 #include "app/shell/rgba_image.h"
 #include "core/bench_analysis.h"
 #include "core/bench_check.h"
-#include "core/check_report.h"
 #include "core/bill_of_materials.h"
+#include "core/check_report.h"
 #include "core/csv_export.h"
 #include "core/file_output.h"
 #include "core/hardware_check.h"
@@ -55,8 +55,8 @@ const char* const kHelp =
     "trace, check, export and sweep open no window and need no display.\n";
 
 bool endsWithCsv(const std::string& path) {
-    return path.size() >= 4 && (path.compare(path.size() - 4, 4, ".csv") == 0 ||
-                                path.compare(path.size() - 4, 4, ".CSV") == 0);
+    return path.size() >= 4 &&
+           (path.compare(path.size() - 4, 4, ".csv") == 0 || path.compare(path.size() - 4, 4, ".CSV") == 0);
 }
 
 int fail(std::FILE* err, const std::string& why) {
@@ -172,7 +172,7 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
         cl.mounts ? lf::findCollisions(scene, lf::TraceSettings{}) : std::vector<lf::Collision>{};
     in.look.mounts = cl.mounts;
     in.look.collisions = &collisions;
-    in.look.style = cl.style.empty() ? defaultPictureStyle(pictureFormatOf(cl.outputPath))
+    in.look.style = cl.style.empty()      ? defaultPictureStyle(pictureFormatOf(cl.outputPath))
                     : cl.style == "paper" ? PictureStyle::Paper
                                           : PictureStyle::Screen;
     if (!cl.paper.empty()) {

@@ -2,8 +2,8 @@
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
 #define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 #include <GL/gl.h>
+#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
     App app;
     app.init(paths.fontsDir, uiScale);
     // A file that cannot be read, or is read with repairs, also gets a dialog.
-    if (!cl.layoutFile.empty() && !app.openFromPath(cl.layoutFile)) std::fprintf(stderr, "%s\n", app.window.status.c_str());
+    if (!cl.layoutFile.empty() && !app.openFromPath(cl.layoutFile))
+        std::fprintf(stderr, "%s\n", app.window.status.c_str());
     app.doc.recovery.setPath(RecoveryFile::defaultPath());
     app.doc.checkRecovery();
     unsigned long windowEvents = 0;
@@ -131,10 +132,8 @@ int main(int argc, char** argv) {
     while (!app.window.quitRequested) {
         const unsigned long eventsBefore = windowEvents;
         const double rest = pacer.restSeconds(glfwGetTime(), keepsDrawing(app));
-        if (rest > 0)
-            glfwWaitEventsTimeout(rest);
-        else
-            glfwPollEvents();
+        if (rest > 0) glfwWaitEventsTimeout(rest);
+        else glfwPollEvents();
         const bool eventArrived = windowEvents != eventsBefore;
         if (eventArrived) pacer.noteEvent(glfwGetTime());
         // Closing the window asks about unsaved edits, as File > Quit does.

@@ -91,8 +91,9 @@ std::string runDialog(bool save, const std::string& title, const std::string& de
         // then asks itself, about the name it really writes.
         if (save) args.push_back("--save");
     } else if (program == "kdialog") {
-        args = {program, "--title", title, save ? "--getsavefilename" : "--getopenfilename", defaultPath,
-                std::string(kFilterPattern) + "|" + kFilterName};
+        args = {program,     "--title",
+                title,       save ? "--getsavefilename" : "--getopenfilename",
+                defaultPath, std::string(kFilterPattern) + "|" + kFilterName};
     } else {
         return "";
     }

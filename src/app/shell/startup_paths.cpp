@@ -31,8 +31,8 @@ std::string programFolder(const char* argv0) {
 
 void findAssets(const std::string& exeDir, std::string& assetsDir, std::string& fontsDir) {
     const fs::path exe = exeDir;
-    for (const fs::path& dir : {exe / "assets", exe / ".." / "Resources" / "assets",
-                                exe / ".." / "share" / "lumenfold" / "assets"}) {
+    for (const fs::path& dir :
+         {exe / "assets", exe / ".." / "Resources" / "assets", exe / ".." / "share" / "lumenfold" / "assets"}) {
         if (!present(dir / "logo.rgba")) continue;
         assetsDir = dir.string();
         if (present(dir / "Roboto-Medium.ttf")) fontsDir = dir.string();
@@ -85,7 +85,9 @@ CommandLine parseSubcommand(int argc, const char* const* argv) {
     CommandLine cl;
     const bool exporting = std::strcmp(argv[1], "export") == 0;
     const bool checking = std::strcmp(argv[1], "check") == 0;
-    cl.action = exporting ? CommandLine::Action::Export : checking ? CommandLine::Action::Check : CommandLine::Action::Trace;
+    cl.action = exporting  ? CommandLine::Action::Export
+                : checking ? CommandLine::Action::Check
+                           : CommandLine::Action::Trace;
     std::vector<std::string> operands;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -140,8 +142,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         if (option) {
             if (std::strcmp(arg, "--version") == 0) return just(CommandLine::Action::Version);
             if (std::strcmp(arg, "--check-files") == 0) return just(CommandLine::Action::CheckFiles);
-            if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
-                return just(CommandLine::Action::Help);
+            if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) return just(CommandLine::Action::Help);
             if (std::strncmp(arg, "-psn_", 5) == 0) continue;  // a process serial number some launchers add
             if (std::strcmp(arg, "--") == 0) {
                 optionsEnded = true;
@@ -149,7 +150,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             }
             return usage(std::string("unknown option ") + arg);
         }
-        if (!cl.layoutFile.empty()) return usage(std::string("unexpected argument ") + arg + ": one layout file at a time");
+        if (!cl.layoutFile.empty())
+            return usage(std::string("unexpected argument ") + arg + ": one layout file at a time");
         cl.layoutFile = arg;
     }
     return cl;

@@ -29,16 +29,16 @@ struct CommandLine {
     // Trace, Check, Export and Sweep run without a window; Usage is a malformed command.
     enum class Action { Run, Version, CheckFiles, Help, Trace, Export, Usage, Check, Sweep };
     Action action = Action::Run;
-    std::string layoutFile;  // empty: start with example 0
-    bool json = false;        // trace, check: JSON instead of text
-    std::string outputPath;   // export: the file to write
-    std::string detector;     // export to CSV: this detector's reading, else the parts list
-    std::string paper;        // export to PDF: "a4" or "letter" for the tiled print template
-    std::string style;        // export of a picture: "paper" or "screen"; empty = the format's own
-    bool strict = false;      // trace and export: any problem reading the layout fails the command
-    bool bom = false;         // export to CSV: the bill of materials instead of the parts list
-    bool mounts = false;      // pictures and templates: draw the mounts, posts and collisions
-    std::string usageError;   // Usage: what was wrong
+    std::string layoutFile;         // empty: start with example 0
+    bool json = false;              // trace, check: JSON instead of text
+    std::string outputPath;         // export: the file to write
+    std::string detector;           // export to CSV: this detector's reading, else the parts list
+    std::string paper;              // export to PDF: "a4" or "letter" for the tiled print template
+    std::string style;              // export of a picture: "paper" or "screen"; empty = the format's own
+    bool strict = false;            // trace and export: any problem reading the layout fails the command
+    bool bom = false;               // export to CSV: the bill of materials instead of the parts list
+    bool mounts = false;            // pictures and templates: draw the mounts, posts and collisions
+    std::string usageError;         // Usage: what was wrong
     std::vector<std::string> vary;  // sweep: Name.field=start:stop:step, one per varied field
     std::string shard;              // sweep: "i/N", empty for the whole grid
 };

@@ -64,8 +64,8 @@ void drawBeamEnvelopes(DrawSurface& out, const View& view, const lf::BeamTrace& 
                 if (run.jump || w.distance < run.distance || w.distance > run.distance + len || len <= 0) continue;
                 const Vec2 dir = (run.b - run.a) * (1 / len), across{-dir.y, dir.x};
                 const double reach = w.radius * mag + 5 * uiScale / view.scale;
-                out.line(view.toScreen(w.at + reach * across), view.toScreen(w.at - reach * across),
-                         colors::kWaistMark, 1.5f * uiScale);
+                out.line(view.toScreen(w.at + reach * across), view.toScreen(w.at - reach * across), colors::kWaistMark,
+                         1.5f * uiScale);
                 break;
             }
         }

@@ -1,18 +1,18 @@
 #include "ui/draw/bench_picture.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 
 #include "core/board_grid.h"
 #include "core/canvas_text.h"
-#include "ui/draw/label_layout.h"
 #include "core/spectrum.h"
 #include "core/units.h"
 #include "ui/draw/beam_draw.h"
 #include "ui/draw/colors.h"
 #include "ui/draw/element_draw.h"
+#include "ui/draw/label_layout.h"
 #include "ui/draw/mount_picture.h"
 #include "ui/draw/paper_colors.h"
 #include "ui/draw/paper_ink.h"
@@ -131,8 +131,7 @@ void drawRulers(DrawSurface& out, const View& view, const lf::Scene& scene, bool
     out.text(ImVec2(tl.x, tl.y - out.fontSize() - 5), ink.text, lf::boardCaption(scene).c_str());
 }
 
-void drawRays(DrawSurface& out, const View& view, const lf::TraceResult& tr, float brightness, float width,
-              bool glow) {
+void drawRays(DrawSurface& out, const View& view, const lf::TraceResult& tr, float brightness, float width, bool glow) {
     if (glow) out.beginAdditive();
     const ImVec2 lo = view.pos - ImVec2(width, width), hi = view.pos + view.size + ImVec2(width, width);
     float lastWl = -1;

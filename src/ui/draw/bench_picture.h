@@ -48,7 +48,7 @@ struct BenchLook {
     float lineWidth = 1.2f;
     bool mounts = false;
     const std::vector<lf::Collision>* collisions = nullptr;  // drawn red with the mounts
-    const lf::BeamTrace* beams = nullptr;                     // laser beam envelopes, when shown
+    const lf::BeamTrace* beams = nullptr;                    // laser beam envelopes, when shown
     int beamMagnification = 1;
 };
 

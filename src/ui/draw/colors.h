@@ -43,7 +43,7 @@ struct BenchColors {
     bool holeRings;  // holes as thin rings, not dark discs
     bool glow;       // rays add up where they overlap
 };
-constexpr BenchColors kScreenBench{kBackground, kBoardShadow, kBoard, kHoleLine, kHole,     kHoleRim,
+constexpr BenchColors kScreenBench{kBackground, kBoardShadow, kBoard,     kHoleLine, kHole, kHoleRim,
                                    kOutline,    kMuted,       kLabelBack, kLogoTint, false, true};
 
 // Laser beam envelopes: alphas over the beam's wavelength colour

@@ -1,5 +1,5 @@
-#include "ui/draw/colors.h"
 #include "ui/draw/element_draw.h"
+#include "ui/draw/colors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,7 +173,8 @@ void drawLens(const Painter& p, const Element& e, const Style& s) {
 
 void drawGrating(const Painter& p, const Element& e, const Style& s) {
     const double half = 0.5 * e.size;
-    if (e.gratingReflective) p.quad(-4, 0, -half, half, s.dim(colors::kSubstrateFill), s.dim(colors::kSubstrateOutline), 1.0f);
+    if (e.gratingReflective)
+        p.quad(-4, 0, -half, half, s.dim(colors::kSubstrateFill), s.dim(colors::kSubstrateOutline), 1.0f);
     const int n = std::clamp(int(float(e.size * p.view.scale) * 0.25f), 5, 80);
     const double tick = (s.icon ? 3.0 : 4.0) / p.view.scale;
     const ImU32 ruling = s.dim(colors::kRuling);
@@ -190,7 +191,8 @@ void drawBeamSplitter(const Painter& p, const Element& e, const Style& s) {
     if (e.cube) {
         const ImVec2 pts[4] = {p.P(0, -half), p.P(half, 0), p.P(0, half), p.P(-half, 0)};
         p.out->fillConvex(pts, 4, s.dim(colors::kCubeFill));
-        p.out->polyline(pts, 4, s.dim(e.polarizing ? colors::kCubeOutlinePolarizing : colors::kCubeOutline), true, 1.4f);
+        p.out->polyline(pts, 4, s.dim(e.polarizing ? colors::kCubeOutlinePolarizing : colors::kCubeOutline), true,
+                        1.4f);
     }
     p.line(0, half, 0, -half, col, std::max(float(p.view.scale), s.lw));
 }

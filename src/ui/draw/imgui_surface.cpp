@@ -26,9 +26,7 @@ void ImGuiSurface::circle(ImVec2 c, float r, ImU32 col, int segments, float widt
     dl_->AddCircle(c, r, col, segments, width);
 }
 
-void ImGuiSurface::fillCircle(ImVec2 c, float r, ImU32 col, int segments) {
-    dl_->AddCircleFilled(c, r, col, segments);
-}
+void ImGuiSurface::fillCircle(ImVec2 c, float r, ImU32 col, int segments) { dl_->AddCircleFilled(c, r, col, segments); }
 
 void ImGuiSurface::rect(ImVec2 a, ImVec2 b, ImU32 col, float rounding, float width) {
     dl_->AddRect(a, b, col, rounding, 0, width);

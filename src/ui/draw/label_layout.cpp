@@ -14,7 +14,7 @@ std::vector<ImRect> candidates(const ImRect& box, ImVec2 size) {
     const float cx = box.GetCenter().x - size.x / 2, cy = box.GetCenter().y - size.y / 2;
     const float below = box.Max.y + kGapPx, above = box.Min.y - kGapPx - size.y;
     const float right = box.Max.x + kGapPx, left = box.Min.x - kGapPx - size.x;
-    const ImVec2 at[] = {{cx, below}, {cx, above}, {right, cy}, {left, cy},
+    const ImVec2 at[] = {{cx, below},    {cx, above},   {right, cy},    {left, cy},
                          {right, below}, {left, below}, {right, above}, {left, above}};
     std::vector<ImRect> out;
     for (const ImVec2& p : at) out.emplace_back(p, p + size);

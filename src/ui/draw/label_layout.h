@@ -11,7 +11,7 @@
 struct PlacedLabel {
     std::string shown;  // the text, or its start and "…" when it found no free place
     std::string full;
-    ImRect rect;        // the label's back, text inset by the padding
+    ImRect rect;  // the label's back, text inset by the padding
 };
 
 // Places each element's label (texts[i] beside boxes[i], the element's

@@ -16,7 +16,7 @@ constexpr ImU32 kText = IM_COL32(0, 0, 0, 255);
 constexpr ImU32 kLabelBack = IM_COL32(255, 255, 255, 210);
 constexpr ImU32 kLogoTint = IM_COL32(0x40, 0x40, 0x40, 255);
 
-constexpr colors::BenchColors kBench{kPaper,    kNone, kPaper,     kGridLine, kPaper, kHoleRing,
+constexpr colors::BenchColors kBench{kPaper,     kNone, kPaper,     kGridLine, kPaper, kHoleRing,
                                      kBoardEdge, kText, kLabelBack, kLogoTint, true,   false};
 
 // How much of the screen colour an element's line keeps (the rest is black)

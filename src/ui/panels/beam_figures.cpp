@@ -34,7 +34,8 @@ void detectorBeamRows(const RowStyle& rows, const lf::BeamTrace& beams, int dete
     if (it == beams.arrivals.end()) return;
     for (size_t i = 0; i < it->second.size(); ++i) {
         const lf::BeamArrival& a = it->second[i];
-        const std::string title = "Laser beam: " + beams.branches[size_t(a.branch)].label + "##beam" + std::to_string(i);
+        const std::string title =
+            "Laser beam: " + beams.branches[size_t(a.branch)].label + "##beam" + std::to_string(i);
         if (!ImGui::TreeNodeEx(title.c_str(), ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_SpanAvailWidth |
                                                   ImGuiTreeNodeFlags_NoTreePushOnOpen))
             continue;

@@ -26,8 +26,8 @@ void benchCheckPanel(const std::vector<lf::CheckItem>& items, int& selectedId) {
         ImGui::PushTextWrapPos(0);
         const bool chosen = item.elementId != 0 && item.elementId == selectedId;
         // A wrapped selectable: the text's own height, so long lines stay whole.
-        const ImVec2 size(0, ImGui::CalcTextSize(item.text.c_str(), nullptr, false,
-                                                 ImGui::GetContentRegionAvail().x).y);
+        const ImVec2 size(0,
+                          ImGui::CalcTextSize(item.text.c_str(), nullptr, false, ImGui::GetContentRegionAvail().x).y);
         if (ImGui::Selectable("##line", chosen, ImGuiSelectableFlags_AllowOverlap, size) && item.elementId != 0)
             selectedId = item.elementId;
         ImGui::SameLine(ImGui::GetItemRectMin().x - ImGui::GetWindowPos().x);

@@ -59,7 +59,8 @@ bool clearPlace(ImVec2 size, const View& view, const lf::Scene& scene, const lf:
     std::vector<int> marks(size_t(nx) * size_t(ny), 0);
     auto mark = [&](ImVec2 p) {
         if (!canvas.Contains(p)) return;
-        marks[size_t(int((p.y - canvas.Min.y) / kCellPx)) * size_t(nx) + size_t(int((p.x - canvas.Min.x) / kCellPx))] = 1;
+        marks[size_t(int((p.y - canvas.Min.y) / kCellPx)) * size_t(nx) + size_t(int((p.x - canvas.Min.x) / kCellPx))] =
+            1;
     };
     for (const lf::Element& e : scene.elements) {
         ImVec2 c[4];
@@ -85,10 +86,9 @@ bool clearPlace(ImVec2 size, const View& view, const lf::Scene& scene, const lf:
     std::vector<int> sums(size_t(nx + 1) * size_t(ny + 1), 0);
     for (int y = 0; y < ny; ++y)
         for (int x = 0; x < nx; ++x)
-            sums[size_t(y + 1) * size_t(nx + 1) + size_t(x + 1)] = marks[size_t(y) * size_t(nx) + size_t(x)] +
-                                                                  sums[size_t(y) * size_t(nx + 1) + size_t(x + 1)] +
-                                                                  sums[size_t(y + 1) * size_t(nx + 1) + size_t(x)] -
-                                                                  sums[size_t(y) * size_t(nx + 1) + size_t(x)];
+            sums[size_t(y + 1) * size_t(nx + 1) + size_t(x + 1)] =
+                marks[size_t(y) * size_t(nx) + size_t(x)] + sums[size_t(y) * size_t(nx + 1) + size_t(x + 1)] +
+                sums[size_t(y + 1) * size_t(nx + 1) + size_t(x)] - sums[size_t(y) * size_t(nx + 1) + size_t(x)];
     auto marked = [&](const ImRect& r) {
         const int x0 = std::clamp(int((r.Min.x - canvas.Min.x) / kCellPx), 0, nx);
         const int y0 = std::clamp(int((r.Min.y - canvas.Min.y) / kCellPx), 0, ny);

@@ -8,9 +8,9 @@
 #include "core/field_ranges.h"
 #include "core/units.h"
 #include "ui/draw/beam_draw.h"
+#include "ui/panels/board_hardware_rows.h"
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"
-#include "ui/panels/board_hardware_rows.h"
 
 namespace {
 
@@ -62,9 +62,10 @@ bool benchSettingsPanel(lf::Scene& scene, lf::TraceSettings& settings, DisplayPr
     if (propI(rows, "Depth", &scene.boardDepth, lf::kBoardMinInches, lf::kBoardMaxInches, depthTip)) resized = true;
     infoRow(rows, "Size", "%.1f x %.1f mm", lf::boardWidthMm(scene), lf::boardDepthMm(scene));
     const std::string pitch = lf::holePitchText(scene.hardware);
-    infoRow(rows, "Holes", "%d  (%s, %s pitch)",
-            lf::holeCount(scene.hardware, lf::boardWidthMm(scene)) * lf::holeCount(scene.hardware, lf::boardDepthMm(scene)),
-            scene.hardware.metric ? "M6" : "1/4 in", pitch.c_str());
+    infoRow(
+        rows, "Holes", "%d  (%s, %s pitch)",
+        lf::holeCount(scene.hardware, lf::boardWidthMm(scene)) * lf::holeCount(scene.hardware, lf::boardDepthMm(scene)),
+        scene.hardware.metric ? "M6" : "1/4 in", pitch.c_str());
     propB(rows, "Show holes", &display.showHoles);
     if (boardHardwareRows(scene, display, rows)) resized = true;
 
@@ -80,8 +81,7 @@ bool benchSettingsPanel(lf::Scene& scene, lf::TraceSettings& settings, DisplayPr
     propI(rows, "Max. interactions", &settings.maxInteractions, 2, 200, "A ray is dropped after this many surfaces.");
 
     // Shown as a percentage, stored as a fraction of the starting power.
-    rowLabel(rows, "Drop rays below",
-             "Rays weaker than this share of their starting power are not traced further.");
+    rowLabel(rows, "Drop rays below", "Rays weaker than this share of their starting power are not traced further.");
     ImGui::PushID("Drop rays below");
     double percent = settings.dropThreshold * 100;
     const double minPercent = 0.001, maxPercent = 20;

@@ -66,5 +66,6 @@ void mountRows(lf::Element& e, const RowStyle& rows) {
     if (e.mount != lf::MountKind::Custom) return;
     propL(rows, "Mount width", &e.mountWidth, 1, 500, "Across the element's axis.");
     propL(rows, "Mount depth", &e.mountDepth, 1, 500, "Along the element's axis.");
-    propL(rows, "Mount offset", &e.mountOffset, -500, 500, "Centre of the body along the axis; the post stands under it.");
+    propL(rows, "Mount offset", &e.mountOffset, -500, 500,
+          "Centre of the body along the axis; the post stands under it.");
 }

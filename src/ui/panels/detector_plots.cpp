@@ -1,5 +1,5 @@
-#include "ui/draw/colors.h"
 #include "ui/panels/detector_plots.h"
+#include "ui/draw/colors.h"
 #include "ui/panels/spectrum_curve.h"
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include "core/units.h"
 
 namespace {
-
 
 const float kPictureHeight = 44;
 const float kProfileHeight = 60;
@@ -59,8 +58,7 @@ void sensorPicture(const lf::DetStats& st, float w, float colMax, float s) {
         for (int c = 0; c < columns; ++c) {
             // Mirrored light is turned round so that wavelength grows to the right.
             const CellSpan span = columnCells(st.dispMirrored ? columns - 1 - c : c, w, n);
-            const float r = spanMax(st.profileR, span), g = spanMax(st.profileG, span),
-                        b = spanMax(st.profileB, span);
+            const float r = spanMax(st.profileR, span), g = spanMax(st.profileG, span), b = spanMax(st.profileB, span);
             if (r + g + b <= 0) continue;
             // The gamma lifts faint light into view.
             const ImU32 col = ImGui::ColorConvertFloat4ToU32(ImVec4(std::pow(std::min(1.0f, r / colMax), 0.55f),
@@ -146,7 +144,8 @@ void spectrumPlot(const lf::DetStats& st, float w, double scale, bool logAxis, f
                 dl->AddRectFilled(ImVec2(x, top), ImVec2(x + 1, base),
                                   ImGui::ColorConvertFloat4ToU32(ImVec4(rgb[0], rgb[1], rgb[2], 0.55f)));
             }
-            if (lineTop < base) dl->AddLine(ImVec2(x + 0.5f, base), ImVec2(x + 0.5f, lineTop), colors::kSpectrumOutline, 1.2f);
+            if (lineTop < base)
+                dl->AddLine(ImVec2(x + 0.5f, base), ImVec2(x + 0.5f, lineTop), colors::kSpectrumOutline, 1.2f);
         }
         closeOutline(p0.x + columns);
     }
@@ -213,7 +212,8 @@ void polarizationEllipse(const lf::DetStats& st, float s) {
     dl->AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x + r, c.y), colors::kEllipseCross, 1);
     dl->AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y + r), colors::kEllipseCross, 1);
     // The unpolarized share shows as a faint ring.
-    if (st.dop < 0.999) dl->AddCircle(c, 0.9f * r, colors::withAlpha(colors::kTick, unsigned((1 - st.dop) * 150)), 32, 1);
+    if (st.dop < 0.999)
+        dl->AddCircle(c, 0.9f * r, colors::withAlpha(colors::kTick, unsigned((1 - st.dop) * 150)), 32, 1);
     if (st.dop > 0.02) {
         const double psi = lf::radians(st.ellipseAngle), chi = lf::radians(st.ellipticity);
         ImVec2 pts[48];
@@ -223,7 +223,8 @@ void polarizationEllipse(const lf::DetStats& st, float s) {
             const double x = std::cos(psi) * u - std::sin(psi) * v, y = std::sin(psi) * u + std::cos(psi) * v;
             pts[k] = c + ImVec2(float(0.9 * r * x), float(-0.9 * r * y));
         }
-        dl->AddPolyline(pts, 48, colors::withAlpha(colors::kAccent, unsigned(st.dop * 175 + 80)), ImDrawFlags_Closed, 1.8f);
+        dl->AddPolyline(pts, 48, colors::withAlpha(colors::kAccent, unsigned(st.dop * 175 + 80)), ImDrawFlags_Closed,
+                        1.8f);
     }
     ImGui::Dummy(ImVec2(2 * r + 4, 2 * r + 4));
 }

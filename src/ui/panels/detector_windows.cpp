@@ -7,13 +7,13 @@
 
 #include "ui/panels/detector_windows.h"
 
+#include "core/length_text.h"
 #include "core/polarization.h"
 #include "core/units.h"
 #include "ui/panels/beam_figures.h"
 #include "ui/panels/bench_cover.h"
 #include "ui/panels/detector_plots.h"
 #include "ui/panels/length_field.h"
-#include "core/length_text.h"
 #include "ui/panels/prop_rows.h"
 #include "ui/panels/spectrum_curve.h"
 
@@ -42,9 +42,7 @@ struct Peaks {
     double spectralDensity = 0;   // mW per nm
 };
 
-double largest(const std::vector<float>& v) {
-    return v.empty() ? 0.0 : double(*std::max_element(v.begin(), v.end()));
-}
+double largest(const std::vector<float>& v) { return v.empty() ? 0.0 : double(*std::max_element(v.begin(), v.end())); }
 
 // The top of the plot: the highest density drawn, once the continuum is smoothed.
 double spectralPeak(const lf::DetStats& st) { return curvePeak(spectrumCurve(st.spectrum, st.specMin, st.specMax)); }
@@ -175,9 +173,10 @@ void interferenceRow(const RowStyle& rows, const lf::DetStats& st) {
     if (!(std::fabs(moved) > kInterferenceNote * st.powerIncoherent)) return;
     const std::string text = lf::fmtPower(std::fabs(moved)) + (moved > 0 ? " moved elsewhere" : " moved here");
     infoRow(rows, "By interference", "%s", text.c_str());
-    ImGui::SetItemTooltip("The rays reaching the sensor carry %s (the budget's ray sum);\n"
-                          "their interference moves %s of it.",
-                          lf::fmtPower(st.powerIncoherent).c_str(), lf::fmtPower(std::fabs(moved)).c_str());
+    ImGui::SetItemTooltip(
+        "The rays reaching the sensor carry %s (the budget's ray sum);\n"
+        "their interference moves %s of it.",
+        lf::fmtPower(st.powerIncoherent).c_str(), lf::fmtPower(std::fabs(moved)).c_str());
 }
 
 // True when the window asks for its CSV export.

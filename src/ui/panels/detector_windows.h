@@ -3,10 +3,10 @@
 
 #include "core/scene.h"
 #include "ui/display_prefs.h"
+#include "ui/draw/view.h"
 #include "ui/panels/panel_look.h"
 #include "ui/panels/row_style.h"
 #include "ui/trace_cache.h"
-#include "ui/draw/view.h"
 
 // Each shown detector's profile, spectrum and figures: a card in the docked
 // "Detectors" strip, or, once popped out, a window of its own (`floating`).

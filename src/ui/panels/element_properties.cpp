@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "core/detector.h"
+#include "core/length_text.h"
 #include "core/optics_laws.h"
 #include "core/spectrum.h"
 #include "core/units.h"
 #include "ui/panels/length_field.h"
-#include "core/length_text.h"
 #include "ui/panels/prop_rows.h"
 #include "ui/panels/property_blocks.h"
 
@@ -60,9 +60,12 @@ void mirrorRows(const RowStyle& rows, lf::Element& e) {
         if (ImGui::Combo("##curvature", &item, "Concave\0Convex\0")) e.concave = item == 0;
         propL(rows, "Radius of curvature", &e.roc, lf::Field::Roc, "Radius at the vertex.");
         double focal = e.roc / 2;
-        if (propL(rows, "Focal length", &focal, lf::rangeOf(lf::Field::Roc).min / 2, lf::rangeOf(lf::Field::Roc).max / 2, "Paraxial focal length = R / 2.")) e.roc = 2 * focal;
+        if (propL(rows, "Focal length", &focal, lf::rangeOf(lf::Field::Roc).min / 2,
+                  lf::rangeOf(lf::Field::Roc).max / 2, "Paraxial focal length = R / 2."))
+            e.roc = 2 * focal;
         if (e.mShape == lf::MirrorShape::Hyperbolic)
-            propD(rows, "Conic constant", &e.conic, 0.01f, lf::rangeOf(lf::Field::Conic).min, lf::kHyperbolicConicMax, "%.3f", "k < -1 for a hyperbola.");
+            propD(rows, "Conic constant", &e.conic, 0.01f, lf::rangeOf(lf::Field::Conic).min, lf::kHyperbolicConicMax,
+                  "%.3f", "k < -1 for a hyperbola.");
         else if (e.mShape == lf::MirrorShape::CustomConic)
             propD(rows, "Conic constant", &e.conic, 0.01f, lf::Field::Conic, "%.3f",
                   "0 sphere, -1 parabola, < -1 hyperbola, between -1 and 0 ellipse.");
@@ -78,7 +81,8 @@ void gratingRows(const PropertyContext& ctx, lf::Element& e) {
     boolCombo(rows, "Type", "##type", e.gratingReflective, "Transmission\0Reflection\0");
     propD(rows, "Groove density", &e.linesPerMm, 1, lf::Field::LinesPerMm, "%.0f lines/mm");
     propL(rows, "Width", &e.size, lf::Field::Size);
-    propI(rows, "Highest order", &e.maxOrder, lf::Field::MaxOrder, "Orders -N ... +N are traced (plus the zero order).");
+    propI(rows, "Highest order", &e.maxOrder, lf::Field::MaxOrder,
+          "Orders -N ... +N are traced (plus the zero order).");
 
     section("Efficiency per order");
     const char* labels[] = {"Zero order", "1st (each side)", "2nd (each side)", "3rd (each side)"};
@@ -119,8 +123,8 @@ void bandStrip(const lf::Element& e, float uiScale, ImFont* fontSmall) {
     const float h = 22 * uiScale;
     for (int l = 0; l < static_cast<int>(w); ++l) {
         const double nm = kStripFromNm + kStripSpanNm * l / w;
-        const bool inBand = std::any_of(e.bands.begin(), e.bands.end(),
-                                        [nm](const lf::Band& b) { return b.lo <= nm && nm <= b.hi; });
+        const bool inBand =
+            std::any_of(e.bands.begin(), e.bands.end(), [nm](const lf::Band& b) { return b.lo <= nm && nm <= b.hi; });
         float rgb[3];
         lf::wavelengthToRGB(nm, rgb);
         const float shade = inBand ? 1.0f : kOutOfBandShade;
@@ -231,16 +235,16 @@ void beamBlockRows(const RowStyle& rows, lf::Element& e) {
 void elementProperties(const PropertyContext& ctx, lf::Element& e) {
     const RowStyle& rows = ctx.rows;
     switch (e.type) {
-    case lf::ElemType::Mirror: mirrorRows(rows, e); break;
-    case lf::ElemType::Lens: lensProperties(ctx, e); break;
-    case lf::ElemType::Grating: gratingRows(ctx, e); break;
-    case lf::ElemType::BeamSplitter: beamSplitterRows(rows, e); break;
-    case lf::ElemType::Dichroic: dichroicRows(ctx, e); break;
-    case lf::ElemType::Detector: detectorRows(ctx, e); break;
-    case lf::ElemType::Aperture: apertureRows(rows, e); break;
-    case lf::ElemType::Polarizer: polarizerRows(rows, e); break;
-    case lf::ElemType::WavePlate: wavePlateRows(rows, e); break;
-    case lf::ElemType::BeamBlock: beamBlockRows(rows, e); break;
-    case lf::ElemType::Source: break;  // the source panel draws its own rows
+        case lf::ElemType::Mirror: mirrorRows(rows, e); break;
+        case lf::ElemType::Lens: lensProperties(ctx, e); break;
+        case lf::ElemType::Grating: gratingRows(ctx, e); break;
+        case lf::ElemType::BeamSplitter: beamSplitterRows(rows, e); break;
+        case lf::ElemType::Dichroic: dichroicRows(ctx, e); break;
+        case lf::ElemType::Detector: detectorRows(ctx, e); break;
+        case lf::ElemType::Aperture: apertureRows(rows, e); break;
+        case lf::ElemType::Polarizer: polarizerRows(rows, e); break;
+        case lf::ElemType::WavePlate: wavePlateRows(rows, e); break;
+        case lf::ElemType::BeamBlock: beamBlockRows(rows, e); break;
+        case lf::ElemType::Source: break;  // the source panel draws its own rows
     }
 }

@@ -1,5 +1,5 @@
-#include "ui/draw/colors.h"
 #include "ui/panels/length_field.h"
+#include "ui/draw/colors.h"
 
 #include <imgui_internal.h>
 
@@ -112,8 +112,8 @@ bool propL(const RowStyle& rows, const char* label, double* value, double min, d
     return changed;
 }
 
-bool propL(const RowStyle& rows, const char* label, double* value, lf::Field field, const char* tooltip,
-           int decimalsIn, int decimalsMm, double minStep) {
+bool propL(const RowStyle& rows, const char* label, double* value, lf::Field field, const char* tooltip, int decimalsIn,
+           int decimalsMm, double minStep) {
     const lf::FieldRange& r = lf::rangeOf(field);
     return propL(rows, label, value, r.min, r.max, tooltip, decimalsIn, decimalsMm, minStep);
 }

@@ -44,11 +44,13 @@ void glassRows(const RowStyle& rows, lf::Element& e) {
 // typed and entered solves at once, as "Solve" does.
 void focalSolverRow(const PropertyContext& ctx, lf::Element& e) {
     const RowStyle& rows = ctx.rows;
-    rowLabel(rows, "Set focal length", "Rescales the radii so the lens has this focal length.\n"
-                                       "Type a length and press Enter, or click Solve.");
+    rowLabel(rows, "Set focal length",
+             "Rescales the radii so the lens has this focal length.\n"
+             "Type a length and press Enter, or click Solve.");
     ImGui::SetNextItemWidth(-70 * ctx.look.uiScale);
-    const bool entered = lenField(rows, "##tf", &ctx.tools.targetFocal, 1, 1000000, 3, 1, 0.5) &&
-                         (ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false));
+    const bool entered =
+        lenField(rows, "##tf", &ctx.tools.targetFocal, 1, 1000000, 3, 1, 0.5) &&
+        (ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false));
     ImGui::SameLine();
     if (ImGui::Button("Solve", ImVec2(-FLT_MIN, 0)) || entered) {
         const double x = e.x, y = e.y;
@@ -59,8 +61,7 @@ void focalSolverRow(const PropertyContext& ctx, lf::Element& e) {
     const lf::LensInfo now = lf::lensInfo(e, lf::kDLineNm);
     if (std::isfinite(now.efl))
         infoRow(rows, "Focal length now", "%s", lf::fmtLenD(now.efl, rows.inches, 3, 2).c_str());
-    else
-        infoRow(rows, "Focal length now", "%s", "afocal");
+    else infoRow(rows, "Focal length now", "%s", "afocal");
 }
 
 void nodalRows(const PropertyContext& ctx, lf::Element& e, const lf::LensInfo& info) {

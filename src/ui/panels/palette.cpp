@@ -18,33 +18,47 @@ namespace {
 lf::Element thumbnailElement(int index) {
     lf::Element e = lf::makePreset(index);
     switch (e.type) {
-    case lf::ElemType::Mirror:
-        if (e.mShape != lf::MirrorShape::Flat) e.roc = e.mShape == lf::MirrorShape::Spherical ? 20 : 15;
-        break;
-    case lf::ElemType::Lens:
-        e.size = lf::kMmPerInch;
-        switch (e.lShape) {
-        case lf::LensShape::Biconvex: e.r1 = e.r2 = 24; e.thickness = 8; break;
-        case lf::LensShape::Biconcave: e.r1 = e.r2 = 22; e.thickness = 2.5; break;
-        case lf::LensShape::PlanoConvex: e.r1 = 17; e.thickness = 7; break;
-        case lf::LensShape::PlanoConcave: e.r1 = 17; e.thickness = 2.5; break;
-        case lf::LensShape::Meniscus: e.r1 = 15; e.r2 = 30; e.thickness = 4; break;
-        }
-        break;
-    case lf::ElemType::Source:
-        if (e.srcKind == lf::SourceKind::Point) e.spreadDeg = 60;
-        if (e.srcKind == lf::SourceKind::Laser) e.size = 3;
-        break;
-    case lf::ElemType::Detector:
-        e.angle = 180;
-        break;
-    case lf::ElemType::Grating:
-    case lf::ElemType::BeamSplitter:
-    case lf::ElemType::Dichroic:
-    case lf::ElemType::Aperture:
-    case lf::ElemType::BeamBlock:
-    case lf::ElemType::Polarizer:
-    case lf::ElemType::WavePlate: break;
+        case lf::ElemType::Mirror:
+            if (e.mShape != lf::MirrorShape::Flat) e.roc = e.mShape == lf::MirrorShape::Spherical ? 20 : 15;
+            break;
+        case lf::ElemType::Lens:
+            e.size = lf::kMmPerInch;
+            switch (e.lShape) {
+                case lf::LensShape::Biconvex:
+                    e.r1 = e.r2 = 24;
+                    e.thickness = 8;
+                    break;
+                case lf::LensShape::Biconcave:
+                    e.r1 = e.r2 = 22;
+                    e.thickness = 2.5;
+                    break;
+                case lf::LensShape::PlanoConvex:
+                    e.r1 = 17;
+                    e.thickness = 7;
+                    break;
+                case lf::LensShape::PlanoConcave:
+                    e.r1 = 17;
+                    e.thickness = 2.5;
+                    break;
+                case lf::LensShape::Meniscus:
+                    e.r1 = 15;
+                    e.r2 = 30;
+                    e.thickness = 4;
+                    break;
+            }
+            break;
+        case lf::ElemType::Source:
+            if (e.srcKind == lf::SourceKind::Point) e.spreadDeg = 60;
+            if (e.srcKind == lf::SourceKind::Laser) e.size = 3;
+            break;
+        case lf::ElemType::Detector: e.angle = 180; break;
+        case lf::ElemType::Grating:
+        case lf::ElemType::BeamSplitter:
+        case lf::ElemType::Dichroic:
+        case lf::ElemType::Aperture:
+        case lf::ElemType::BeamBlock:
+        case lf::ElemType::Polarizer:
+        case lf::ElemType::WavePlate: break;
     }
     lf::sanitize(e);
     return e;
@@ -114,7 +128,8 @@ void palettePanel(Placement& placement, Tool& tool, const PanelLook& look) {
         drawElement(dl, v, thumb, DrawIcon);
         const char* label = list[i].label.c_str();
         const float lw = ImGui::CalcTextSize(label).x;
-        dl->AddText(ImVec2(t0.x + 0.5f * (tw - lw), t1.y - fs - 4 * s), armed ? colors::kAccent : colors::kTileLabel, label);
+        dl->AddText(ImVec2(t0.x + 0.5f * (tw - lw), t1.y - fs - 4 * s), armed ? colors::kAccent : colors::kTileLabel,
+                    label);
         dl->PopClipRect();
         ImGui::PopFont();
 

@@ -1,15 +1,12 @@
-#include "ui/draw/colors.h"
 #include "ui/panels/prop_rows.h"
+#include "ui/draw/colors.h"
 
 #include <cfloat>
 #include <cstdarg>
 
 #include "core/spectrum.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void rowLabel(const RowStyle& rows, const char* label, const char* tooltip) {
     ImGui::AlignTextToFramePadding();
@@ -61,8 +58,8 @@ bool propPct(const RowStyle& rows, const char* label, double* v, const char* too
     ImGui::PushID(label);
     double pct = 100 * *v;
     const double lo = 0, hi = 100;
-    bool changed = ImGui::DragScalar("##v", ImGuiDataType_Double, &pct, 0.2f, &lo, &hi, "%.1f %%",
-                                     ImGuiSliderFlags_AlwaysClamp);
+    bool changed =
+        ImGui::DragScalar("##v", ImGuiDataType_Double, &pct, 0.2f, &lo, &hi, "%.1f %%", ImGuiSliderFlags_AlwaysClamp);
     if (changed) *v = pct / 100;
     ImGui::PopID();
     return changed;
@@ -88,8 +85,8 @@ void swatch(double wavelengthNm) {
     float rgb[3];
     lf::wavelengthToRGB(wavelengthNm, rgb);
     float side = 0.6f * ImGui::GetFrameHeight();
-    ImGui::ColorButton("##sw", ImVec4(rgb[0], rgb[1], rgb[2], 1), ImGuiColorEditFlags_NoTooltip | ImGuiColorEditFlags_NoBorder,
-                       ImVec2(side, side));
+    ImGui::ColorButton("##sw", ImVec4(rgb[0], rgb[1], rgb[2], 1),
+                       ImGuiColorEditFlags_NoTooltip | ImGuiColorEditFlags_NoBorder, ImVec2(side, side));
 }
 
 void plotRangeLabels(ImFont* font, float startX, float w, const char* lo, const char* hi) {

@@ -9,10 +9,10 @@
 #include "core/length_text.h"
 #include "core/units.h"
 #include "ui/draw/colors.h"
+#include "ui/panels/board_hardware_rows.h"
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"
 #include "ui/panels/property_blocks.h"
-#include "ui/panels/board_hardware_rows.h"
 #include "ui/panels/waist_placement.h"
 
 namespace {

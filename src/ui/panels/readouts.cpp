@@ -3,13 +3,13 @@
 
 #include "ui/panels/readouts.h"
 
-#include "ui/panels/beam_table.h"
 #include "core/geometry.h"
+#include "core/length_text.h"
 #include "core/units.h"
 #include "ui/draw/colors.h"
 #include "ui/draw/elide_text.h"
+#include "ui/panels/beam_table.h"
 #include "ui/panels/length_field.h"
-#include "core/length_text.h"
 #include "ui/panels/prop_rows.h"
 
 namespace {
@@ -47,7 +47,8 @@ bool nameCell(const std::string& name, bool selected, ImGuiSelectableFlags flags
 
 }  // namespace
 
-ReadoutsExport readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache& trace, const RowStyle& rows, float uiScale) {
+ReadoutsExport readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache& trace, const RowStyle& rows,
+                             float uiScale) {
     ReadoutsExport exportParts = ReadoutsExport::None;
     if (ImGui::BeginTabBar("rt")) {
         const lf::TraceResult& r = trace.result;
@@ -112,8 +113,7 @@ ReadoutsExport readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache
                     ImGui::PushID(e.id);
                     ImGui::TableNextRow();
                     ImGui::TableNextColumn();
-                    if (nameCell(e.name, e.id == selectedId, ImGuiSelectableFlags_SpanAllColumns))
-                        selectedId = e.id;
+                    if (nameCell(e.name, e.id == selectedId, ImGuiSelectableFlags_SpanAllColumns)) selectedId = e.id;
                     if (ImGui::IsItemHovered(ImGuiHoveredFlags_DelayNormal))
                         ImGui::SetTooltip("%s", lf::describe(e).c_str());
                     ImGui::TableNextColumn();

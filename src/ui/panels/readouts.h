@@ -8,4 +8,5 @@
 // boxes edit the scene. Returns which export button was clicked, if any. The
 // caller begins and ends the window.
 enum class ReadoutsExport { None, PartsList, BillOfMaterials };
-ReadoutsExport readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache& trace, const RowStyle& rows, float uiScale);
+ReadoutsExport readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache& trace, const RowStyle& rows,
+                             float uiScale);

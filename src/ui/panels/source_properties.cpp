@@ -20,9 +20,9 @@ struct LaserLine {
 };
 
 constexpr LaserLine kLaserLines[] = {
-    {"405 nm diode", 405},  {"450 nm diode", 450},   {"488 nm argon", 488},
-    {"532 nm DPSS", 532},   {"589 nm sodium", 589},  {"632.8 nm HeNe", 632.8},
-    {"650 nm diode", 650},  {"780 nm diode", 780},   {"1064 nm Nd:YAG", 1064},
+    {"405 nm diode", 405}, {"450 nm diode", 450},  {"488 nm argon", 488},
+    {"532 nm DPSS", 532},  {"589 nm sodium", 589}, {"632.8 nm HeNe", 632.8},
+    {"650 nm diode", 650}, {"780 nm diode", 780},  {"1064 nm Nd:YAG", 1064},
 };
 
 struct LampPreset {
@@ -59,24 +59,26 @@ void typeRows(const RowStyle& rows, lf::Element& e) {
         }
     }
     propD(rows, "Power", &e.power_mW, 0.05f, lf::Field::PowerMw, "%.3f mW");
-    propI(rows, "Rays", &e.rays, lf::Field::Rays, "Rays drawn per wavelength. More rays give smoother detector profiles.");
+    propI(rows, "Rays", &e.rays, lf::Field::Rays,
+          "Rays drawn per wavelength. More rays give smoother detector profiles.");
 
     switch (e.srcKind) {
-    case lf::SourceKind::Point:
-        propD(rows, "Emission angle", &e.spreadDeg, 0.25f, lf::Field::SpreadDeg, "%.1f°",
-              "Full angle of the emitted fan. 360° radiates in every direction.");
-        break;
-    case lf::SourceKind::DiffuseArea:
-        propL(rows, "Emitter size", &e.size, lf::Field::Size);
-        propD(rows, "Emission angle", &e.spreadDeg, 0.25f, 0, lf::kDiffuseSpreadMax, "%.1f°",
-              "Full angle; intensity falls off with the cosine (Lambertian).");
-        break;
-    case lf::SourceKind::Laser:
-    case lf::SourceKind::Collimated:
-        propL(rows, "Beam diameter", &e.size, lf::Field::Size,
-              e.srcKind == lf::SourceKind::Laser ? "1/e² diameter of the Gaussian beam." : nullptr);
-        propD(rows, "Divergence", &e.divergence_mrad, 0.02f, lf::Field::DivergenceMrad, "%.2f mrad", "Full divergence angle.");
-        break;
+        case lf::SourceKind::Point:
+            propD(rows, "Emission angle", &e.spreadDeg, 0.25f, lf::Field::SpreadDeg, "%.1f°",
+                  "Full angle of the emitted fan. 360° radiates in every direction.");
+            break;
+        case lf::SourceKind::DiffuseArea:
+            propL(rows, "Emitter size", &e.size, lf::Field::Size);
+            propD(rows, "Emission angle", &e.spreadDeg, 0.25f, 0, lf::kDiffuseSpreadMax, "%.1f°",
+                  "Full angle; intensity falls off with the cosine (Lambertian).");
+            break;
+        case lf::SourceKind::Laser:
+        case lf::SourceKind::Collimated:
+            propL(rows, "Beam diameter", &e.size, lf::Field::Size,
+                  e.srcKind == lf::SourceKind::Laser ? "1/e² diameter of the Gaussian beam." : nullptr);
+            propD(rows, "Divergence", &e.divergence_mrad, 0.02f, lf::Field::DivergenceMrad, "%.2f mrad",
+                  "Full divergence angle.");
+            break;
     }
 }
 
@@ -104,13 +106,25 @@ void polarizationRows(const RowStyle& rows, lf::Element& e) {
 // The band a continuous spectrum starts with; a flat one keeps the current band.
 void applyDefaultBand(lf::Element& e) {
     switch (e.specKind) {
-    case lf::SpectrumKind::Sunlight: e.bbMin = 380; e.bbMax = 750; break;
-    case lf::SpectrumKind::Tungsten: e.bbMin = 380; e.bbMax = 780; break;
-    case lf::SpectrumKind::Deuterium: e.bbMin = 200; e.bbMax = 700; break;
-    case lf::SpectrumKind::Cfl: e.bbMin = 400; e.bbMax = 720; break;
-    case lf::SpectrumKind::Single:
-    case lf::SpectrumKind::Lines:
-    case lf::SpectrumKind::Flat: break;
+        case lf::SpectrumKind::Sunlight:
+            e.bbMin = 380;
+            e.bbMax = 750;
+            break;
+        case lf::SpectrumKind::Tungsten:
+            e.bbMin = 380;
+            e.bbMax = 780;
+            break;
+        case lf::SpectrumKind::Deuterium:
+            e.bbMin = 200;
+            e.bbMax = 700;
+            break;
+        case lf::SpectrumKind::Cfl:
+            e.bbMin = 400;
+            e.bbMax = 720;
+            break;
+        case lf::SpectrumKind::Single:
+        case lf::SpectrumKind::Lines:
+        case lf::SpectrumKind::Flat: break;
     }
 }
 
@@ -179,8 +193,8 @@ void spectrumPlot(const lf::Element& e, float uiScale, ImFont* fontSmall) {
         lf::wavelengthToRGB(e.bbMin + (k + 0.5) * span / n, rgb);
         const float shade = static_cast<float>(0.25 + 0.75 * std::sqrt(a));
         const ImU32 col = ImGui::ColorConvertFloat4ToU32(ImVec4(rgb[0] * shade, rgb[1] * shade, rgb[2] * shade, 1));
-        dl->AddRectFilled(ImVec2(p.x + k, static_cast<float>(p.y + h - 2 - a * (h - 4))), ImVec2(p.x + k + 1, p.y + h - 1),
-                          col);
+        dl->AddRectFilled(ImVec2(p.x + k, static_cast<float>(p.y + h - 2 - a * (h - 4))),
+                          ImVec2(p.x + k + 1, p.y + h - 1), col);
     }
     dl->AddRect(p, ImVec2(p.x + w, p.y + h), colors::kFrame, 3, 0, 1);
     ImGui::Dummy(ImVec2(w, h));
@@ -197,8 +211,8 @@ void spectrumRows(const PropertyContext& ctx, lf::Element& e) {
     rowLabel(rows, "Spectrum");
     lf::SpectrumKind kind = e.specKind;
     if (enumCombo("##spectrum", &kind,
-                     "Single wavelength\0Spectral lines\0Broadband (flat)\0Sunlight\0Tungsten lamp\0Deuterium lamp\0"
-                     "Compact fluorescent (CFL)\0") &&
+                  "Single wavelength\0Spectral lines\0Broadband (flat)\0Sunlight\0Tungsten lamp\0Deuterium lamp\0"
+                  "Compact fluorescent (CFL)\0") &&
         kind != e.specKind) {
         e.specKind = kind;
         if (lf::continuousSpectrum(e)) {

@@ -75,7 +75,8 @@ SpectrumCurve spectrumCurve(const std::vector<float>& bins, double specMin, doub
         const int pad = continuous ? (s.last - s.first) / (lit - 1) / 2 : 0;
         s = {std::max(0, s.first - pad), std::min(n - 1, s.last + pad)};
         for (int i = s.first; i <= s.last; ++i)
-            line[i] = bins[i] > 0 && (!continuous || bins[i] > kLineOverContinuum * meanAround(bins, line, s, i, kernel, true));
+            line[i] = bins[i] > 0 &&
+                      (!continuous || bins[i] > kLineOverContinuum * meanAround(bins, line, s, i, kernel, true));
         if (!continuous) continue;
         for (int i = s.first; i <= s.last; ++i) curve.continuum[i] = meanAround(bins, line, s, i, kernel, false) / bin;
     }

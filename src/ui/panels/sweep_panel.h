@@ -11,19 +11,19 @@ struct SweepSetup {
     int elementId = 0;
     std::string field = "angle";
     double from = 0, to = 0;
-    int steps = 41;  // points, both ends included
+    int steps = 41;    // points, both ends included
     int detector = 0;  // position among the bench's detectors
-    int figure = 0;  // index into detectorFigureNames()
+    int figure = 0;    // index into detectorFigureNames()
 };
 
 struct SweepPanelState {
     bool open = false;
     SweepSetup setup;
     lf::SweepJob job;
-    lf::SweepTable result;     // the last run's, once it has ended
-    SweepSetup resultSetup;    // what that run swept
-    int picked = -1;           // the plotted point chosen to apply, -1 for none
-    std::string error;         // why the last Run did not start
+    lf::SweepTable result;   // the last run's, once it has ended
+    SweepSetup resultSetup;  // what that run swept
+    int picked = -1;         // the plotted point chosen to apply, -1 for none
+    std::string error;       // why the last Run did not start
 };
 
 // A point of the plot to set on the bench.

@@ -1,8 +1,8 @@
 #include <cmath>
 #include <functional>
 
-#include "core/canvas_text.h"
 #include "canvas_fixture.h"
+#include "core/canvas_text.h"
 #include "core/spectrum.h"
 #include "ui/draw/colors.h"
 

@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "ui/draw/bench_picture.h"
 #include "canvas_fixture.h"
 #include "core/board_grid.h"
+#include "ui/draw/bench_picture.h"
 #include "ui/draw/colors.h"
 #include "window_readback.h"
 
@@ -67,7 +67,8 @@ TEST_F(MountPicture, MetricBoardRulersAndHoles) {
 
 TEST_F(MountPicture, BillOfMaterialsButtonBesideThePartsList) {
     h.frame(6);
-    for (const auto& [window, bar, tab] : {std::tuple{"##DockTabs", "##tabs", "Readouts"}, {"Readouts", "rt", "Elements"}}) {
+    for (const auto& [window, bar, tab] :
+         {std::tuple{"##DockTabs", "##tabs", "Readouts"}, {"Readouts", "rt", "Elements"}}) {
         const ItemProbe::Item* item = readback::scopedItem(h.probe, window, bar, tab);
         ASSERT_NE(item, nullptr) << tab;
         h.click(item->rect.GetCenter());

@@ -97,8 +97,8 @@ TEST(UnsavedChanges, EveryCommandAsksAndEachAnswerDoesWhatItSays) {
             c.start(fresh);
             ASSERT_TRUE(fresh.hasItem("Don't save", kAsk));
             EXPECT_FALSE(c.ran(fresh)) << "ran before the answer";
-            EXPECT_TRUE(readback::shows(kAsk, "Save changes to \u201c" + fresh.app.doc.name() +
-                                                  "\u201d before closing?"));
+            EXPECT_TRUE(
+                readback::shows(kAsk, "Save changes to \u201c" + fresh.app.doc.name() + "\u201d before closing?"));
             fresh.clickItem(answer, kAsk);
             fresh.frame(2);
             EXPECT_FALSE(fresh.hasItem("Don't save", kAsk));
@@ -108,8 +108,9 @@ TEST(UnsavedChanges, EveryCommandAsksAndEachAnswerDoesWhatItSays) {
             if (cancelled) {
                 EXPECT_EQ(lf::serialize(fresh.app.doc.scene), edited) << "the edit is kept";
             }
-            if (std::string(answer) == "Save") EXPECT_EQ(fileText(path), edited);
-            else EXPECT_FALSE(std::filesystem::exists(path));
+            if (std::string(answer) == "Save") {
+                EXPECT_EQ(fileText(path), edited);
+            } else EXPECT_FALSE(std::filesystem::exists(path));
             EXPECT_EQ(fresh.app.doc.questions.pending.action, DocAction::None);
         }
     }
@@ -226,7 +227,9 @@ TEST_F(UnsavedFixture, SaveAsAddsTheExtensionThenAsksBeforeReplacing) {
         h.key(ImGuiKey_Enter);
         h.frame(2);
         ASSERT_TRUE(h.hasItem("Replace", "Replace file")) << answer;
-        EXPECT_TRUE(readback::shows("Replace file", "Replace \u201c" "bench2.lfl\u201d?"));
+        EXPECT_TRUE(readback::shows("Replace file",
+                                    "Replace \u201c"
+                                    "bench2.lfl\u201d?"));
         EXPECT_EQ(fileText(existing), before) << "nothing written before the answer";
         h.clickItem(answer, "Replace file");
         h.frame();

@@ -30,8 +30,8 @@ TEST(Exports, FormatFollowsTheExtension) {
         const char* path;
         PictureFormat format;
     } cases[] = {
-        {"a.svg", PictureFormat::Svg}, {"dir.x/A.PDF", PictureFormat::Pdf}, {"b.Png", PictureFormat::Png},
-        {"c.csv", PictureFormat::None}, {"svg", PictureFormat::None},   {"dir.svg/file", PictureFormat::None},
+        {"a.svg", PictureFormat::Svg},  {"dir.x/A.PDF", PictureFormat::Pdf}, {"b.Png", PictureFormat::Png},
+        {"c.csv", PictureFormat::None}, {"svg", PictureFormat::None},        {"dir.svg/file", PictureFormat::None},
     };
     for (const auto& c : cases) EXPECT_EQ(pictureFormatOf(c.path), c.format) << c.path;
 }
@@ -44,11 +44,10 @@ TEST(Exports, TemplatePageGrid) {
         double pageW;
         int columns, rows;
     } cases[] = {
-        {Paper::A4, 24, 18, 210, 4, 2},    // 609.6 x 457.2 mm on 190 x 277 mm printable
-        {Paper::Letter, 24, 18, 215.9, 4, 2},
-        {Paper::A4, 6, 4, 210, 1, 1},      // a tie keeps portrait
-        {Paper::A4, 7, 7, 210, 1, 1},      // 177.8 mm square fits one portrait page
-        {Paper::A4, 48, 12, 297, 5, 2},    // landscape: 10 pages against 14 portrait
+        {Paper::A4, 24, 18, 210, 4, 2},  // 609.6 x 457.2 mm on 190 x 277 mm printable
+        {Paper::Letter, 24, 18, 215.9, 4, 2}, {Paper::A4, 6, 4, 210, 1, 1},  // a tie keeps portrait
+        {Paper::A4, 7, 7, 210, 1, 1},                                        // 177.8 mm square fits one portrait page
+        {Paper::A4, 48, 12, 297, 5, 2},                                      // landscape: 10 pages against 14 portrait
     };
     for (const auto& c : cases) {
         const TemplateLayout t = templateLayout(c.paper, c.wIn * 25.4, c.dIn * 25.4);
@@ -141,7 +140,8 @@ TEST(Exports, DetectorWindowAndReadoutsOfferTheirCsv) {
     EXPECT_EQ(readFile(path).rfind("quantity,value,unit\n", 0), 0u);
 
     // The readouts share a dock tab bar with the bench settings.
-    for (const auto& [window, bar, tab] : {std::tuple{"##DockTabs", "##tabs", "Readouts"}, {"Readouts", "rt", "Elements"}}) {
+    for (const auto& [window, bar, tab] :
+         {std::tuple{"##DockTabs", "##tabs", "Readouts"}, {"Readouts", "rt", "Elements"}}) {
         const ItemProbe::Item* item = readback::scopedItem(h.probe, window, bar, tab);
         ASSERT_NE(item, nullptr) << tab;
         h.click(item->rect.GetCenter());

@@ -10,8 +10,9 @@
 TEST(RayInstances, MatchTheDrawListColoursEndsAndIntensities) {
     lf::TraceResult tr;
     tr.segments = {
-        {{0, 0}, {10, 5}, 450, 1.0f},       {{10, 5}, {20, 0}, 450, 0.25f},   {{20, 0}, {20, 0}, 532, 0.0f},
-        {{-3.5, 600.25}, {1e3, -2}, 632.8f, 0.5f}, {{1, 1}, {2, 2}, 380, 1e-6f}, {{1, 1}, {2, 2}, 780, 1.0f},
+        {{0, 0}, {10, 5}, 450, 1.0f},  {{10, 5}, {20, 0}, 450, 0.25f},
+        {{20, 0}, {20, 0}, 532, 0.0f}, {{-3.5, 600.25}, {1e3, -2}, 632.8f, 0.5f},
+        {{1, 1}, {2, 2}, 380, 1e-6f},  {{1, 1}, {2, 2}, 780, 1.0f},
         {{1, 1}, {2, 2}, 450, 0.75f},
     };
     std::vector<RayInstance> out(20);  // longer than the trace: the stale tail must go
@@ -28,7 +29,9 @@ TEST(RayInstances, MatchTheDrawListColoursEndsAndIntensities) {
         EXPECT_GT(out[i].weight, 0.0999f) << "segment " << i << ": a ray that carries nothing still shows";
         EXPECT_LE(out[i].weight, 1.0f) << "segment " << i;
         for (size_t j = 0; j < out.size(); ++j)
-            if (tr.segments[j].power > s.power) EXPECT_GT(out[j].weight, out[i].weight) << i << " vs " << j;
+            if (tr.segments[j].power > s.power) {
+                EXPECT_GT(out[j].weight, out[i].weight) << i << " vs " << j;
+            }
         EXPECT_EQ(out[i].ax, float(s.a.x)) << "segment " << i;
         EXPECT_EQ(out[i].ay, float(s.a.y)) << "segment " << i;
         EXPECT_EQ(out[i].bx, float(s.b.x)) << "segment " << i;

@@ -180,8 +180,8 @@ TEST(StartupPaths, CheckFilesReportsEachFileAndTheTrace) {
     EXPECT_EQ(checkFiles(p, out), 0);
     std::string text = readAll(out);
     std::fclose(out);
-    EXPECT_EQ(text.rfind("Lumenfold " + std::string(kLumenfoldVersion) + "\nprogram folder: /prog\nassets: " + p.assetsDir +
-                             "\nsettings file: /cfg/lumenfold_layout.ini\n  logo.rgba          ok\n",
+    EXPECT_EQ(text.rfind("Lumenfold " + std::string(kLumenfoldVersion) + "\nprogram folder: /prog\nassets: " +
+                             p.assetsDir + "\nsettings file: /cfg/lumenfold_layout.ini\n  logo.rgba          ok\n",
                          0),
               0u)
         << text;

@@ -51,9 +51,12 @@ TEST_F(ConcaveFill, TrianglesTileThePolygonInEitherWinding) {
         const char* name;
         std::vector<ImVec2> pts;
     } cases[] = {
-        {"square", square},         {"square reversed", reversed(square)},
-        {"letter C", letterC},      {"letter C reversed", reversed(letterC)},
-        {"plano-convex lens", planoConvex()}, {"hollow mirror", hollowMirror()},
+        {"square", square},
+        {"square reversed", reversed(square)},
+        {"letter C", letterC},
+        {"letter C reversed", reversed(letterC)},
+        {"plano-convex lens", planoConvex()},
+        {"hollow mirror", hollowMirror()},
         {"hollow mirror reversed", reversed(hollowMirror())},
     };
     for (const auto& c : cases) {
@@ -64,7 +67,8 @@ TEST_F(ConcaveFill, TrianglesTileThePolygonInEitherWinding) {
         for (int i = 0; i + 2 < dl->IdxBuffer.Size; i += 3) {
             const ImVec2 a = dl->VtxBuffer[dl->IdxBuffer[i]].pos, b = dl->VtxBuffer[dl->IdxBuffer[i + 1]].pos,
                          d = dl->VtxBuffer[dl->IdxBuffer[i + 2]].pos;
-            sum += std::fabs(0.5 * ((double(b.x) - a.x) * (double(d.y) - a.y) - (double(b.y) - a.y) * (double(d.x) - a.x)));
+            sum += std::fabs(0.5 *
+                             ((double(b.x) - a.x) * (double(d.y) - a.y) - (double(b.y) - a.y) * (double(d.x) - a.x)));
         }
         const double area = std::fabs(ringArea(c.pts));
         EXPECT_NEAR(sum, area, 1e-3 * area) << c.name;

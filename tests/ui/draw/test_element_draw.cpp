@@ -211,7 +211,8 @@ TEST(ElementPick, ObbCornersFollowTheRotatedPaddedBox) {
     ImVec2 c[4];
     obbCorners(v, e, 5, c);
     // Axis points up, lateral points left; the pad is 2.5 mm at 2 px/mm.
-    const lf::Vec2 expect[4] = {{10 + 15.2, 20 - 4.5}, {10 + 15.2, 20 + 4.5}, {10 - 15.2, 20 + 4.5}, {10 - 15.2, 20 - 4.5}};
+    const lf::Vec2 expect[4] = {
+        {10 + 15.2, 20 - 4.5}, {10 + 15.2, 20 + 4.5}, {10 - 15.2, 20 + 4.5}, {10 - 15.2, 20 - 4.5}};
     for (int i = 0; i < 4; i++) {
         const ImVec2 s = v.toScreen(expect[i]);
         EXPECT_NEAR(c[i].x, s.x, 1e-3) << "corner " << i;

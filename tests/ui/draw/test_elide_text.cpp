@@ -49,7 +49,8 @@ TEST(ElideText, ShortensInTheMiddleOrAtTheEnd) {
 
 TEST(ElideText, ALongPathLeavesTheMenusAlone) {
     Harness h(ImVec2(900, 600));
-    h.app.doc.filePath = "/home/someone/projects/optics/spectrometers/2026/with a rather long folder name/deep-bench.lfl";
+    h.app.doc.filePath =
+        "/home/someone/projects/optics/spectrometers/2026/with a rather long folder name/deep-bench.lfl";
     h.app.window.status = "Saved " + h.app.doc.filePath;
     h.frame(3);
     EXPECT_TRUE(readback::shows("##MainMenuBar", "…"));

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/catalog.h"
-#include "harness.h"
 #include "core/examples.h"
-#include "ui/panels/bench_cover.h"
+#include "harness.h"
 #include "ui/draw/colors.h"
+#include "ui/panels/bench_cover.h"
 #include "ui/panels/detector_plots.h"
 #include "window_readback.h"
 
@@ -148,9 +148,9 @@ TEST(DetectorPlots, SpectrumHeightOnLinearAndLogarithmicAxes) {
         float height;
     };
     const Case cases[] = {
-        {0, 1, false, 0},       {0.5, 1, false, 0.5f},  {2, 1, false, 1},        // linear, capped at the top
-        {1, 1, true, 1},        {0.01, 1, true, 0.5f},  {1e-4, 1, true, 0},      // four decades
-        {1e-5, 1, true, 0},     {0, 1, true, 0},        {-1, 1, true, 0},
+        {0, 1, false, 0},   {0.5, 1, false, 0.5f}, {2, 1, false, 1},    // linear, capped at the top
+        {1, 1, true, 1},    {0.01, 1, true, 0.5f}, {1e-4, 1, true, 0},  // four decades
+        {1e-5, 1, true, 0}, {0, 1, true, 0},       {-1, 1, true, 0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(spectrumHeight(c.k, c.scale, c.logAxis), c.height, 1e-6)
@@ -170,9 +170,8 @@ TEST(DetectorWindows, SpectrometerShowsAColouredBandWithWavelengthGrowingRight) 
     const ImU32 left = picture.front().col, right = picture.back().col;
     EXPECT_GT(blue(left), red(left));
     EXPECT_GT(red(right), blue(right));
-    EXPECT_TRUE(std::any_of(picture.begin(), picture.end(), [](const Column& c) {
-        return green(c.col) > red(c.col) && green(c.col) > blue(c.col);
-    }));
+    EXPECT_TRUE(std::any_of(picture.begin(), picture.end(),
+                            [](const Column& c) { return green(c.col) > red(c.col) && green(c.col) > blue(c.col); }));
 
     // The spectrum is never mirrored: short wavelengths on the left.
     const std::vector<Column> spectrum = spectrumFill(h, w.c_str());
@@ -218,7 +217,7 @@ TEST(DetectorWindows, InterferometerProfileShowsFringes) {
 TEST(DetectorWindows, SharedScaleShowsATenthOfTheLightATenthAsBright) {
     struct Case {
         bool shared;
-        int dimRed;          // picture brightness of the dimmer detector
+        int dimRed;           // picture brightness of the dimmer detector
         float dimFillHeight;  // its profile fill, from 2 px above the plot bottom
     };
     // Full scale: 255, and a fill 1 + (60 - 8) px high. A tenth: 255·0.1^0.55, 1 + 5.2 px.
@@ -339,7 +338,8 @@ namespace {
 // bin holds a whole number of steps: the comb the plot must not show.
 std::vector<float> steppedBand(double specMin, double specMax, double from, double to, float perStep) {
     std::vector<float> bins(600, 0.0f);
-    for (double wl = from + 0.1; wl < to; wl += 0.2) bins[size_t((wl - specMin) / (specMax - specMin) * 600)] += perStep;
+    for (double wl = from + 0.1; wl < to; wl += 0.2)
+        bins[size_t((wl - specMin) / (specMax - specMin) * 600)] += perStep;
     return bins;
 }
 
@@ -450,8 +450,8 @@ TEST(DetectorPlots, NarrowLinesStayLinesAlsoOnAContinuum) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<float> bins =
-            c.continuum ? steppedBand(c.specMin, c.specMax, c.specMin, c.specMax, 1e-4f) : std::vector<float>(600, 0.0f);
+        std::vector<float> bins = c.continuum ? steppedBand(c.specMin, c.specMax, c.specMin, c.specMax, 1e-4f)
+                                              : std::vector<float>(600, 0.0f);
         for (double wl : c.lines) addLine(bins, c.specMin, c.specMax, wl, 1.0f);
         SyntheticBench b({spectrumLight(bins, c.specMin, c.specMax)});
         const std::string w = b.window(0);
@@ -532,8 +532,8 @@ TEST(DetectorPlots, WavelengthScaleAlwaysShowsItsUnit) {
         float w;
         const char* shows;
     } cases[] = {
-        {400, 700, 300, "700nm"}, {400, 700, 60, "700nm"}, {400, 700, 35, "700nm"},
-        {591, 594, 200, "591.0-594.0nm"},  // no round wavelength inside
+        {400, 700, 300, "700nm"},   {400, 700, 60, "700nm"},
+        {400, 700, 35, "700nm"},    {591, 594, 200, "591.0-594.0nm"},  // no round wavelength inside
         {550, 550, 200, "550.0nm"},
     };
     for (const auto& c : cases) {
@@ -543,7 +543,7 @@ TEST(DetectorPlots, WavelengthScaleAlwaysShowsItsUnit) {
         wavelengthScale(c.a, c.b, c.w, h.app.res.fontSmall);
         ImGui::End();
         ImGui::Render();
-        EXPECT_TRUE(readback::shows("scale test", c.shows)) << c.a << "-" << c.b << " in " << c.w << ": "
-                                                           << readback::text("scale test");
+        EXPECT_TRUE(readback::shows("scale test", c.shows))
+            << c.a << "-" << c.b << " in " << c.w << ": " << readback::text("scale test");
     }
 }

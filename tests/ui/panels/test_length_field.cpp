@@ -97,8 +97,7 @@ TEST_F(LengthFieldTest, TextThatIsNotALengthKeepsTheValueAndSaysSoForAMoment) {
     const ImRect field = propertiesItem(h, {"X", "##v"})->rect;
     bool framed = false;
     const ImDrawList* dl = h.drawList("Properties");
-    for (const ImDrawVert& v : dl->VtxBuffer)
-        framed |= v.col == IM_COL32(235, 64, 52, 255) && field.Contains(v.pos);
+    for (const ImDrawVert& v : dl->VtxBuffer) framed |= v.col == IM_COL32(235, 64, 52, 255) && field.Contains(v.pos);
     EXPECT_TRUE(framed);
 
     h.frame(200);  // a little over three seconds

@@ -50,7 +50,7 @@ TEST(Properties, LensReferencePointKeepsTheLensInPlace) {
             EXPECT_NEAR(now.y, drawn.y, 1e-9) << anchor << ", offset " << piston;
             EXPECT_EQ(e.piston_um, piston) << anchor;
             const lf::LensInfo info = lf::lensInfo(e, lf::kDLineNm);
-            const double d = std::string(anchor) == "Lens centre" ? 0
+            const double d = std::string(anchor) == "Lens centre"         ? 0
                              : std::string(anchor) == "Front nodal point" ? info.frontNodal
                                                                           : info.rearNodal;
             const lf::Vec2 centre = drawn - lf::pistonOffset(e);
@@ -88,7 +88,8 @@ TEST(Properties, PlaceByMeasurementMovesAndAims) {
     h.clickItem("Place by measurement", "Properties");
     h.frame();
     clickProperties(h, {"Place by measurement", "##ref"});
-    EXPECT_FALSE(h.hasItem(("Moved##" + std::to_string(selected)).c_str())) << "the element is offered as its own reference";
+    EXPECT_FALSE(h.hasItem(("Moved##" + std::to_string(selected)).c_str()))
+        << "the element is offered as its own reference";
     h.clickItem(("Ref##" + std::to_string(refId)).c_str());
     h.frame();
     ASSERT_EQ(h.app.tools.placeBy.refId, refId);
@@ -271,6 +272,7 @@ TEST(Properties, EveryKindShowsItsOwnBlock) {
         const std::string name = lf::presets()[size_t(c.preset)].label;
         EXPECT_NE(propertiesItem(h, c.shown), nullptr) << name << " lacks " << *(c.shown.end() - 1);
         EXPECT_EQ(propertiesItem(h, c.absent), nullptr) << name << " shows " << *(c.absent.end() - 1);
-        EXPECT_EQ(propertiesItem(h, {"##piston"}) != nullptr, e.type != lf::ElemType::Source) << name << ": fine axial offset";
+        EXPECT_EQ(propertiesItem(h, {"##piston"}) != nullptr, e.type != lf::ElemType::Source)
+            << name << ": fine axial offset";
     }
 }

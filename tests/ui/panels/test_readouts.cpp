@@ -28,8 +28,8 @@ void openTab(Harness& h, const char* tab) {
 
 bool drawsColour(const Harness& h, ImU32 col) {
     const ImDrawList* dl = h.drawList(kWindow);
-    return dl && std::any_of(dl->VtxBuffer.begin(), dl->VtxBuffer.end(),
-                             [&](const ImDrawVert& v) { return v.col == col; });
+    return dl &&
+           std::any_of(dl->VtxBuffer.begin(), dl->VtxBuffer.end(), [&](const ImDrawVert& v) { return v.col == col; });
 }
 
 lf::Scene detectorsOnly(int count) {
