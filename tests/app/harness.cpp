@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include "window_readback.h"
+
 Harness::Harness(ImVec2 displaySize, float uiScale) {
     ctx = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -109,6 +111,16 @@ ImVec2 Harness::itemCenter(const char* label, const char* window) {
 }
 
 void Harness::clickItem(const char* label, const char* window) { click(itemCenter(label, window)); }
+
+void Harness::clickScopedItem(const char* window, const char* scope, const char* label) {
+    const ItemProbe::Item* item = readback::scopedItem(probe, window, scope, label);
+    if (!item) {
+        ADD_FAILURE() << "no \"" << label << "\" in " << window << " / " << scope;
+        return;
+    }
+    click(item->rect.GetCenter());
+    frame();
+}
 
 ImDrawList* Harness::drawList(const char* windowName) const {
     ImGuiWindow* w = ImGui::FindWindowByName(windowName);

@@ -38,6 +38,9 @@ public:
     ImVec2 itemCenter(const char* label, const char* window = "");
     bool hasItem(const char* label, const char* window = "") const;
     void clickItem(const char* label, const char* window = "");
+    // Clicks the widget labelled so inside the window's scope (a tab bar, a
+    // table row) and runs a frame; fails the test when absent.
+    void clickScopedItem(const char* window, const char* scope, const char* label);
 
     // The window's draw list after the last frame, or null.
     ImDrawList* drawList(const char* windowName) const;

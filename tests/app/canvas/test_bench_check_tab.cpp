@@ -22,10 +22,7 @@ TEST_F(CanvasTest, BenchCheckTabCountsFindingsAndALineSelectsItsElement) {
     ASSERT_EQ(h.app.trace.check.size(), 2u);
     EXPECT_EQ(h.app.res.dock.tabLabels[2], "Bench check (2)");
 
-    const ItemProbe::Item* tab = readback::scopedItem(h.probe, "##DockTabs", "##tabs", "###Bench check");
-    ASSERT_NE(tab, nullptr);
-    h.click(tab->rect.GetCenter());
-    h.frame();
+    h.clickScopedItem("##DockTabs", "##tabs", "###Bench check");
     const ItemProbe::Item* first = nullptr;
     for (const ItemProbe::Item& item : h.probe.items)
         if (item.window == kWindow && item.label == "##line" && !first) first = &item;

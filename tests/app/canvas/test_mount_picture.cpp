@@ -4,7 +4,6 @@
 #include "core/board_grid.h"
 #include "ui/draw/bench_picture.h"
 #include "ui/draw/colors.h"
-#include "window_readback.h"
 
 namespace {
 
@@ -67,13 +66,8 @@ TEST_F(MountPicture, MetricBoardRulersAndHoles) {
 
 TEST_F(MountPicture, BillOfMaterialsButtonBesideThePartsList) {
     h.frame(6);
-    for (const auto& [window, bar, tab] :
-         {std::tuple{"##DockTabs", "##tabs", "Readouts"}, {"Readouts", "rt", "Elements"}}) {
-        const ItemProbe::Item* item = readback::scopedItem(h.probe, window, bar, tab);
-        ASSERT_NE(item, nullptr) << tab;
-        h.click(item->rect.GetCenter());
-        h.frame();
-    }
+    h.clickScopedItem("##DockTabs", "##tabs", "Readouts");
+    h.clickScopedItem("Readouts", "rt", "Elements");
     h.clickItem("Export bill of materials...");
     h.frame(2);
     EXPECT_EQ(h.app.dialogs.exporting.kind, ExportKind::Bom);

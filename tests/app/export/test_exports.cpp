@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <tuple>
 
 #include "app/export/picture_export.h"
 #include "app/export/print_template.h"
@@ -14,7 +13,6 @@
 #include "core/trace_report.h"
 #include "harness.h"
 #include "temp_dir.h"
-#include "window_readback.h"
 
 namespace {
 
@@ -140,13 +138,8 @@ TEST(Exports, DetectorWindowAndReadoutsOfferTheirCsv) {
     EXPECT_EQ(readFile(path).rfind("quantity,value,unit\n", 0), 0u);
 
     // The readouts share a dock tab bar with the bench settings.
-    for (const auto& [window, bar, tab] :
-         {std::tuple{"##DockTabs", "##tabs", "Readouts"}, {"Readouts", "rt", "Elements"}}) {
-        const ItemProbe::Item* item = readback::scopedItem(h.probe, window, bar, tab);
-        ASSERT_NE(item, nullptr) << tab;
-        h.click(item->rect.GetCenter());
-        h.frame();
-    }
+    h.clickScopedItem("##DockTabs", "##tabs", "Readouts");
+    h.clickScopedItem("Readouts", "rt", "Elements");
     h.clickItem("Export parts list...");
     h.frame(2);
     EXPECT_EQ(h.app.dialogs.exporting.kind, ExportKind::PartsList);

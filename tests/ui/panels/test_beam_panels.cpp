@@ -16,13 +16,6 @@ using lf::testing::at;
 
 const char* const kNode = "Place for a waist at\u2026";
 
-void clickScoped(Harness& h, const char* window, const char* scope, const char* label) {
-    const ItemProbe::Item* item = readback::scopedItem(h.probe, window, scope, label);
-    ASSERT_NE(item, nullptr) << label;
-    h.click(item->rect.GetCenter());
-    h.frame();
-}
-
 // A small, fast-spreading laser beam, an ideal lens of about 100 mm and a detector.
 lf::Element matchingLaser() {
     lf::Element laser = at(lf::testing::source(lf::SourceKind::Laser, 1), 50, 200);
@@ -87,8 +80,8 @@ TEST(BeamPanels, BeamExpanderShowsItsBeamEverywhere) {
     EXPECT_TRUE(readback::shows(readback::detectorFigures(4).c_str(), "Laser beam: HeNe laser"));
 
     // In the Readouts' Beam table, element by element.
-    clickScoped(h, "##DockTabs", "##tabs", "Readouts");
-    clickScoped(h, "Readouts", "rt", "Beam");
+    h.clickScopedItem("##DockTabs", "##tabs", "Readouts");
+    h.clickScopedItem("Readouts", "rt", "Beam");
     for (const char* name : {"HeNe laser", "L1 f=25", "L2 f=100", "Beam profiler"})
         EXPECT_TRUE(readback::shows("Readouts", name)) << name;
 }
