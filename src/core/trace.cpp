@@ -80,6 +80,8 @@ TreeSpan traceTree(const Bench& bench, const SourceRay& root, int64_t budget, ui
         step.hits = uint8_t(log.hits.size() - hits);
         log.steps.push_back(step);
     }
+    span.segmentEnd = log.segments.size();
+    span.hitEnd = log.hits.size();
     span.stepEnd = log.steps.size();
     return span;
 }
@@ -124,28 +126,85 @@ void bookHits(TraceWorkspace::Impl& w, const TraceLog& log, size_t firstHit, siz
     for (size_t h = firstHit; h < hitEnd; ++h) hitList(w, log.hitDetectors[h], out).push_back(log.hits[h]);
 }
 
-// Books one tree into the result ray by ray, in tracing order, stopping where
-// a single trace would have stopped; false once the segment limit is reached.
-bool join(TraceWorkspace::Impl& w, const TraceLog& log, const TreeSpan& tree, int64_t limit, TraceResult& out) {
-    int64_t count = int64_t(out.segments.size());
-    size_t i = tree.steps, hits = tree.hits;
-    for (; i < tree.stepEnd && count < limit; ++i) {
-        count += log.steps[i].segments;
-        hits += log.steps[i].hits;
+// Notes where a joined tree's segments go, as part of the piece before it
+// when both lie back to back in one log.
+void placeSegments(std::vector<JoinPiece>& pieces, uint32_t lane, size_t from, size_t count, size_t to) {
+    if (count == 0) return;
+    if (!pieces.empty()) {
+        JoinPiece& last = pieces.back();
+        if (last.lane == lane && last.from + last.count == from && last.to + last.count == to) {
+            last.count += count;
+            return;
+        }
     }
-    bookSteps(log, tree.steps, i, out);
-    bookHits(w, log, tree.hits, hits, out);
-    const auto first = log.segments.begin() + ptrdiff_t(tree.segments);
-    out.segments.insert(out.segments.end(), first, first + ptrdiff_t(count - int64_t(out.segments.size())));
+    pieces.push_back({lane, from, count, to});
+}
+
+// Books one tree into the result ray by ray, in tracing order, stopping where
+// a single trace would have stopped, and notes where its segments go; false
+// once the segment limit is reached. `count` is the result's segments so far.
+bool join(TraceWorkspace::Impl& w, const TreeSpan& tree, int64_t limit, int64_t& count, TraceResult& out) {
+    const TraceLog& log = w.lanes[tree.lane].log;
+    size_t stepEnd = tree.stepEnd, hitEnd = tree.hitEnd;
+    int64_t segments = int64_t(tree.segmentEnd - tree.segments);
+    // Only a tree that reaches the limit is walked ray by ray to find where
+    // a single trace would have stopped.
+    if (count + segments >= limit) {
+        int64_t reached = count;
+        size_t i = tree.steps;
+        hitEnd = tree.hits;
+        for (; i < tree.stepEnd && reached < limit; ++i) {
+            reached += log.steps[i].segments;
+            hitEnd += log.steps[i].hits;
+        }
+        stepEnd = i;
+        segments = reached - count;
+    }
+    bookSteps(log, tree.steps, stepEnd, out);
+    bookHits(w, log, tree.hits, hitEnd, out);
+    placeSegments(w.pieces, tree.lane, tree.segments, size_t(segments), size_t(count));
+    count += segments;
     // Rays left in the tree, or in its log, meet a full list.
-    if (i < tree.stepEnd || tree.cut) {
+    if (stepEnd < tree.stepEnd || tree.cut) {
         out.limitReached = true;
         return false;
     }
     return true;
 }
 
+// Copies the joined segments into the result, the first `end` of which they
+// fill, on every lane when there are enough of them to pay for waking it.
+void copyPieces(TraceWorkspace::Impl& w, size_t end, TraceResult& out) {
+    constexpr size_t kParallelCopy = 16384;
+    constexpr size_t kCopyChunk = 4096;
+    // The list kept its length from the last trace, so only growth beyond
+    // it is filled before being overwritten.
+    if (out.segments.size() < end) out.segments.resize(end);
+    if (w.pieces.empty()) return;
+    const size_t begin = w.pieces.front().to;
+    // Copies what lies in [a, b) of the result.
+    const auto copyRange = [&](size_t a, size_t b) {
+        auto piece = std::upper_bound(w.pieces.begin(), w.pieces.end(), a,
+                                      [](size_t at, const JoinPiece& p) { return at < p.to + p.count; });
+        for (; piece != w.pieces.end() && piece->to < b; ++piece) {
+            const size_t first = std::max(a, piece->to), last = std::min(b, piece->to + piece->count);
+            const Segment* from = w.lanes[piece->lane].log.segments.data() + piece->from + (first - piece->to);
+            std::copy(from, from + (last - first), out.segments.data() + first);
+        }
+    };
+    if (end - begin < kParallelCopy) {
+        copyRange(begin, end);
+    } else {
+        traceArena.execute([&] {
+            tbb::parallel_for(tbb::blocked_range<size_t>(begin, end, kCopyChunk),
+                              [&](const tbb::blocked_range<size_t>& r) { copyRange(r.begin(), r.end()); });
+        });
+    }
+    w.pieces.clear();
+}
+
 // Empties the result but keeps its memory, with an entry for every detector.
+// The segment list keeps its length too: each way of tracing sets it.
 void resetResult(const Scene& scene, TraceWorkspace::Impl& w, TraceResult& out) {
     std::vector<int32_t>& detectorIds = w.detectorIds;
     detectorIds.clear();
@@ -163,7 +222,6 @@ void resetResult(const Scene& scene, TraceWorkspace::Impl& w, TraceResult& out) 
     }
     w.detectorHits.clear();
     for (int32_t id : detectorIds) w.detectorHits.push_back(&out.hits[id]);
-    out.segments.clear();
     out.emitted = out.onDetectors = out.absorbed = out.leftBench = 0;
     out.sourceRays = 0;
     out.limitReached = false;
@@ -178,6 +236,7 @@ void traceSingle(const Bench& bench, TraceWorkspace::Impl& w, TraceResult& out) 
     TraceLane& lane = w.lanes[0];
     TraceLog& log = lane.log;
     log.clear();
+    out.segments.clear();
     std::swap(log.segments, out.segments);
     const auto bookHeldHits = [&] {
         reserveHits(w, &lane, &lane + 1);
@@ -205,81 +264,146 @@ void traceSingle(const Bench& bench, TraceWorkspace::Impl& w, TraceResult& out) 
     std::swap(log.segments, out.segments);
 }
 
-// Batches of source rays traced side by side, each tree into the log of the
-// task that took it, then joined in emission order. A batch holds about
-// kBatchSegments segments, judged from the previous one; once a batch has
-// traced twice that, no further tree of it starts (the first always does),
-// so trees that grow without warning cannot pile up in memory. Trees left
-// untraced open the next batch.
-void traceParallel(const Bench& bench, TraceWorkspace::Impl& w, int threads, TraceResult& out) {
-    constexpr int64_t kBatchSegments = 32768;
+// Batches: a batch holds about kBatchSegments segments, judged from the
+// batch before it; once it has traced twice that, no further run of its
+// trees starts, so trees that grow without warning cannot pile up in memory.
+constexpr int64_t kBatchSegments = 32768;
+constexpr int64_t kMostTrees = 4096;
+
+// How many source rays the next batch takes, given what a tree costs and the
+// room left. Trees cut off by the limit are wasted work, so a batch aims at
+// the room left too.
+size_t batchSize(int64_t perTree, int64_t room, int threads) {
+    return size_t(std::clamp<int64_t>(std::min(kBatchSegments, room) / perTree, 2 * threads, kMostTrees));
+}
+
+// Emits source rays until the batch holds `size`.
+void emitInto(Emission& emission, std::vector<SourceRay>& roots, size_t size) {
+    while (roots.size() < size && !emission.done()) {
+        roots.emplace_back();
+        emission.next(roots.back());
+    }
+}
+
+// Traces a batch's trees on every lane, each tree into the log of the task
+// that took it; `sideWork` runs first on whichever task starts first.
+template <typename SideWork>
+void traceBatch(const Bench& bench, TraceWorkspace::Impl& w, TraceBatch& batch, int threads, int64_t room,
+                int64_t perTree, SideWork&& sideWork) {
+    constexpr int64_t kRunSegments = 1024;
     constexpr int64_t kSharedCountStep = 1024;
-    const int64_t limit = bench.settings.segmentLimit;
-    size_t batch = size_t(8 * threads);
-    w.roots.clear();
-    while (!w.roots.empty() || !w.emission.done()) {
-        const int64_t room = limit - int64_t(out.segments.size());
-        if (room <= 0) {
-            out.limitReached = true;
-            return;
-        }
-        while (w.roots.size() < batch && !w.emission.done()) {
-            w.roots.emplace_back();
-            w.emission.next(w.roots.back());
-        }
-        for (TraceLane& lane : w.lanes) lane.log.clear();
-        w.trees.assign(w.roots.size(), TreeSpan{});
-        std::atomic<int64_t> traced{0};
-        std::atomic<size_t> nextTree{0};
-        const size_t trees = w.roots.size();
-        // Trees are handed out in small runs, in order, to whichever task asks
-        // next: a busy or descheduled thread holds back no more than its run.
-        const size_t run = std::max<size_t>(1, trees / size_t(8 * threads));
-        const auto traceTrees = [&](size_t laneIndex) {
-            TraceLane& lane = w.lanes[laneIndex];
-            // Small trees add to the shared count in bunches, so that the
-            // threads do not pass its cache line to and fro at every tree.
-            int64_t unshared = 0;
-            for (size_t first = nextTree.fetch_add(run); first < trees; first = nextTree.fetch_add(run)) {
-                for (size_t i = first; i < std::min(trees, first + run); ++i) {
-                    if (i > 0 && traced.load(std::memory_order_relaxed) + unshared >= 2 * kBatchSegments) {
-                        traced += unshared;
-                        return;
-                    }
-                    w.trees[i] = traceTree(bench, w.roots[i], room, uint32_t(laneIndex), lane);
-                    w.trees[i].traced = true;
-                    unshared += int64_t(lane.log.segments.size() - w.trees[i].segments);
-                    if (unshared >= kSharedCountStep) {
-                        traced += unshared;
-                        unshared = 0;
-                    }
+    const size_t trees = batch.roots.size();
+    for (int k = 0; k < threads; ++k) w.lanes[batch.firstLane + size_t(k)].log.clear();
+    batch.trees.assign(trees, TreeSpan{});
+    std::atomic<int64_t> traced{0};
+    std::atomic<size_t> nextTree{0};
+    std::atomic<bool> sideTaken{false};
+    // Trees go out in runs of about kRunSegments, in order, to whichever task
+    // asks next; until a batch has shown what a tree costs, one at a time. A
+    // task finishes every run it takes, so the traced trees are the batch's
+    // first ones and none is traced in vain; no run starts once the batch has
+    // traced its share, or enough to fill the room left. A run that alone
+    // outgrows that share stops early.
+    const size_t run = perTree == 0 ? 1
+                                    : size_t(std::clamp<int64_t>(kRunSegments / perTree, 1,
+                                                                 std::max<int64_t>(1, int64_t(trees) / (4 * threads))));
+    const int64_t enough = std::min(2 * kBatchSegments, room);
+    const auto traceTrees = [&](size_t k) {
+        if (!sideTaken.exchange(true)) sideWork();
+        const uint32_t laneIndex = uint32_t(batch.firstLane + k);
+        TraceLane& lane = w.lanes[laneIndex];
+        // Trees add to the shared count in bunches, so that the threads do
+        // not pass its cache line to and fro at every tree.
+        int64_t unshared = 0;
+        while (traced.load(std::memory_order_relaxed) + unshared < enough) {
+            const size_t first = nextTree.fetch_add(run);
+            if (first >= trees) break;
+            const size_t runStart = lane.log.segments.size();
+            for (size_t i = first; i < std::min(trees, first + run); ++i) {
+                if (int64_t(lane.log.segments.size() - runStart) >= enough) break;
+                TreeSpan& tree = batch.trees[i];
+                tree = traceTree(bench, batch.roots[i], room, laneIndex, lane);
+                tree.traced = true;
+                unshared += int64_t(tree.segmentEnd - tree.segments);
+                if (unshared >= kSharedCountStep) {
+                    traced += unshared;
+                    unshared = 0;
                 }
             }
-            traced += unshared;
-        };
-        // One task per lane, so a lane is never written by two threads; the
-        // calling thread takes part and may well trace every tree itself.
-        traceArena.execute([&] {
-            tbb::parallel_for(
-                tbb::blocked_range<size_t>(0, size_t(threads), 1),
-                [&](const tbb::blocked_range<size_t>& r) {
-                    for (size_t k = r.begin(); k != r.end(); ++k) traceTrees(k);
-                },
-                tbb::simple_partitioner());
-        });
-        const size_t before = out.segments.size();
-        reserveHits(w, w.lanes.data(), w.lanes.data() + w.lanes.size());
-        size_t joined = 0;
-        for (; joined < w.trees.size() && w.trees[joined].traced; ++joined)
-            if (!join(w, w.lanes[w.trees[joined].lane].log, w.trees[joined], limit, out)) return;
-        w.roots.erase(w.roots.begin(), w.roots.begin() + ptrdiff_t(joined));
-        // Trees cut off by the limit are wasted work, so a batch aims at the
-        // room left too, and grows no faster than doubling in case the trees
-        // grow with it.
-        const int64_t perTree = std::max<int64_t>(1, int64_t(out.segments.size() - before) / int64_t(joined));
-        const int64_t want = std::min(kBatchSegments, limit - int64_t(out.segments.size())) / perTree;
-        batch = size_t(std::clamp<int64_t>(want, 2 * threads, std::min<int64_t>(4096, 2 * int64_t(batch))));
+        }
+        traced += unshared;
+    };
+    // One task per lane, so a lane is never written by two threads; the
+    // calling thread takes part and may well trace every tree itself.
+    traceArena.execute([&] {
+        tbb::parallel_for(
+            tbb::blocked_range<size_t>(0, size_t(threads), 1),
+            [&](const tbb::blocked_range<size_t>& r) {
+                for (size_t k = r.begin(); k != r.end(); ++k) traceTrees(k);
+            },
+            tbb::simple_partitioner());
+    });
+    batch.ready = 0;
+    while (batch.ready < trees && batch.trees[batch.ready].traced) ++batch.ready;
+}
+
+// Joins a batch's traced trees into the result; false once the segment limit
+// is reached.
+bool joinBatch(TraceWorkspace::Impl& w, const TraceBatch& batch, int threads, int64_t limit, int64_t& count,
+               TraceResult& out) {
+    const TraceLane* lanes = w.lanes.data() + batch.firstLane;
+    reserveHits(w, lanes, lanes + threads);
+    bool open = true;
+    for (size_t i = 0; i < batch.ready && open; ++i) open = join(w, batch.trees[i], limit, count, out);
+    copyPieces(w, size_t(count), out);
+    return open;
+}
+
+// Source rays are traced in batches side by side and joined in emission
+// order. While one batch is traced, the task that starts first joins the
+// batch before it and emits the rays of the batch after, so that the serial
+// work hides behind the tracing. Trees left untraced open the next batch.
+void traceParallel(const Bench& bench, TraceWorkspace::Impl& w, int threads, TraceResult& out) {
+    const int64_t limit = bench.settings.segmentLimit;
+    TraceBatch* tracing = &w.batches[0];
+    TraceBatch* next = &w.batches[1];
+    tracing->firstLane = 0;
+    next->firstLane = size_t(threads);
+    for (TraceBatch& batch : w.batches) {
+        batch.roots.clear();
+        batch.ready = 0;
     }
+    w.pieces.clear();
+    const TraceBatch* joining = nullptr;
+    int64_t count = 0;    // segments joined into the result
+    int64_t settled = 0;  // and those the batch waiting to be joined adds
+    int64_t perTree = 0;  // segments per tree in the last batch traced
+    // The first batch is small: it is there to learn what a tree costs.
+    emitInto(w.emission, tracing->roots, size_t(8 * threads));
+    while (!tracing->roots.empty() && settled < limit) {
+        const int64_t room = limit - settled;
+        const size_t nextSize = perTree == 0 ? 0 : batchSize(perTree, room, threads);
+        traceBatch(bench, w, *tracing, threads, room, perTree, [&] {
+            if (joining) joinBatch(w, *joining, threads, limit, count, out);
+            emitInto(w.emission, next->roots, nextSize);
+        });
+        int64_t segments = 0;
+        for (size_t i = 0; i < tracing->ready; ++i)
+            segments += int64_t(tracing->trees[i].segmentEnd - tracing->trees[i].segments);
+        settled = count + segments;
+        perTree = std::max<int64_t>(1, segments / int64_t(tracing->ready));
+        // Untraced trees come before the rays emitted meanwhile.
+        next->roots.insert(next->roots.begin(), tracing->roots.begin() + ptrdiff_t(tracing->ready),
+                           tracing->roots.end());
+        if (next->roots.empty() && settled < limit)
+            emitInto(w.emission, next->roots, batchSize(perTree, limit - settled, threads));
+        joining = tracing;
+        std::swap(tracing, next);
+        next->roots.clear();
+    }
+    const bool open = !joining || joinBatch(w, *joining, threads, limit, count, out);
+    if (open && count >= limit && (!tracing->roots.empty() || !w.emission.done())) out.limitReached = true;
+    out.segments.resize(size_t(count));
 }
 
 // More tasks than the arena has threads would only queue up behind them.
@@ -316,7 +440,8 @@ private:
     }
 
     static size_t bytesHeld(const TraceWorkspace::Impl& w) {
-        size_t bytes = bytesOf(w.roots) + bytesOf(w.trees) + bytesOf(w.surfaces);
+        size_t bytes = bytesOf(w.surfaces) + bytesOf(w.pieces);
+        for (const TraceBatch& batch : w.batches) bytes += bytesOf(batch.roots) + bytesOf(batch.trees);
         for (const TraceLane& lane : w.lanes)
             bytes += bytesOf(lane.stack) + bytesOf(lane.log.segments) + bytesOf(lane.log.hits) +
                      bytesOf(lane.log.hitDetectors) + bytesOf(lane.log.steps);
@@ -355,7 +480,8 @@ void trace(const Scene& scene, const TraceSettings& settings, TraceWorkspace& wo
     out.segments.reserve(size_t(std::max<int64_t>(0, expected)));
 
     const int threads = std::max(1, threadCount(settings));
-    if (w.lanes.size() < size_t(threads)) w.lanes.resize(size_t(threads));
+    // Two sets of lanes: one batch is traced while the one before is joined.
+    if (w.lanes.size() < size_t(2 * threads)) w.lanes.resize(size_t(2 * threads));
     if (threads == 1 || out.sourceRays < kParallelMinRays) {
         traceSingle(bench, w, out);
         return;

@@ -314,6 +314,33 @@ TEST(Trace, ThreadsGiveTheSingleThreadedResult) {
     }
 }
 
+// Trees handed out by their cost so far must still join exactly when later
+// trees cost far more: cheap rays that leave the board are emitted first, then
+// rays caught between a splitter and four mirrors.
+TEST(Trace, ThreadsGiveTheSingleThreadedResultWhenTreesGrowWithoutWarning) {
+    Element caught = at(makePreset(PresetId::Collimated), 150, 200, 0);
+    caught.rays = 600;
+    caught.specKind = SpectrumKind::Single;
+    Element escaping = at(makePreset(PresetId::Collimated), 150, 600, 180);
+    escaping.rays = 20000;
+    escaping.specKind = SpectrumKind::Single;
+    const Scene s = bench({caught, at(makePreset(PresetId::FlatMirror), 100, 200, 0),
+                           at(makePreset(PresetId::BeamSplitter), 300, 200, 135),
+                           at(makePreset(PresetId::FlatMirror), 450, 200, 180),
+                           at(makePreset(PresetId::FlatMirror), 300, 350, -90),
+                           at(makePreset(PresetId::FlatMirror), 300, 50, 90), escaping});
+    for (int32_t limit : {400000, 90001}) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        TraceSettings single, parallel;
+        single.threads = 1;
+        parallel.threads = 2;
+        single.segmentLimit = parallel.segmentLimit = limit;
+        const TraceResult one = trace(s, single);
+        EXPECT_GT(one.segments.size(), size_t(60000));
+        expectIdentical(one, trace(s, parallel));
+    }
+}
+
 // A workspace and result reused across benches must not carry anything over.
 TEST(Trace, ReusedWorkspaceTracesAsAFreshOne) {
     std::mt19937 rng(12);
