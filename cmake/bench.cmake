@@ -3,7 +3,7 @@ find_package(benchmark REQUIRED)
 
 file(GLOB LF_CORE_BENCH CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/core_*.cpp)
 if(LF_CORE_BENCH)
-  add_executable(bench_core ${LF_CORE_BENCH})
+  add_executable(bench_core ${LF_CORE_BENCH} ${CMAKE_SOURCE_DIR}/bench/trace_scenes.cpp)
   target_compile_options(bench_core PRIVATE ${LF_WARNINGS})
   # The tests' element builders set up the benches too.
   target_include_directories(bench_core PRIVATE ${CMAKE_SOURCE_DIR}/tests)
