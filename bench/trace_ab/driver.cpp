@@ -57,8 +57,9 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "unknown bench %s\n", bench.c_str());
                 return 2;
             }
-            // The stress bench takes ten times as long as the others.
-            const int n = bench == "stress" ? rounds / 4 + 2 : rounds;
+            // The stress bench takes ten times as long as the others, the
+            // examples a hundredth.
+            const int n = bench == "stress" ? rounds / 4 + 2 : bench.rfind("example", 0) == 0 ? rounds * 20 : rounds;
             std::vector<double> times[2];
             for (int r = 0; r < n; ++r)
                 for (int k = 0; k < 2; ++k) {
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
                 }
             for (std::vector<double>& t : times) std::sort(t.begin(), t.end());
             const long segments[2] = {probes[0].segments(beds[0]), probes[1].segments(beds[1])};
-            std::printf("%-11s/%d %8ld | %7.2f %7.2f %7.2f    | %7.2f %7.2f %7.2f    | %.3f%s\n", bench.c_str(),
+            std::printf("%-11s/%d %8ld | %7.3f %7.3f %7.3f    | %7.3f %7.3f %7.3f    | %.3f%s\n", bench.c_str(),
                         threads, segments[0], at(times[0], 0), at(times[0], 0.25), at(times[0], 0.5), at(times[1], 0),
                         at(times[1], 0.25), at(times[1], 0.5), at(times[1], 0.5) / at(times[0], 0.5),
                         segments[0] == segments[1] ? "" : "  (segment counts differ)");

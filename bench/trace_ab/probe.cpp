@@ -2,9 +2,11 @@
 // driver can load two builds into one process and alternate between them.
 #include <time.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "../trace_scenes.h"
+#include "core/examples.h"
 #include "core/trace.h"
 
 namespace {
@@ -26,7 +28,8 @@ double now() {
 
 #define PROBE extern "C" __attribute__((visibility("default")))
 
-// A bench by name, traced once so that its workspace is warm; null if unknown.
+// A bench by name (stress, lens, grating, blackbody, or example0 to example6),
+// traced once so that its workspace is warm; null if unknown.
 PROBE void* probeOpen(const char* name, int threads) {
     const std::string bench = name;
     auto* bed = new Bed;
@@ -34,6 +37,7 @@ PROBE void* probeOpen(const char* name, int threads) {
     else if (bench == "lens") bed->scene = lf::benches::thickLens();
     else if (bench == "grating") bed->scene = lf::benches::whiteGrating();
     else if (bench == "blackbody") bed->scene = lf::benches::blackBodyGrating();
+    else if (bench.rfind("example", 0) == 0 && bench.size() > 7) bed->scene = lf::makeExample(std::atoi(name + 7));
     else {
         delete bed;
         return nullptr;

@@ -26,6 +26,9 @@ tbb::task_arena traceArena;
 // Fewer source rays than this are traced on the calling thread: waking the
 // workers would cost more than such a bench takes.
 constexpr int32_t kParallelMinRays = 16;
+// Nor is a batch expected to draw fewer segments than this, nor the first,
+// which only learns what a tree costs.
+constexpr int64_t kParallelMinSegments = 512;
 
 // What every ray tree of one trace shares.
 struct Bench {
@@ -285,10 +288,11 @@ void emitInto(Emission& emission, std::vector<SourceRay>& roots, size_t size) {
     }
 }
 
-// Traces a batch's trees on every lane, each tree into the log of the task
-// that took it; `sideWork` runs first on whichever task starts first.
+// Traces a batch's trees on `lanes` of the batch's lanes, each tree into the
+// log of the task that took it; `sideWork` runs first on whichever task
+// starts first.
 template <typename SideWork>
-void traceBatch(const Bench& bench, TraceWorkspace::Impl& w, TraceBatch& batch, int threads, int64_t room,
+void traceBatch(const Bench& bench, TraceWorkspace::Impl& w, TraceBatch& batch, int threads, int lanes, int64_t room,
                 int64_t perTree, SideWork&& sideWork) {
     constexpr int64_t kRunSegments = 1024;
     constexpr int64_t kSharedCountStep = 1024;
@@ -334,15 +338,20 @@ void traceBatch(const Bench& bench, TraceWorkspace::Impl& w, TraceBatch& batch, 
         traced += unshared;
     };
     // One task per lane, so a lane is never written by two threads; the
-    // calling thread takes part and may well trace every tree itself.
-    traceArena.execute([&] {
-        tbb::parallel_for(
-            tbb::blocked_range<size_t>(0, size_t(threads), 1),
-            [&](const tbb::blocked_range<size_t>& r) {
-                for (size_t k = r.begin(); k != r.end(); ++k) traceTrees(k);
-            },
-            tbb::simple_partitioner());
-    });
+    // calling thread takes part and may well trace every tree itself. A lone
+    // lane stays out of the arena, whose workers would wake only to spin.
+    if (lanes == 1) {
+        traceTrees(0);
+    } else {
+        traceArena.execute([&] {
+            tbb::parallel_for(
+                tbb::blocked_range<size_t>(0, size_t(lanes), 1),
+                [&](const tbb::blocked_range<size_t>& r) {
+                    for (size_t k = r.begin(); k != r.end(); ++k) traceTrees(k);
+                },
+                tbb::simple_partitioner());
+        });
+    }
     batch.ready = 0;
     while (batch.ready < trees && batch.trees[batch.ready].traced) ++batch.ready;
 }
@@ -383,7 +392,10 @@ void traceParallel(const Bench& bench, TraceWorkspace::Impl& w, int threads, Tra
     while (!tracing->roots.empty() && settled < limit) {
         const int64_t room = limit - settled;
         const size_t nextSize = perTree == 0 ? 0 : batchSize(perTree, room, threads);
-        traceBatch(bench, w, *tracing, threads, room, perTree, [&] {
+        // Waking a second thread costs more than a small batch takes.
+        const int64_t expected = perTree * int64_t(tracing->roots.size());
+        const int lanes = expected < kParallelMinSegments ? 1 : threads;
+        traceBatch(bench, w, *tracing, threads, lanes, room, perTree, [&] {
             if (joining) joinBatch(w, *joining, threads, limit, count, out);
             emitInto(w.emission, next->roots, nextSize);
         });
