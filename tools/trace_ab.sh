@@ -17,7 +17,8 @@ command -v ccache >/dev/null && launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 probe() {
   if [ "$1" = tree ]; then
     src=$root
-    name=tree
+    # One build folder per checkout: a build folder belongs to one source.
+    name=tree-$(printf %s "$root" | cksum | cut -d' ' -f1)
   else
     name=$(git -C "$root" rev-parse --short "$1")
     src=$work/src-$name
