@@ -439,7 +439,13 @@ PYBIND11_MODULE(lumenfold, m) {
             "export_picture",
             [](const TraceObject& t, const std::string& path, double pixelsPerMm, const std::string& style) {
                 std::string error;
-                if (!exportPicture(t, path, pixelsPerMm, style, error)) valueError(error);
+                bool written;
+                {
+                    // A trace is never changed once made, so other threads may run meanwhile.
+                    py::gil_scoped_release released;
+                    written = exportPicture(t, path, pixelsPerMm, style, error);
+                }
+                if (!written) valueError(error);
             },
             py::arg("path"), py::arg("pixels_per_mm") = 4.0, py::arg("style") = "",
             "The bench and its rays as .svg, .pdf or .png; style \"paper\" or \"screen\" "
@@ -448,7 +454,12 @@ PYBIND11_MODULE(lumenfold, m) {
             "export_template",
             [](const TraceObject& t, const std::string& path, const std::string& paper) {
                 std::string error;
-                if (!exportTemplate(t, path, paper, error)) valueError(error);
+                bool written;
+                {
+                    py::gil_scoped_release released;
+                    written = exportTemplate(t, path, paper, error);
+                }
+                if (!written) valueError(error);
             },
             py::arg("path"), py::arg("paper") = "a4", "The 1:1 print template, tiled onto a4 or letter pages.");
 

@@ -227,3 +227,40 @@ def test_traces_in_threads_share_nothing(fold_path):
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
         powers = list(pool.map(lambda _: bench.trace().detector("Detector 1").figures["power_mW"], range(16)))
     assert powers == [expected] * 16
+
+
+def test_exports_let_other_threads_run(fold_path, tmp_path):
+    # The interpreter lock is released while a picture is drawn: the main
+    # thread runs before a long export ends, and exports side by side write
+    # the same files as one alone.
+    import concurrent.futures
+    import threading
+    import time
+
+    if not lumenfold.has_picture_export:
+        pytest.skip("this build has no picture export")
+    trace = lumenfold.Bench.load(fold_path).trace()
+    started, times = threading.Event(), {}
+
+    def export():
+        times["start"] = time.monotonic()
+        started.set()
+        trace.export_picture(str(tmp_path / "long.png"), pixels_per_mm=2)
+        times["end"] = time.monotonic()
+
+    worker = threading.Thread(target=export)
+    worker.start()
+    started.wait()
+    first_tick = time.monotonic()
+    worker.join()
+    # Held through the export, the lock would keep this thread waiting until
+    # the export returned.
+    assert first_tick - times["start"] < 0.5 * (times["end"] - times["start"])
+
+    # PNG, whose bytes depend on nothing but the picture (cairo numbers an
+    # SVG's groups from a process-wide count).
+    trace.export_picture(str(tmp_path / "alone.png"), pixels_per_mm=1)
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        list(pool.map(lambda k: trace.export_picture(str(tmp_path / f"side{k}.png"), pixels_per_mm=1), range(8)))
+    alone = (tmp_path / "alone.png").read_bytes()
+    assert all((tmp_path / f"side{k}.png").read_bytes() == alone for k in range(8))
