@@ -269,8 +269,8 @@ void traceSingle(const Bench& bench, TraceWorkspace::Impl& w, TraceResult& out) 
 
 // Batches: a batch holds about kBatchSegments segments, judged from the
 // batch before it, and at most kMostTrees source rays; once it has traced
-// twice that, no further run of its trees starts, so trees that grow without
-// warning cannot pile up in memory.
+// twice the segments it aims at, no further run of its trees starts, so trees
+// that grow without warning cannot pile up in memory.
 constexpr int64_t kBatchSegments = 32768;
 constexpr int64_t kMostTrees = 4096;
 
