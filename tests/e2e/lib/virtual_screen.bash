@@ -13,7 +13,9 @@ if [[ "${LF_IN_VIRTUAL_SCREEN:-}" != 1 ]]; then
     export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_STATE_HOME="$scratch/home/.local/state" \
         LIBGL_ALWAYS_SOFTWARE=1 LF_IN_VIRTUAL_SCREEN=1 \
         PYTHONDONTWRITEBYTECODE=1
-    exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$prog" "$src" "$scratch"
+    # -noreset: a server that resets when the program closes refuses the next
+    # start for a moment, longer on a busy machine.
+    exec xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" bash "$0" "$prog" "$src" "$scratch"
 fi
 
 fail() {
