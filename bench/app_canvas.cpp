@@ -8,8 +8,8 @@
 #include <random>
 
 #include "app/gpu/ray_instances.h"
-#include "core/examples.h"
-#include "core/units.h"
+#include "core/base/units.h"
+#include "core/model/examples.h"
 #include "headless_app.h"
 
 namespace {

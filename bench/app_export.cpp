@@ -6,8 +6,8 @@
 
 #include "app/export/picture_export.h"
 #include "app/export/print_template.h"
-#include "core/bench_analysis.h"
-#include "core/examples.h"
+#include "core/analysis/bench_analysis.h"
+#include "core/model/examples.h"
 
 namespace {
 

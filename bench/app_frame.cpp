@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include "core/catalog.h"
-#include "core/examples.h"
-#include "core/layout_file.h"
+#include "core/model/catalog.h"
+#include "core/model/examples.h"
+#include "core/model/layout_file.h"
 #include "headless_app.h"
 
 namespace {

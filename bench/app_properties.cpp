@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include "core/catalog.h"
+#include "core/model/catalog.h"
 #include "headless_app.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "core/catalog.h"
-#include "core/detector.h"
-#include "core/examples.h"
-#include "core/geometry.h"
-#include "core/trace.h"
-#include "core/units.h"
+#include "core/analysis/detector.h"
+#include "core/base/units.h"
+#include "core/model/catalog.h"
+#include "core/model/examples.h"
+#include "core/model/geometry.h"
+#include "core/trace/trace.h"
 #include "support/builders.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // spectralCells once per continuous source on every trace.
 #include <benchmark/benchmark.h>
 
-#include "core/catalog.h"
-#include "core/layout_file.h"
-#include "core/spectrum.h"
+#include "core/model/catalog.h"
+#include "core/model/layout_file.h"
+#include "core/model/spectrum.h"
 #include "support/builders.h"
 
 namespace {

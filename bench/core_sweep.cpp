@@ -5,8 +5,8 @@
 #include <ctime>
 #include <string>
 
-#include "core/layout_file.h"
-#include "core/sweep.h"
+#include "core/model/layout_file.h"
+#include "core/sweep/sweep.h"
 
 using namespace lf;
 

@@ -2,8 +2,8 @@
 // the segments-per-second rate counts the drawn segments of one trace.
 #include <benchmark/benchmark.h>
 
-#include "core/examples.h"
-#include "core/trace.h"
+#include "core/model/examples.h"
+#include "core/trace/trace.h"
 #include "support/builders.h"
 #include "trace_scenes.h"
 

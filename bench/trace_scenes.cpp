@@ -1,6 +1,6 @@
 #include "trace_scenes.h"
 
-#include "core/catalog.h"
+#include "core/model/catalog.h"
 #include "support/builders.h"
 
 namespace lf::benches {

@@ -1,7 +1,7 @@
 #pragma once
 // The tracer's benchmark benches, shared by the benchmarks and the tool that
 // compares two builds of the tracer.
-#include "core/scene.h"
+#include "core/model/scene.h"
 
 namespace lf::benches {
 

@@ -11,10 +11,8 @@ target_compile_definitions(core_tests PRIVATE LF_TEST_DATA="${CMAKE_SOURCE_DIR}/
                                               LF_FUZZ_SEEDS="${CMAKE_SOURCE_DIR}/tests/fuzz/seeds")
 gtest_discover_tests(core_tests DISCOVERY_MODE PRE_TEST)
 
-# The folders' direction: core includes neither ui nor app, ui does not include app.
-add_test(NAME layering.include_direction
-         COMMAND sh -c "! grep -rn '#include \"\\(ui\\|app\\)/' src/core && ! grep -rn '#include \"app/' src/ui"
-         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+# The folders' direction: core <- ui <- app, and the core's rooms in their order.
+add_test(NAME layering.include_direction COMMAND sh ${CMAKE_SOURCE_DIR}/tests/layering/include_direction.sh)
 
 if(LF_BUILD_APP)
   # The panels are tested through the App too, so tests/ui builds into app_tests.

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LF_BUILD_DIR:-$root/build}
 
 packages=(
-  build-essential cmake ninja-build pkg-config dpkg-dev
+  build-essential cmake ninja-build pkg-config dpkg-dev ccache
   libglfw3-dev libgl-dev libgl1-mesa-dri
   libgtest-dev libbenchmark-dev libtbb-dev
   fonts-roboto-unhinted

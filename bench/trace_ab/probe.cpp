@@ -6,8 +6,8 @@
 #include <string>
 
 #include "../trace_scenes.h"
-#include "core/examples.h"
-#include "core/trace.h"
+#include "core/model/examples.h"
+#include "core/trace/trace.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "core/detector.h"
-#include "core/layout_file.h"
-#include "core/mount_trace.h"
+#include "core/analysis/detector.h"
+#include "core/hardware/mount_trace.h"
+#include "core/model/layout_file.h"
 #include "ui/panels/detector_windows.h"
 
 namespace {

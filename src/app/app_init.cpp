@@ -4,7 +4,7 @@
 #include "app/app.h"
 #include "app/app_style.h"
 #include "app/shell/native_dialog.h"
-#include "core/examples.h"
+#include "core/model/examples.h"
 
 namespace {
 

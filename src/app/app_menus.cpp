@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "app/app.h"
-#include "core/catalog.h"
-#include "core/examples.h"
-#include "core/geometry.h"
-#include "core/length_text.h"
+#include "core/base/length_text.h"
+#include "core/model/catalog.h"
+#include "core/model/examples.h"
+#include "core/model/geometry.h"
 #include "ui/draw/colors.h"
 #include "ui/draw/elide_text.h"
 

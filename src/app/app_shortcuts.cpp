@@ -1,7 +1,7 @@
 #include <imgui.h>
 
 #include "app/app.h"
-#include "core/units.h"
+#include "core/base/units.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <imgui.h>
 
 #include "app/app.h"
-#include "core/element_fields.h"
+#include "core/model/element_fields.h"
 
 void App::drawSweep() {
     if (!sweep.open) return;

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "core/hardware_check.h"
+#include "core/hardware/hardware_check.h"
 
 // The collisions of the bench's hardware, found again whenever the trace key
 // changes while the mounts or their list are shown.

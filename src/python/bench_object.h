@@ -4,10 +4,10 @@
 #include <mutex>
 #include <string>
 
-#include "core/bench_analysis.h"
-#include "core/scene.h"
-#include "core/sweep.h"
-#include "core/trace.h"
+#include "core/analysis/bench_analysis.h"
+#include "core/model/scene.h"
+#include "core/sweep/sweep.h"
+#include "core/trace/trace.h"
 
 struct BenchObject {
     lf::Scene scene;

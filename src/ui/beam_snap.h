@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "core/beam_placement.h"
-#include "core/scene.h"
-#include "core/trace.h"
+#include "core/model/scene.h"
+#include "core/trace/beam_placement.h"
+#include "core/trace/trace.h"
 #include "ui/draw/view.h"
 #include "ui/tools.h"
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/board_grid.h"
-#include "core/geometry.h"
-#include "core/units.h"
+#include "core/base/units.h"
+#include "core/model/board_grid.h"
+#include "core/model/geometry.h"
 
 using lf::Element;
 using lf::Vec2;

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/scene.h"
-#include "core/vec2.h"
+#include "core/base/vec2.h"
+#include "core/model/scene.h"
 #include "ui/draw/view.h"
 #include "ui/snap_result.h"
 #include "ui/tools.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "core/vec2.h"
+#include "core/base/vec2.h"
 
 // Where the measure tool's mouse point snapped to, and what it is called.
 struct SnapResult {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/mode_matching.h"
-#include "core/vec2.h"
+#include "core/base/vec2.h"
+#include "core/beams/mode_matching.h"
 #include "ui/panels/length_entry.h"
 #include "ui/snap_result.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "core/beam_path.h"
-#include "core/bench_check.h"
-#include "core/detector.h"
-#include "core/trace.h"
+#include "core/analysis/detector.h"
+#include "core/beams/beam_path.h"
+#include "core/check/bench_check.h"
+#include "core/trace/trace.h"
 
 // The last trace of the bench, the analysis of its detectors and the bench
 // check, kept until the key (the scene text and everything else they depend

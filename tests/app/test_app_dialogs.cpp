@@ -2,7 +2,7 @@
 #include <imgui_internal.h>
 #include <unistd.h>
 
-#include "core/layout_file.h"
+#include "core/model/layout_file.h"
 #include "harness.h"
 #include "temp_dir.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/examples.h"
-#include "core/layout_file.h"
+#include "core/model/examples.h"
+#include "core/model/layout_file.h"
 #include "harness.h"
 #include "support/builders.h"
 

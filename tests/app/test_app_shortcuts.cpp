@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/layout_file.h"
+#include "core/model/layout_file.h"
 #include "harness.h"
 #include "temp_dir.h"
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <thread>
 
-#include "core/bench_analysis.h"
-#include "core/examples.h"
-#include "core/layout_file.h"
+#include "core/analysis/bench_analysis.h"
+#include "core/model/examples.h"
+#include "core/model/layout_file.h"
 #include "harness.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/examples.h"
-#include "core/layout_file.h"
+#include "core/model/examples.h"
+#include "core/model/layout_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

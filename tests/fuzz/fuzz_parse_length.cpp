@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/length_text.h"
+#include "core/base/length_text.h"
 
 // Any text, in either default unit: no crash, an accepted length is finite and
 // a rejected one leaves the output alone.

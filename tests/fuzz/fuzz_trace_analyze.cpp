@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/detector.h"
-#include "core/layout_file.h"
-#include "core/trace.h"
+#include "core/analysis/detector.h"
+#include "core/model/layout_file.h"
+#include "core/trace/trace.h"
 
 namespace {
 

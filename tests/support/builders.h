@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/catalog.h"
-#include "core/scene.h"
+#include "core/model/catalog.h"
+#include "core/model/scene.h"
 
 namespace lf::testing {
 

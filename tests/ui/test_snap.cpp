@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "core/board_grid.h"
+#include "core/model/board_grid.h"
 #include "support/builders.h"
 #include "ui/snap.h"
 

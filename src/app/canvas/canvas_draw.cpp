@@ -7,9 +7,9 @@
 
 #include "app/app.h"
 #include "app/canvas/canvas_input.h"
-#include "core/board_grid.h"
-#include "core/canvas_text.h"
-#include "core/units.h"
+#include "core/base/units.h"
+#include "core/model/board_grid.h"
+#include "core/report/canvas_text.h"
 #include "ui/draw/beam_draw.h"
 #include "ui/draw/bench_picture.h"
 #include "ui/draw/colors.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <imgui.h>
 
-#include "core/vec2.h"
+#include "core/base/vec2.h"
 #include "ui/draw/view.h"
 
 // The mouse and keys as the canvas sees them this frame, sampled once.

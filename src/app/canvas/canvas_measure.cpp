@@ -5,8 +5,8 @@
 #include "app/app.h"
 #include "app/canvas/canvas_hint.h"
 #include "app/canvas/canvas_input.h"
-#include "core/canvas_text.h"
-#include "core/units.h"
+#include "core/base/units.h"
+#include "core/report/canvas_text.h"
 #include "ui/draw/colors.h"
 #include "ui/snap.h"
 

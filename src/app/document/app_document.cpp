@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "app/shell/native_dialog.h"
-#include "core/units.h"
+#include "core/base/units.h"
 
 void App::follow(const DocReply& reply) {
     if (!reply.status.empty()) window.status = reply.status;

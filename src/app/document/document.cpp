@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "app/shell/native_dialog.h"
-#include "core/examples.h"
-#include "core/layout_file.h"
-#include "core/view_state.h"
+#include "core/model/examples.h"
+#include "core/model/layout_file.h"
+#include "core/model/view_state.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/document/recovery.h"
-#include "core/layout_file.h"
-#include "core/scene.h"
+#include "core/model/layout_file.h"
+#include "core/model/scene.h"
 
 // What may replace or close the open bench, and so must ask first when it
 // holds unsaved edits.

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "core/atomic_write.h"
+#include "core/base/atomic_write.h"
 
 namespace fs = std::filesystem;
 

@@ -9,9 +9,9 @@
 #include "app/export/print_template.h"
 #include "app/shell/native_dialog.h"
 #include "app/shell/rgba_image.h"
-#include "core/bill_of_materials.h"
-#include "core/csv_export.h"
-#include "core/file_output.h"
+#include "core/base/file_output.h"
+#include "core/hardware/bill_of_materials.h"
+#include "core/report/csv_export.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/units.h"
+#include "core/base/units.h"
 
 // cairo writes its files through this callback into a string, so that the
 // bytes can be written atomically afterwards.

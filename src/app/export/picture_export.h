@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/shell/rgba_image.h"
-#include "core/detector.h"
-#include "core/scene.h"
-#include "core/trace.h"
+#include "core/analysis/detector.h"
+#include "core/model/scene.h"
+#include "core/trace/trace.h"
 #include "ui/draw/bench_picture.h"
 
 // Everything an exported picture is made from.

@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "app/export/cairo_stream.h"
-#include "core/board_grid.h"
-#include "core/file_output.h"
-#include "core/units.h"
+#include "core/base/file_output.h"
+#include "core/base/units.h"
+#include "core/model/board_grid.h"
 #include "ui/draw/cairo_surface.h"
 
 namespace {

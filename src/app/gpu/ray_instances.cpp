@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/spectrum.h"
+#include "core/model/spectrum.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/trace.h"
+#include "core/trace/trace.h"
 
 // One traced segment as the ray shader reads it: both ends in bench
 // millimetres, the colour as the draw list would pack it, and the intensity

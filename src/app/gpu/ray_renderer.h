@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/gpu/ray_instances.h"
-#include "core/trace.h"
+#include "core/trace/trace.h"
 #include "ui/draw/view.h"
 
 // The traced rays drawn by the graphics card: the segments sit in one vertex

@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "app/version.h"
-#include "core/examples.h"
-#include "core/trace.h"
+#include "core/model/examples.h"
+#include "core/trace/trace.h"
 
 int checkFiles(const StartupPaths& paths, std::FILE* out) {
     std::fprintf(out, "Lumenfold %s\nprogram folder: %s\nassets: %s\nsettings file: %s\n", kLumenfoldVersion,

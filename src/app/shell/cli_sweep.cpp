@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/file_output.h"
-#include "core/sweep.h"
+#include "core/base/file_output.h"
+#include "core/sweep/sweep.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "app/shell/startup_paths.h"
 
-#include "core/scene.h"
+#include "core/model/scene.h"
 
 // "sweep FILE --vary Name.field=start:stop:step [--vary ...] [--shard i/N]
 // [--out OUT.csv|OUT.json] [--strict]".

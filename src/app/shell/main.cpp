@@ -17,7 +17,7 @@
 #include "app/shell/rgba_image.h"
 #include "app/shell/startup_paths.h"
 #include "app/version.h"
-#include "core/layout_file.h"
+#include "core/model/layout_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/spectrum.h"
+#include "core/model/spectrum.h"
 #include "ui/draw/colors.h"
 
 using lf::Vec2;

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/beam_path.h"
+#include "core/beams/beam_path.h"
 #include "ui/draw/draw_surface.h"
 #include "ui/draw/view.h"
 

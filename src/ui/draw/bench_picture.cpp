@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/board_grid.h"
-#include "core/canvas_text.h"
-#include "core/spectrum.h"
-#include "core/units.h"
+#include "core/base/units.h"
+#include "core/model/board_grid.h"
+#include "core/model/spectrum.h"
+#include "core/report/canvas_text.h"
 #include "ui/draw/beam_draw.h"
 #include "ui/draw/colors.h"
 #include "ui/draw/element_draw.h"

@@ -5,11 +5,11 @@
 
 #include <imgui_internal.h>
 
-#include "core/beam_path.h"
-#include "core/detector.h"
-#include "core/hardware_check.h"
-#include "core/scene.h"
-#include "core/trace.h"
+#include "core/analysis/detector.h"
+#include "core/beams/beam_path.h"
+#include "core/hardware/hardware_check.h"
+#include "core/model/scene.h"
+#include "core/trace/trace.h"
 #include "ui/draw/colors.h"
 #include "ui/draw/draw_surface.h"
 #include "ui/draw/view.h"

@@ -1,5 +1,5 @@
 #include "ui/draw/cairo_surface.h"
-#include "core/units.h"
+#include "core/base/units.h"
 
 #include <algorithm>
 #include <cmath>

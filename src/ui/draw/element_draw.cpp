@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/geometry.h"
-#include "core/spectrum.h"
-#include "core/units.h"
+#include "core/base/units.h"
+#include "core/model/geometry.h"
+#include "core/model/spectrum.h"
 #include "ui/draw/imgui_surface.h"
 
 using lf::Element;

@@ -1,8 +1,8 @@
 #pragma once
 #include <imgui.h>
 
-#include "core/scene.h"
-#include "core/vec2.h"
+#include "core/base/vec2.h"
+#include "core/model/scene.h"
 #include "ui/draw/draw_surface.h"
 #include "ui/draw/view.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "core/mounts.h"
+#include "core/hardware/mounts.h"
 #include "ui/draw/colors.h"
 
 namespace {

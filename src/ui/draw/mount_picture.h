@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "core/hardware_check.h"
-#include "core/scene.h"
+#include "core/hardware/hardware_check.h"
+#include "core/model/scene.h"
 #include "ui/draw/draw_surface.h"
 #include "ui/draw/view.h"
 

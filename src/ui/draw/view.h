@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/vec2.h"
+#include "core/base/vec2.h"
 
 // The canvas transform between bench millimetres (y up) and screen pixels (y down).
 struct View {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/length_text.h"
-#include "core/units.h"
+#include "core/base/length_text.h"
+#include "core/base/units.h"
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "core/beam_path.h"
-#include "core/scene.h"
+#include "core/beams/beam_path.h"
+#include "core/model/scene.h"
 #include "ui/panels/row_style.h"
 #include "ui/trace_cache.h"
 

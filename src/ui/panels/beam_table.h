@@ -1,6 +1,6 @@
 #pragma once
-#include "core/beam_path.h"
-#include "core/scene.h"
+#include "core/beams/beam_path.h"
+#include "core/model/scene.h"
 #include "ui/panels/row_style.h"
 
 // The "Beam" tab of the Readouts: every element each laser beam meets, with

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "core/bench_check.h"
+#include "core/check/bench_check.h"
 #include "ui/draw/draw_surface.h"
 #include "ui/draw/view.h"
 

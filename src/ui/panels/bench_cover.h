@@ -2,8 +2,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "core/scene.h"
-#include "core/trace.h"
+#include "core/model/scene.h"
+#include "core/trace/trace.h"
 #include "ui/draw/view.h"
 
 // Whether a screen rectangle would hide part of the bench: an element's

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <iterator>
 
-#include "core/board_grid.h"
-#include "core/field_ranges.h"
-#include "core/units.h"
+#include "core/base/units.h"
+#include "core/model/board_grid.h"
+#include "core/model/field_ranges.h"
 #include "ui/draw/beam_draw.h"
 #include "ui/panels/board_hardware_rows.h"
 #include "ui/panels/length_field.h"

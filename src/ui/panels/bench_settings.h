@@ -1,6 +1,6 @@
 #pragma once
-#include "core/scene.h"
-#include "core/trace.h"
+#include "core/model/scene.h"
+#include "core/trace/trace.h"
 #include "ui/display_prefs.h"
 #include "ui/panels/row_style.h"
 

@@ -2,8 +2,9 @@
 
 #include <imgui.h>
 
-#include "core/board_grid.h"
-#include "core/mounts.h"
+#include "core/hardware/mounts.h"
+#include "core/model/board_grid.h"
+#include "core/model/field_ranges.h"
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"
 
@@ -64,8 +65,11 @@ void mountRows(lf::Element& e, const RowStyle& rows) {
     }
     ImGui::PopID();
     if (e.mount != lf::MountKind::Custom) return;
-    propL(rows, "Mount width", &e.mountWidth, 1, 500, "Across the element's axis.");
-    propL(rows, "Mount depth", &e.mountDepth, 1, 500, "Along the element's axis.");
-    propL(rows, "Mount offset", &e.mountOffset, -500, 500,
-          "Centre of the body along the axis; the post stands under it.");
+    auto ranged = [&rows](const char* label, double* v, lf::Field field, const char* tip) {
+        propL(rows, label, v, lf::rangeOf(field).min, lf::rangeOf(field).max, tip);
+    };
+    ranged("Mount width", &e.mountWidth, lf::Field::MountWidth, "Across the element's axis.");
+    ranged("Mount depth", &e.mountDepth, lf::Field::MountDepth, "Along the element's axis.");
+    ranged("Mount offset", &e.mountOffset, lf::Field::MountOffset,
+           "Centre of the body along the axis; the post stands under it.");
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/spectrum.h"
-#include "core/units.h"
+#include "core/base/units.h"
+#include "core/model/spectrum.h"
 
 namespace {
 

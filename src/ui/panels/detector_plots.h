@@ -1,7 +1,7 @@
 #pragma once
 #include <imgui.h>
 
-#include "core/detector.h"
+#include "core/analysis/detector.h"
 
 // The plots of a detector window, each drawn at the cursor and reserving its
 // space. w is the plot width in pixels, s the interface scale.

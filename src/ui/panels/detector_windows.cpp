@@ -7,9 +7,10 @@
 
 #include "ui/panels/detector_windows.h"
 
-#include "core/length_text.h"
-#include "core/polarization.h"
-#include "core/units.h"
+#include "core/base/length_text.h"
+#include "core/base/units.h"
+#include "core/model/polarization.h"
+#include "core/report/polarization_text.h"
 #include "ui/panels/beam_figures.h"
 #include "ui/panels/bench_cover.h"
 #include "ui/panels/detector_plots.h"

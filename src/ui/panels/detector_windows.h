@@ -1,7 +1,7 @@
 #pragma once
 #include <set>
 
-#include "core/scene.h"
+#include "core/model/scene.h"
 #include "ui/display_prefs.h"
 #include "ui/draw/view.h"
 #include "ui/panels/panel_look.h"

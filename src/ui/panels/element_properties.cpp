@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/detector.h"
-#include "core/length_text.h"
-#include "core/optics_laws.h"
-#include "core/spectrum.h"
-#include "core/units.h"
+#include "core/analysis/detector.h"
+#include "core/base/length_text.h"
+#include "core/base/optics_laws.h"
+#include "core/base/units.h"
+#include "core/model/spectrum.h"
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"
 #include "ui/panels/property_blocks.h"

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/length_text.h"
-#include "core/units.h"
+#include "core/base/length_text.h"
+#include "core/base/units.h"
 #include "ui/panels/prop_rows.h"
 
 namespace {

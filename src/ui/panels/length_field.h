@@ -1,5 +1,5 @@
 #pragma once
-#include "core/field_ranges.h"
+#include "core/model/field_ranges.h"
 #include "ui/panels/row_style.h"
 
 // Length fields: drag to change, double-click or Ctrl+click to type a length

@@ -2,9 +2,9 @@
 #include <cfloat>
 #include <cmath>
 
-#include "core/catalog.h"
-#include "core/geometry.h"
-#include "core/length_text.h"
+#include "core/base/length_text.h"
+#include "core/model/catalog.h"
+#include "core/model/geometry.h"
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"
 #include "ui/panels/property_blocks.h"

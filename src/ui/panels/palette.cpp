@@ -3,9 +3,9 @@
 
 #include "ui/panels/palette.h"
 
-#include "core/catalog.h"
-#include "core/geometry.h"
-#include "core/units.h"
+#include "core/base/units.h"
+#include "core/model/catalog.h"
+#include "core/model/geometry.h"
 #include "ui/draw/colors.h"
 #include "ui/draw/element_draw.h"
 

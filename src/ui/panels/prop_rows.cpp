@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cstdarg>
 
-#include "core/spectrum.h"
+#include "core/model/spectrum.h"
 
 namespace {}  // namespace
 

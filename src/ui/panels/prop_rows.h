@@ -1,7 +1,7 @@
 #pragma once
 #include <imgui.h>
 
-#include "core/field_ranges.h"
+#include "core/model/field_ranges.h"
 #include "ui/panels/row_style.h"
 
 // Two-column property rows: the label on the left, the value widget from

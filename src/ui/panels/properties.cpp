@@ -5,9 +5,9 @@
 
 #include "ui/panels/properties.h"
 
-#include "core/geometry.h"
-#include "core/length_text.h"
-#include "core/units.h"
+#include "core/base/length_text.h"
+#include "core/base/units.h"
+#include "core/model/geometry.h"
 #include "ui/draw/colors.h"
 #include "ui/panels/board_hardware_rows.h"
 #include "ui/panels/length_field.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/scene.h"
+#include "core/model/scene.h"
 #include "ui/panels/property_blocks.h"
 
 // What the "Properties" window's buttons ask of the document.

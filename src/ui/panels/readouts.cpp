@@ -3,9 +3,9 @@
 
 #include "ui/panels/readouts.h"
 
-#include "core/geometry.h"
-#include "core/length_text.h"
-#include "core/units.h"
+#include "core/base/length_text.h"
+#include "core/base/units.h"
+#include "core/model/geometry.h"
 #include "ui/draw/colors.h"
 #include "ui/draw/elide_text.h"
 #include "ui/panels/beam_table.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/scene.h"
+#include "core/model/scene.h"
 #include "ui/panels/row_style.h"
 #include "ui/trace_cache.h"
 

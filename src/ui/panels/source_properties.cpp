@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/scene.h"
-#include "core/spectrum.h"
+#include "core/model/scene.h"
+#include "core/model/spectrum.h"
 #include "ui/draw/colors.h"
 #include "ui/panels/beam_figures.h"
 #include "ui/panels/length_field.h"

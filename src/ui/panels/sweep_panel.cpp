@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/element_fields.h"
+#include "core/model/element_fields.h"
 #include "ui/draw/colors.h"
 
 namespace {

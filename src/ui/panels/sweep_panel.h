@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "core/scene.h"
-#include "core/sweep_job.h"
+#include "core/model/scene.h"
+#include "core/sweep/sweep_job.h"
 #include "ui/panels/panel_look.h"
 
 // What the "Sweep" window sweeps and shows: one element field over a range,

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/mode_matching.h"
+#include "core/beams/mode_matching.h"
 #include "ui/panels/beam_figures.h"
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"

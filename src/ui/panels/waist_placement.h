@@ -1,5 +1,5 @@
 #pragma once
-#include "core/scene.h"
+#include "core/model/scene.h"
 #include "ui/panels/property_blocks.h"
 
 // "Place for a waist at…" of a lens on a laser beam: slides the lens along

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/scene.h"
+#include "core/model/scene.h"
 #include "harness.h"
 #include "support/builders.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "canvas_fixture.h"
-#include "core/catalog.h"
+#include "core/model/catalog.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas_fixture.h"
-#include "core/catalog.h"
+#include "core/model/catalog.h"
 #include "window_readback.h"
 
 namespace {

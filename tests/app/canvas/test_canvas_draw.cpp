@@ -2,8 +2,8 @@
 #include <functional>
 
 #include "canvas_fixture.h"
-#include "core/canvas_text.h"
-#include "core/spectrum.h"
+#include "core/model/spectrum.h"
+#include "core/report/canvas_text.h"
 #include "ui/draw/colors.h"
 
 namespace {

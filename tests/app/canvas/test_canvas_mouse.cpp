@@ -3,7 +3,7 @@
 #include <string>
 
 #include "canvas_fixture.h"
-#include "core/catalog.h"
+#include "core/model/catalog.h"
 #include "ui/draw/element_draw.h"
 #include "ui/tools.h"
 

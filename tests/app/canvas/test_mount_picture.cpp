@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "canvas_fixture.h"
-#include "core/board_grid.h"
+#include "core/model/board_grid.h"
 #include "ui/draw/bench_picture.h"
 #include "ui/draw/colors.h"
 

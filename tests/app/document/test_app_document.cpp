@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "core/examples.h"
-#include "core/layout_file.h"
+#include "core/model/examples.h"
+#include "core/model/layout_file.h"
 #include "harness.h"
 #include "temp_dir.h"
 

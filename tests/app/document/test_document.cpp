@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/examples.h"
-#include "core/layout_file.h"
+#include "core/model/examples.h"
+#include "core/model/layout_file.h"
 #include "support/builders.h"
 #include "temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/layout_file.h"
+#include "core/model/layout_file.h"
 #include "harness.h"
 #include "temp_dir.h"
 

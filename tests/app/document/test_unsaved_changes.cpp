@@ -5,8 +5,8 @@
 #include <functional>
 #include <sstream>
 
-#include "core/examples.h"
-#include "core/layout_file.h"
+#include "core/model/examples.h"
+#include "core/model/layout_file.h"
 #include "harness.h"
 #include "temp_dir.h"
 #include "window_readback.h"

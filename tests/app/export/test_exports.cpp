@@ -8,9 +8,9 @@
 
 #include "app/export/picture_export.h"
 #include "app/export/print_template.h"
-#include "core/bench_analysis.h"
-#include "core/examples.h"
-#include "core/trace_report.h"
+#include "core/analysis/bench_analysis.h"
+#include "core/model/examples.h"
+#include "core/report/trace_report.h"
 #include "harness.h"
 #include "temp_dir.h"
 

@@ -2,7 +2,7 @@
 #include <imgui.h>
 
 #include "app/gpu/ray_instances.h"
-#include "core/spectrum.h"
+#include "core/model/spectrum.h"
 
 // The shader draws what the draw list would: each segment's colour packed the
 // way ImGui packs the draw-list line's colour, its ends and its intensity,

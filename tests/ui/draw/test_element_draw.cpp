@@ -1,8 +1,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/geometry.h"
-#include "core/spectrum.h"
+#include "core/model/geometry.h"
+#include "core/model/spectrum.h"
 #include "draw_fixture.h"
 #include "support/builders.h"
 #include "ui/draw/element_draw.h"

@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "core/scene.h"
+#include "core/model/scene.h"
 #include "harness.h"
 #include "ui/panels/length_field.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/mode_matching.h"
+#include "core/beams/mode_matching.h"
 #include "properties_probe.h"
 #include "support/builders.h"
 #include "ui/draw/colors.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/catalog.h"
-#include "core/examples.h"
+#include "core/model/catalog.h"
+#include "core/model/examples.h"
 #include "harness.h"
 #include "ui/draw/colors.h"
 #include "ui/panels/bench_cover.h"

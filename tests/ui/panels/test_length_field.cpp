@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/catalog.h"
+#include "core/model/catalog.h"
 #include "properties_probe.h"
 #include "ui/panels/length_field.h"
 #include "window_readback.h"

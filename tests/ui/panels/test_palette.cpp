@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/catalog.h"
+#include "core/model/catalog.h"
 #include "harness.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/catalog.h"
-#include "core/geometry.h"
+#include "core/model/catalog.h"
+#include "core/model/geometry.h"
 #include "properties_probe.h"
 #include "support/builders.h"
 #include "ui/panels/length_field.h"

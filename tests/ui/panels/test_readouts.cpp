@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/catalog.h"
+#include "core/model/catalog.h"
 #include "harness.h"
 #include "window_readback.h"
 

@@ -1,0 +1,50 @@
+#include "core/analysis/bench_analysis.h"
+#include "core/base/units.h"
+#include "core/hardware/mount_trace.h"
+#include "core/model/board_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lf {
+
+BenchAnalysis analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference) {
+    TraceWorkspace workspace;
+    BenchAnalysis out;
+    analyzeBench(scene, settings, interference, workspace, out);
+    return out;
+}
+
+void analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference, TraceWorkspace& workspace,
+                  BenchAnalysis& out) {
+    traceBench(scene, settings, workspace, out.trace);
+    out.beams = traceBeams(scene, settings);
+    out.detStats.clear();
+    const std::vector<DetHit> none;
+    for (const Element& e : scene.elements) {
+        if (e.type != ElemType::Detector) continue;
+        const auto it = out.trace.hits.find(e.id);
+        out.detStats[e.id] = analyzeDetector(scene, e, it == out.trace.hits.end() ? none : it->second, interference);
+    }
+}
+
+double spectrumPeak(const DetStats& st) {
+    if (st.spectrum.empty() || st.power <= 0) return 0;
+    const auto top = std::max_element(st.spectrum.begin(), st.spectrum.end());
+    if (*top <= 0) return 0;
+    const double bin = (st.specMax - st.specMin) / double(st.spectrum.size());
+    return st.specMin + (double(top - st.spectrum.begin()) + 0.5) * bin;
+}
+
+HolePosition nearestHole(const Scene& scene, double xMm, double yMm) {
+    // Holes sit at the centres of the squares of the pitch.
+    const double pitch = holePitch(scene.hardware);
+    auto index = [pitch](double mm, int count) {
+        const double i = std::floor(mm / pitch);
+        return int(std::clamp(i, 0.0, double(std::max(count, 1) - 1))) + 1;
+    };
+    return {index(xMm, holeCount(scene.hardware, boardWidthMm(scene))),
+            index(yMm, holeCount(scene.hardware, boardDepthMm(scene)))};
+}
+
+}  // namespace lf

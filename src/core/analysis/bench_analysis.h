@@ -1,0 +1,35 @@
+#pragma once
+#include <map>
+
+#include "core/analysis/detector.h"
+#include "core/beams/beam_path.h"
+#include "core/model/scene.h"
+#include "core/trace/trace.h"
+
+namespace lf {
+
+// One trace of a bench and the analysis of each of its detectors, as the
+// program's window shows them.
+struct BenchAnalysis {
+    TraceResult trace;
+    std::map<int, DetStats> detStats;
+    BeamTrace beams;
+};
+
+BenchAnalysis analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference);
+// The same into `out`, reusing its memory and the workspace's.
+void analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference, TraceWorkspace& workspace,
+                  BenchAnalysis& out);
+
+// Wavelength of the strongest spectrum bin, nm; 0 when nothing was received.
+double spectrumPeak(const DetStats& st);
+
+// The board hole nearest to a bench point: column from the left and row from
+// the front edge, both counted from 1.
+struct HolePosition {
+    int column = 1;
+    int row = 1;
+};
+HolePosition nearestHole(const Scene& scene, double xMm, double yMm);
+
+}  // namespace lf

@@ -1,0 +1,47 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/base/vec2.h"
+#include "core/beams/beam_path.h"
+#include "core/hardware/hardware_check.h"
+#include "core/model/scene.h"
+#include "core/trace/trace.h"
+
+namespace lf {
+
+// What a finding of the bench check is about. Other checks (beam clipping,
+// mounts) add their own kinds; every finding shares one record.
+enum class CheckKind {
+    BackFace,         // a beam meets the absorbing back of a mirror, grating or detector
+    PartlyMet,        // part of a beam passes beside an element's edge
+    NothingReceived,  // a detector receives nothing
+    LeavesBench,      // more than half a source's power leaves the bench
+    Overlap,          // two elements overlap
+    OffBoard,         // an element lies off the board
+    SegmentLimit,     // the trace stopped at the segment limit
+    BeamClipped,      // an optic's clear aperture clips a laser's Gaussian beam
+    MountCollision,   // a mount overlaps another, stands in a beam or off the board
+};
+
+// The short name a finding's kind has in machine-readable output.
+const char* checkKindName(CheckKind kind);
+
+struct CheckItem {
+    CheckKind kind = CheckKind::BackFace;
+    int elementId = 0;   // the element the finding names; 0 for the bench as a whole
+    int otherId = 0;     // a second element it names (the other of an overlap), else 0
+    std::string text;    // one line: the element's name, what is wrong and how much
+    Vec2 at;             // where to mark it on the bench
+    double lost_mW = 0;  // the power the fault costs, when it has one
+};
+
+// Everything the check finds wrong with a bench and its last trace, in the
+// order of the kinds above and, within a kind, of the elements.
+std::vector<CheckItem> benchCheck(const Scene& scene, const TraceResult& result,
+                                  const TraceSettings& settings = TraceSettings{});
+// The Gaussian beams' clipping and the mounts' collisions, added to a check's list.
+void addBeamClips(std::vector<CheckItem>& items, const std::vector<BeamClip>& clips);
+void addCollisions(std::vector<CheckItem>& items, const Scene& scene, const std::vector<Collision>& collisions);
+
+}  // namespace lf

@@ -1,0 +1,99 @@
+#include "core/report/trace_report.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "core/model/polarization.h"
+#include "core/report/beam_report.h"
+#include "core/report/polarization_text.h"
+
+namespace lf {
+
+namespace {
+
+double share(double amount, double emitted) { return emitted > 0 ? 100 * amount / emitted : 0; }
+
+std::string line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string line(const char* fmt, ...) {
+    char buf[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, args);
+    va_end(args);
+    return std::string(buf) + '\n';
+}
+
+const DetStats kNoReading;
+
+const DetStats& statsOf(const BenchAnalysis& a, int id) {
+    const auto it = a.detStats.find(id);
+    return it == a.detStats.end() ? kNoReading : it->second;
+}
+
+}  // namespace
+
+std::string traceReportText(const Scene& scene, const BenchAnalysis& a) {
+    const TraceResult& r = a.trace;
+    std::string out;
+    out += line("Emitted           %.6g mW", r.emitted);
+    out += line("On detectors      %.6g mW  (%.1f %%)", r.onDetectors, share(r.onDetectors, r.emitted));
+    out += line("Absorbed / lost   %.6g mW  (%.1f %%)", r.absorbed, share(r.absorbed, r.emitted));
+    out += line("Leaves the bench  %.6g mW  (%.1f %%)", r.leftBench, share(r.leftBench, r.emitted));
+    out += line("Source rays       %d", r.sourceRays);
+    out += line("Ray segments      %zu%s", r.segments.size(), r.limitReached ? "  (limit reached)" : "");
+    for (const Element& e : scene.elements) {
+        if (e.type != ElemType::Detector) continue;
+        const DetStats& st = statsOf(a, e.id);
+        out += line("\nDetector %s", e.name.c_str());
+        out += line("  Power received     %.6g mW", st.power);
+        out += line("  Centroid           %.4f mm", st.centroid);
+        out += line("  FWHM               %.4f mm", st.fwhm);
+        if (st.coherent && st.beams > 1) out += line("  Fringe visibility  %.2f", st.visibility);
+        out += line("  Polarization       %s", describePolarization(st).c_str());
+        if (st.power > 0) out += line("  Spectrum peak      %.1f nm", spectrumPeak(st));
+        out += detectorBeamsText(a.beams, e.id);
+    }
+    return out;
+}
+
+std::string traceReportJson(const Scene& scene, const BenchAnalysis& a) {
+    const TraceResult& r = a.trace;
+    nlohmann::ordered_json j;
+    j["board"] = {{"width_in", scene.boardWidth}, {"depth_in", scene.boardDepth}};
+    j["power"] = {{"emitted_mW", r.emitted},       {"onDetectors_mW", r.onDetectors}, {"absorbed_mW", r.absorbed},
+                  {"leftBench_mW", r.leftBench},   {"sourceRays", r.sourceRays},      {"segments", r.segments.size()},
+                  {"limitReached", r.limitReached}};
+    nlohmann::ordered_json detectors = nlohmann::ordered_json::array();
+    for (const Element& e : scene.elements) {
+        if (e.type != ElemType::Detector) continue;
+        const DetStats& st = statsOf(a, e.id);
+        nlohmann::ordered_json d;
+        d["id"] = e.id;
+        d["name"] = e.name;
+        d["power_mW"] = st.power;
+        d["centroid_mm"] = st.centroid;
+        d["fwhm_mm"] = st.fwhm;
+        d["rmsWidth_mm"] = st.rmsWidth;
+        d["rays"] = st.rays;
+        d["coherent"] = st.coherent;
+        d["beams"] = st.beams;
+        d["visibility"] = st.visibility;
+        d["polarization"] = {{"text", describePolarization(st)},
+                             {"valid", st.polValid},
+                             {"s1", st.s1},
+                             {"s2", st.s2},
+                             {"s3", st.s3},
+                             {"dop", st.dop}};
+        d["spectrumPeak_nm"] = spectrumPeak(st);
+        d["laserBeams"] = detectorBeamsJson(scene, a.beams, e.id);
+        detectors.push_back(std::move(d));
+    }
+    j["detectors"] = std::move(detectors);
+    addBeamsJson(scene, a.beams, j);
+    // Element names come from files; invalid UTF-8 is replaced, not thrown on.
+    return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+}
+
+}  // namespace lf
