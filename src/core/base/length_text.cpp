@@ -25,7 +25,7 @@ constexpr Unit kUnits[] = {
     {"inches", lf::kMmPerInch}, {"inch", lf::kMmPerInch}, {"in", lf::kMmPerInch}, {"\"", lf::kMmPerInch},
     {"feet", lf::kMmPerFoot},   {"foot", lf::kMmPerFoot}, {"ft", lf::kMmPerFoot}, {"'", lf::kMmPerFoot},
     {"mm", 1},              {"cm", 10},           {"um", 0.001},      {"\xC2\xB5m", 0.001},
-    {"micron", 0.001},      {"m", 1000},
+    {"micron", 0.001},      {"thou", kMmPerInch / 1000}, {"m", 1000},
 };
 // clang-format on
 
@@ -224,14 +224,19 @@ bool parseLength(const char* text, double defaultUnitMm, double& out) {
     return true;
 }
 
+PowerUnit powerUnit(double mW) {
+    const double m = std::fabs(mW);
+    if (m >= 1000) return {"W", 0.001};
+    if (m >= 1) return {"mW", 1};
+    if (m >= 0.001) return {"\xC2\xB5W", 1000};
+    return {"nW", 1000000};
+}
+
 std::string fmtPower(double mW) {
-    char buf[48];
-    double m = std::fabs(mW);
-    if (m >= 1000) std::snprintf(buf, sizeof buf, "%.3f W", mW / 1000);
-    else if (m >= 1) std::snprintf(buf, sizeof buf, "%.3f mW", mW);
-    else if (m >= 0.001) std::snprintf(buf, sizeof buf, "%.2f \xC2\xB5W", mW * 1000);
-    else if (m > 0) std::snprintf(buf, sizeof buf, "%.2f nW", mW * 1000000);
-    else return "0 mW";
+    if (!(std::fabs(mW) > 0)) return "0 mW";
+    const PowerUnit unit = powerUnit(mW);
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f %s", unit.perMw > 1 ? 2 : 3, mW * unit.perMw, unit.name);
     dropNegativeZero(buf);
     return buf;
 }
@@ -255,6 +260,48 @@ std::string fmtLenD(double mm, bool inches, int decimalsIn, int decimalsMm) {
     else std::snprintf(buf, sizeof buf, "%.*f mm", decimalsMm, mm);
     dropNegativeZero(buf);
     return buf;
+}
+
+std::string fmtNumber(double v, int digits, int maxDecimals) {
+    if (!std::isfinite(v)) return v < 0 ? "-\xE2\x88\x9E" : "\xE2\x88\x9E";
+    const double m = std::fabs(v);
+    const int magnitude = m > 0 ? int(std::floor(std::log10(m))) : 0;
+    const int decimals = std::clamp(digits - 1 - magnitude, 0, maxDecimals);
+    // Room for the largest double in fixed notation.
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    dropNegativeZero(buf);
+    if (std::strspn(buf, "0.") == std::strlen(buf)) return "0";
+    return buf;
+}
+
+std::string fmtShort(double v, int digits) {
+    std::string text = fmtNumber(v, digits);
+    if (text.find('.') == std::string::npos) return text;
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+std::string fmtLength(double mm, bool inches) {
+    if (!std::isfinite(mm)) return mm < 0 ? "-\xE2\x88\x9E" : "\xE2\x88\x9E";
+    const std::string zero = inches ? "0 in" : "0 mm";
+    // Finer than a tenth of a nanometre means nothing on a bench.
+    constexpr double kZeroMm = 1e-7;
+    if (std::fabs(mm) < kZeroMm) return zero;
+    constexpr int kDigits = 4;
+    const double shown = inches ? mm / kMmPerInch : mm;
+    if (std::fabs(shown) >= 0.1) return fmtNumber(shown, kDigits) + (inches ? " in" : " mm");
+    // Tiny values in the unit's thousandth, to at most 4 decimals of it.
+    const std::string fine = fmtNumber(shown * 1000, kDigits, 4);
+    if (fine == "0") return zero;
+    return fine + (inches ? " thou" : " \xC2\xB5m");
+}
+
+std::string fmtRadius(double mm, bool inches, double boardMm) {
+    constexpr double kFlatBoards = 1e6;
+    if (!std::isfinite(mm) || std::fabs(mm) > kFlatBoards * boardMm) return "\xE2\x88\x9E (flat)";
+    return fmtLength(mm, inches);
 }
 
 }  // namespace lf

@@ -14,10 +14,15 @@ struct FieldInfo {
     std::string key;
     ValueKind kind;
     const FieldRange* range;  // the legal range, or null for fields without one
+    KindSet kinds;            // the element kinds that use it
+    const char* unit;         // of the stored value; empty for a count, a ratio, a choice, a flag or text
+    bool percent;             // a fraction from 0 to 1 that the panel shows in %
 };
 
 // Every field, in file order.
 std::vector<FieldInfo> elementFields();
+// The fields an element of this kind uses, in file order.
+std::vector<FieldInfo> elementFields(ElemType type);
 // The field with this key, or false.
 bool findField(const std::string& key, FieldInfo& out);
 

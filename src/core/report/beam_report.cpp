@@ -1,9 +1,9 @@
 #include "core/report/beam_report.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/base/csv_text.h"
+#include "core/base/length_text.h"
 
 namespace lf {
 
@@ -117,13 +117,11 @@ std::string detectorBeamsText(const BeamTrace& beams, int detectorId) {
     if (it == beams.arrivals.end()) return out;
     for (const BeamArrival& a : it->second) {
         const PlaneFigures &t = a.stop.t, &s = a.stop.s;
-        char buf[512];
-        std::snprintf(buf, sizeof buf,
-                      "  Beam %s\n    1/e\u00b2 radius       %.4g / %.4g mm (bench plane / across)\n"
-                      "    Waist              %.4g / %.4g mm radius, %.6g / %.6g mm ahead\n",
-                      beams.branches[size_t(a.branch)].label.c_str(), t.radius, s.radius, t.waistRadius, s.waistRadius,
-                      t.waistDistance, s.waistDistance);
-        out += buf;
+        const auto mm = [](double v) { return fmtLength(v, false); };
+        out += "  Beam " + beams.branches[size_t(a.branch)].label + "\n";
+        out += "    1/e\u00b2 radius       " + mm(t.radius) + " / " + mm(s.radius) + " (bench plane / across)\n";
+        out += "    Waist              " + mm(t.waistRadius) + " / " + mm(s.waistRadius) + " radius, " +
+               mm(t.waistDistance) + " / " + mm(s.waistDistance) + " ahead\n";
     }
     return out;
 }

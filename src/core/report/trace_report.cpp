@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/base/length_text.h"
 #include "core/model/polarization.h"
 #include "core/report/beam_report.h"
 #include "core/report/polarization_text.h"
@@ -37,10 +38,10 @@ const DetStats& statsOf(const BenchAnalysis& a, int id) {
 std::string traceReportText(const Scene& scene, const BenchAnalysis& a) {
     const TraceResult& r = a.trace;
     std::string out;
-    out += line("Emitted           %.6g mW", r.emitted);
-    out += line("On detectors      %.6g mW  (%.1f %%)", r.onDetectors, share(r.onDetectors, r.emitted));
-    out += line("Absorbed / lost   %.6g mW  (%.1f %%)", r.absorbed, share(r.absorbed, r.emitted));
-    out += line("Leaves the bench  %.6g mW  (%.1f %%)", r.leftBench, share(r.leftBench, r.emitted));
+    out += line("Emitted           %s mW", fmtNumber(r.emitted, 6).c_str());
+    out += line("On detectors      %s mW  (%.1f %%)", fmtNumber(r.onDetectors, 6).c_str(), share(r.onDetectors, r.emitted));
+    out += line("Absorbed / lost   %s mW  (%.1f %%)", fmtNumber(r.absorbed, 6).c_str(), share(r.absorbed, r.emitted));
+    out += line("Leaves the bench  %s mW  (%.1f %%)", fmtNumber(r.leftBench, 6).c_str(), share(r.leftBench, r.emitted));
     out += line("Source rays       %d", r.sourceRays);
     out += line("Ray segments      %zu%s", r.segments.size(), r.limitReached ? "  (limit reached)" : "");
     for (const Element& e : scene.elements) {

@@ -38,6 +38,7 @@ const LengthCase kLengths[] = {
     {"1 um", 0.001, 0.001},
     {"1 \xC2\xB5m", 0.001, 0.001},
     {"1 micron", 0.001, 0.001},
+    {"2.2 thou", 0.05588, 0.05588},  // as the read-outs show small inch lengths
     {"1/4 in", 6.35, 6.35},
     {"1/4", 6.35, 0.25},
     {"4 in / 2", 50.8, 50.8},
@@ -179,4 +180,65 @@ TEST(LengthText, FiguresThatRoundToZeroHaveNoMinusSign) {
         EXPECT_STREQ(buf, c.out) << c.in;
     }
     EXPECT_EQ(lf::fmtPower(-1e-12), "0.00 nW");
+}
+
+// Read-outs in both units: tiny lengths scaled, huge radii flat, never an exponent.
+TEST(LengthText, FormatsReadoutsWithoutExponents) {
+    const double board = 24 * 25.4;
+    const struct {
+        double mm;
+        const char* inches;
+        const char* millimetres;
+    } cases[] = {
+        {25.4, "1.000 in", "25.40 mm"},
+        {527.3, "20.76 in", "527.3 mm"},
+        {-2.65, "-0.1043 in", "-2.650 mm"},
+        {0.056, "2.205 thou", "56.00 \xC2\xB5m"},
+        {0.0012, "0.0472 thou", "1.200 \xC2\xB5m"},
+        {0.2, "7.874 thou", "0.2000 mm"},
+        {-3.90897e-08, "0 in", "0 mm"},
+        {0, "0 in", "0 mm"},
+        {2e-7, "0 in", "0.0002 \xC2\xB5m"},
+        {1.6e15, "62992125984252 in", "1600000000000000 mm"},
+        {INFINITY, "\xE2\x88\x9E", "\xE2\x88\x9E"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lf::fmtLength(c.mm, true), c.inches) << c.mm << " mm in inches";
+        EXPECT_EQ(lf::fmtLength(c.mm, false), c.millimetres) << c.mm << " mm in mm";
+        for (bool inches : {true, false})
+            EXPECT_EQ(lf::fmtLength(c.mm, inches).find('e'), std::string::npos) << c.mm << " has an exponent";
+    }
+
+    // Radii: flat beyond a million boards, as a length below that.
+    const struct {
+        double mm;
+        const char* inches;
+        const char* millimetres;
+    } radii[] = {
+        {1.6e15, "\xE2\x88\x9E (flat)", "\xE2\x88\x9E (flat)"},
+        {-INFINITY, "\xE2\x88\x9E (flat)", "\xE2\x88\x9E (flat)"},
+        {NAN, "\xE2\x88\x9E (flat)", "\xE2\x88\x9E (flat)"},
+        {1e6 * board * 1.01, "\xE2\x88\x9E (flat)", "\xE2\x88\x9E (flat)"},
+        {1e6 * board * 0.99, "23760000 in", "603504000 mm"},
+        {-1234.7, "-48.61 in", "-1235 mm"},
+    };
+    for (const auto& c : radii) {
+        EXPECT_EQ(lf::fmtRadius(c.mm, true, board), c.inches) << c.mm << " mm radius in inches";
+        EXPECT_EQ(lf::fmtRadius(c.mm, false, board), c.millimetres) << c.mm << " mm radius in mm";
+    }
+}
+
+TEST(LengthText, FormatsNumbersWithoutExponents) {
+    const struct {
+        double v;
+        int digits;
+        const char* text;
+    } cases[] = {
+        {4.657571234, 6, "4.65757"}, {1e-12, 6, "0"},       {-1e-12, 6, "0"},        {1.5e-7, 3, "0.000000150"},
+        {1e20, 3, "100000000000000000000"}, {-45.5, 4, "-45.50"}, {0, 4, "0"}, {INFINITY, 4, "\xE2\x88\x9E"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lf::fmtNumber(c.v, c.digits), c.text) << c.v;
+    EXPECT_EQ(lf::fmtShort(-45.5, 6), "-45.5");
+    EXPECT_EQ(lf::fmtShort(5.0000000001, 6), "5");
+    EXPECT_EQ(lf::fmtShort(1500, 3), "1500");
 }
