@@ -1,6 +1,7 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "core/base/length_text.h"
 #include "core/model/element_fields.h"
 
 void App::drawSweep() {
@@ -24,5 +25,7 @@ void App::applySweepPoint(const SweepApply& point) {
         window.status = "Could not apply the point: " + (e ? error : std::string("the element is gone"));
         return;
     }
-    window.status = "Applied " + e->name + "." + point.field + " = " + lf::formatDouble(point.value);
+    lf::FieldInfo field;
+    const std::string unit = lf::findField(point.field, field) && *field.unit ? std::string(" ") + field.unit : "";
+    window.status = "Applied " + e->name + "." + point.field + " = " + lf::fmtShort(point.value, 10) + unit;
 }

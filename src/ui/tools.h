@@ -52,11 +52,13 @@ struct PlaceBy {
     bool alongAxis = true;
 };
 
-// "Place for a waist at\u2026": the target chosen for a lens and what its last move said.
+// "Place for a waist at\u2026": the target chosen for a lens and what its last
+// move did. The move is kept as numbers, so that its text follows the units.
 struct WaistPlacing {
     lf::WaistTarget target;
     int lensId = 0;
-    std::string message;
+    lf::WaistPlacement last;
+    std::string message;  // the last move in words, in the units shown
 };
 
 // The editing tools: canvas tool and grid, placement, drag and measure, typed

@@ -39,7 +39,8 @@ std::string traceReportText(const Scene& scene, const BenchAnalysis& a) {
     const TraceResult& r = a.trace;
     std::string out;
     out += line("Emitted           %s mW", fmtNumber(r.emitted, 6).c_str());
-    out += line("On detectors      %s mW  (%.1f %%)", fmtNumber(r.onDetectors, 6).c_str(), share(r.onDetectors, r.emitted));
+    out += line("On detectors      %s mW  (%.1f %%)", fmtNumber(r.onDetectors, 6).c_str(),
+                share(r.onDetectors, r.emitted));
     out += line("Absorbed / lost   %s mW  (%.1f %%)", fmtNumber(r.absorbed, 6).c_str(), share(r.absorbed, r.emitted));
     out += line("Leaves the bench  %s mW  (%.1f %%)", fmtNumber(r.leftBench, 6).c_str(), share(r.leftBench, r.emitted));
     out += line("Source rays       %d", r.sourceRays);

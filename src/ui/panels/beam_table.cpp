@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "core/base/length_text.h"
 #include "ui/draw/colors.h"
-#include "ui/panels/beam_figures.h"
 #include "ui/panels/prop_rows.h"
 
 namespace {
@@ -28,19 +28,18 @@ void branchRows(const lf::Scene& scene, int& selectedId, const lf::BeamTrace& be
         ImGui::PushID(int(k));
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
-        if (ImGui::Selectable(e ? e->name.c_str() : "?", s.elementId == selectedId,
-                              ImGuiSelectableFlags_SpanAllColumns))
+        if (nameCell(e ? e->name : "?", s.elementId == selectedId, ImGuiSelectableFlags_SpanAllColumns))
             selectedId = s.elementId;
         ImGui::TableNextColumn();
-        ImGui::TextUnformatted(beamLength(s.distance, rows.inches).c_str());
+        ImGui::TextUnformatted(lf::fmtLength(s.distance, rows.inches).c_str());
         ImGui::TableNextColumn();
-        ImGui::TextUnformatted(beamLength(s.t.radius, rows.inches).c_str());
+        ImGui::TextUnformatted(lf::fmtLength(s.t.radius, rows.inches).c_str());
         ImGui::TableNextColumn();
-        ImGui::TextUnformatted(beamLength(s.s.radius, rows.inches).c_str());
+        ImGui::TextUnformatted(lf::fmtLength(s.s.radius, rows.inches).c_str());
         ImGui::TableNextColumn();
         if (const lf::BeamClip* clip = clipAt(beams, int(index), s.elementId)) {
-            ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(colors::kClipWarning), "%.3g %% lost",
-                               100 * clip->lostFraction);
+            ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(colors::kClipWarning), "%s %% lost",
+                               lf::fmtNumber(100 * clip->lostFraction, 3).c_str());
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", clip->text.c_str());
         }
         ImGui::PopID();
@@ -64,6 +63,7 @@ void beamTab(const lf::Scene& scene, int& selectedId, const lf::BeamTrace& beams
                                   ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_ScrollY;
     if (ImGui::BeginTable("bt", 5, flags)) {
         ImGui::TableSetupScrollFreeze(0, 1);
+        // Names and headers too long for their column are cut with "…" and show whole on hover.
         ImGui::TableSetupColumn("Element", ImGuiTableColumnFlags_WidthStretch, 3.0f);
         ImGui::TableSetupColumn("Along beam", ImGuiTableColumnFlags_WidthStretch, 1.8f);
         ImGui::TableSetupColumn("Radius (bench)", ImGuiTableColumnFlags_WidthStretch, 1.8f);

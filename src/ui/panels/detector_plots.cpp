@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "core/base/length_text.h"
 #include "core/base/units.h"
 #include "core/model/spectrum.h"
+#include "ui/draw/plot_axes.h"
 
 namespace {
 
 const float kPictureHeight = 44;
 const float kProfileHeight = 60;
 const float kSpectrumHeight = 64;
+// The logarithmic spectrum spans four decades below its top.
+const int kSpectrumDecades = 4;
 
 // Largest value of v over the cells of a span.
 float spanMax(const std::vector<float>& v, CellSpan span) {
@@ -43,7 +47,7 @@ CellSpan columnCells(int column, float w, int cells) {
 float spectrumHeight(double k, double scale, bool logAxis) {
     if (k <= 0) return 0;
     if (!logAxis) return float(std::min(k / scale, 1.0));
-    const double h = 1 + std::log10(k / scale) / 4;
+    const double h = 1 + std::log10(k / scale) / kSpectrumDecades;
     return h > 0 ? float(h) : 0.0f;
 }
 
@@ -71,7 +75,7 @@ void sensorPicture(const lf::DetStats& st, float w, float colMax, float s) {
     ImGui::Dummy(ImVec2(w, kPictureHeight * s));
 }
 
-void profilePlot(const lf::DetStats& st, float w, float profMax, float s) {
+void profilePlot(const lf::DetStats& st, float w, float profMax, double cellMm, bool inches, float s, ImFont* font) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float h = kProfileHeight * s;
     const ImVec2 p0 = ImGui::GetCursorScreenPos();
@@ -88,6 +92,12 @@ void profilePlot(const lf::DetStats& st, float w, float profMax, float s) {
             if (c > 0) dl->AddLine(prev, pt, colors::kAccent, 1.4f);
             prev = pt;
         }
+        // The axis spans the curve's own height, in power per shown length.
+        const double top = profMax / cellMm * (inches ? lf::kMmPerInch : 1);
+        const lf::PowerUnit unit = lf::powerUnit(top);
+        const std::string per = std::string(unit.name) + (inches ? "/in" : "/mm");
+        drawValueAxis(dl, ImVec2(p0.x, p1.y - 3 - (h - 8)), ImVec2(p1.x, p1.y - 3), {0, top * unit.perMw}, per.c_str(),
+                      font);
     } else {
         const char* text = "No light reaches this detector";
         const ImVec2 ts = ImGui::CalcTextSize(text);
@@ -97,7 +107,7 @@ void profilePlot(const lf::DetStats& st, float w, float profMax, float s) {
     ImGui::Dummy(ImVec2(w, h + 1));
 }
 
-void spectrumPlot(const lf::DetStats& st, float w, double scale, bool logAxis, float s) {
+void spectrumPlot(const lf::DetStats& st, float w, double scale, bool logAxis, float s, ImFont* font) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float h = kSpectrumHeight * s;
     const ImVec2 p0 = ImGui::GetCursorScreenPos();
@@ -148,6 +158,11 @@ void spectrumPlot(const lf::DetStats& st, float w, double scale, bool logAxis, f
                 dl->AddLine(ImVec2(x + 0.5f, base), ImVec2(x + 0.5f, lineTop), colors::kSpectrumOutline, 1.2f);
         }
         closeOutline(p0.x + columns);
+        const lf::PowerUnit unit = lf::powerUnit(scale);
+        const std::string per = std::string(unit.name) + "/nm";
+        const ImVec2 a0(p0.x, base - (h - 6)), a1(p1.x, base);
+        if (logAxis) drawLogAxis(dl, a0, a1, scale * unit.perMw, kSpectrumDecades, per.c_str(), font);
+        else drawValueAxis(dl, a0, a1, {0, scale * unit.perMw}, per.c_str(), font);
     }
     dl->AddRect(p0, p1, colors::kFrame, 3, 0, 1);
     ImGui::Dummy(ImVec2(w, h));

@@ -9,6 +9,7 @@
 
 #include "core/base/length_text.h"
 #include "core/base/units.h"
+#include "core/model/board_grid.h"
 #include "core/model/polarization.h"
 #include "core/report/polarization_text.h"
 #include "ui/panels/beam_figures.h"
@@ -34,7 +35,10 @@ struct WindowContext {
     DisplayPrefs& display;
     double emitted;  // by every source, mW
     const lf::BeamTrace& beams;
+    double boardMm;  // the board's longer side
 };
+
+double boardSide(const lf::Scene& scene) { return std::max(lf::boardWidthMm(scene), lf::boardDepthMm(scene)); }
 
 // The brightest light any detector receives, for the shared brightness scale.
 struct Peaks {
@@ -100,7 +104,7 @@ void spectrumSection(const WindowContext& ctx, const lf::DetStats& st, const Pea
 
     double scale = spectralPeak(st);
     if (ctx.display.sharedDetectorScale && peaks.spectralDensity > 0) scale = peaks.spectralDensity;
-    spectrumPlot(st, w, scale, ctx.display.logSpectrum, s);
+    spectrumPlot(st, w, scale, ctx.display.logSpectrum, s, ctx.look.fontSmall);
     wavelengthScale(st.specMin, st.specMax, w, ctx.look.fontSmall);
 }
 
@@ -127,7 +131,7 @@ void perWavelengthTable(const WindowContext& ctx, const lf::DetStats& st) {
             ImGui::SameLine();
             ImGui::Text("%.1f nm", row.wavelength);
             ImGui::TableNextColumn();
-            ImGui::TextUnformatted(lf::fmtLenD(row.centroid, rows.inches, 4, 3).c_str());
+            ImGui::TextUnformatted(lf::fmtLength(row.centroid, rows.inches).c_str());
             ImGui::TableNextColumn();
             ImGui::TextUnformatted(lf::fmtPower(row.power).c_str());
         }
@@ -149,7 +153,7 @@ void moreSection(const WindowContext& ctx, const lf::Element& e, const lf::DetSt
     }
     const double perUnit = st.peakIrradiance * (rows.inches ? lf::kMmPerInch : 1);
     infoRow(rows, "Peak irradiance", "%s / %s", lf::fmtPower(perUnit).c_str(), rows.inches ? "in" : "mm");
-    infoRow(rows, "RMS width", "%s", lf::fmtLenD(st.rmsWidth, rows.inches, 4, 3).c_str());
+    infoRow(rows, "RMS width", "%s", lf::fmtLength(st.rmsWidth, rows.inches).c_str());
     infoRow(rows, "Rays received", "%d", st.rays);
     if (st.rays != 0) {
         if (st.wlMax - st.wlMin < 0.05) infoRow(rows, "Wavelength", "%.1f nm", st.wlMin);
@@ -202,18 +206,18 @@ bool detectorContents(const WindowContext& ctx, const lf::Element& e, const lf::
     } else {
         ImGui::Dummy(ImVec2(w, 4));
     }
-    profilePlot(st, w, profMax, s);
+    profilePlot(st, w, profMax, cell, rows.inches, s, ctx.look.fontSmall);
     positionScale(ctx, e, st, w);
     if (!st.spectrum.empty() && st.power > 0) spectrumSection(ctx, st, peaks, w);
 
     ImGui::Separator();
     infoRow(rows, "Power received", "%s", lf::fmtPower(st.power).c_str());
     interferenceRow(rows, st);
-    infoRow(rows, "Centroid", "%s", lf::fmtLenD(st.centroid, rows.inches, 4, 3).c_str());
-    infoRow(rows, "FWHM", "%s", lf::fmtLenD(st.fwhm, rows.inches, 4, 3).c_str());
+    infoRow(rows, "Centroid", "%s", lf::fmtLength(st.centroid, rows.inches).c_str());
+    infoRow(rows, "FWHM", "%s", lf::fmtLength(st.fwhm, rows.inches).c_str());
     if (st.coherent && st.beams > 1) infoRow(rows, "Fringe visibility", "%.2f", st.visibility);
     infoRow(rows, "Polarization", "%s", lf::describePolarization(st).c_str());
-    detectorBeamRows(rows, ctx.beams, e.id);
+    detectorBeamRows(rows, ctx.beams, e.id, ctx.boardMm);
     moreSection(ctx, e, st);
     return exportCsvButton();
 }
@@ -253,7 +257,7 @@ int detectorStrip(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, st
                   std::set<int>& placedWindows, const RowStyle& rows, const PanelLook& look) {
     const Peaks peaks = prepare(scene, trace);
     const float s = look.uiScale;
-    const WindowContext ctx{rows, look, display, trace.result.emitted, trace.beams};
+    const WindowContext ctx{rows, look, display, trace.result.emitted, trace.beams, boardSide(scene)};
     int exportId = 0;
     const float cardW = 300 * s;
     const float cardH = std::max(80 * s, ImGui::GetContentRegionAvail().y);
@@ -289,7 +293,7 @@ int detectorWindows(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, 
                     std::set<int>& floating, const View& view, const RowStyle& rows, const PanelLook& look) {
     const Peaks peaks = prepare(scene, trace);
     const float s = look.uiScale;
-    const WindowContext ctx{rows, look, display, trace.result.emitted, trace.beams};
+    const WindowContext ctx{rows, look, display, trace.result.emitted, trace.beams, boardSide(scene)};
     int exportId = 0;
     const ImVec2 firstSize(310 * s, 420 * s);
 

@@ -117,7 +117,6 @@ void beamSplitterRows(const RowStyle& rows, lf::Element& e) {
 // In-band wavelengths stand full height and bright, the rest low and dim.
 void bandStrip(const lf::Element& e, float uiScale, ImFont* fontSmall) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const float startX = ImGui::GetCursorPosX();
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const float w = ImGui::GetContentRegionAvail().x;
     const float h = 22 * uiScale;
@@ -133,7 +132,7 @@ void bandStrip(const lf::Element& e, float uiScale, ImFont* fontSmall) {
         dl->AddRectFilled(ImVec2(p.x + l, top), ImVec2(p.x + l + 1, p.y + h), col);
     }
     ImGui::Dummy(ImVec2(w, h));
-    plotRangeLabels(fontSmall, startX, w, "350 nm", "800 nm");
+    axisUnderPlot(fontSmall, w, kStripFromNm, kStripFromNm + kStripSpanNm, "nm");
 }
 
 void bandEditor(lf::Element& e, float uiScale) {

@@ -1,18 +1,30 @@
 #include "ui/panels/prop_rows.h"
 #include "ui/draw/colors.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdarg>
 
 #include "core/model/spectrum.h"
+#include "ui/draw/elide_text.h"
+#include "ui/draw/plot_axes.h"
 
-namespace {}  // namespace
+namespace {
+
+// On the label's line at the value column; a label longer than its column
+// pushes the value on rather than running into it.
+void besideLabel(const RowStyle& rows) {
+    const float labelEnd = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + ImGui::GetScrollX();
+    ImGui::SameLine(std::max(rows.labelW, labelEnd + ImGui::GetStyle().ItemSpacing.x));
+}
+
+}  // namespace
 
 void rowLabel(const RowStyle& rows, const char* label, const char* tooltip) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(label);
     if (tooltip && ImGui::IsItemHovered(ImGuiHoveredFlags_DelayNormal)) ImGui::SetTooltip("%s", tooltip);
-    ImGui::SameLine(rows.labelW);
+    besideLabel(rows);
     ImGui::SetNextItemWidth(-FLT_MIN);
 }
 
@@ -67,7 +79,7 @@ bool propPct(const RowStyle& rows, const char* label, double* v, const char* too
 
 void infoRow(const RowStyle& rows, const char* label, const char* fmt, ...) {
     ImGui::TextDisabled("%s", label);
-    ImGui::SameLine(rows.labelW);
+    besideLabel(rows);
     va_list args;
     va_start(args, fmt);
     ImGui::TextV(fmt, args);
@@ -89,10 +101,17 @@ void swatch(double wavelengthNm) {
                        ImGuiColorEditFlags_NoTooltip | ImGuiColorEditFlags_NoBorder, ImVec2(side, side));
 }
 
-void plotRangeLabels(ImFont* font, float startX, float w, const char* lo, const char* hi) {
-    ImGui::PushFont(font);
-    ImGui::TextDisabled("%s", lo);
-    ImGui::SameLine(startX + w - ImGui::CalcTextSize(hi).x);
-    ImGui::TextDisabled("%s", hi);
-    ImGui::PopFont();
+void axisUnderPlot(ImFont* font, float w, double lo, double hi, const char* unit) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const AxisRange axis = axisRange(lo, hi);
+    ImGui::Dummy(ImVec2(w, drawBottomAxis(ImGui::GetWindowDrawList(), at.x, at.x + w, at.y, axis, unit, font)));
+}
+
+bool nameCell(const std::string& name, bool selected, ImGuiSelectableFlags flags) {
+    const TextWidth width = [](const std::string& t) { return ImGui::CalcTextSize(t.c_str()).x; };
+    const std::string shown = elideEnd(name, ImGui::GetContentRegionAvail().x, width);
+    const std::string label = shown == name ? name : shown + "###" + name;
+    const bool clicked = ImGui::Selectable(label.c_str(), selected, flags);
+    if (shown != name) ImGui::SetItemTooltip("%s", name.c_str());
+    return clicked;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <imgui.h>
 
+#include <string>
+
 #include "core/model/field_ranges.h"
 #include "ui/panels/row_style.h"
 
@@ -33,12 +35,16 @@ bool enumCombo(const char* id, Enum* v, const char* items) {
 // A read-only row: the label greyed, then the formatted text.
 void infoRow(const RowStyle& rows, const char* label, const char* fmt, ...) IM_FMTARGS(3);
 
+// A row's name in a table cell, cut to its column with "…" and then whole in
+// a tooltip. The name stays the row's id, so a row keeps its identity while cut.
+bool nameCell(const std::string& name, bool selected, ImGuiSelectableFlags flags = 0);
+
 // A spaced, orange-titled separator.
 void section(const char* title);
 
 // A small square in the colour of a wavelength.
 void swatch(double wavelengthNm);
 
-// Two grey labels in font under a plot of width w that starts at window x
-// startX: lo at the left edge, hi right-aligned.
-void plotRangeLabels(ImFont* font, float startX, float w, const char* lo, const char* hi);
+// The value axis under a plot w pixels wide just drawn, from lo to hi, with
+// round ticks and the unit on the last label.
+void axisUnderPlot(ImFont* font, float w, double lo, double hi, const char* unit);

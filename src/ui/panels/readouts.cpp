@@ -7,7 +7,6 @@
 #include "core/base/units.h"
 #include "core/model/geometry.h"
 #include "ui/draw/colors.h"
-#include "ui/draw/elide_text.h"
 #include "ui/panels/beam_table.h"
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"
@@ -32,17 +31,6 @@ void powerBar(const lf::TraceResult& r, float s) {
     dl->AddRectFilled(o, o + ImVec2(widthOf(r.onDetectors + r.absorbed), h), colors::kBarAbsorbed, 3);
     dl->AddRectFilled(o, o + ImVec2(widthOf(r.onDetectors), h), colors::kAccent, 3);
     ImGui::Dummy(ImVec2(w, h + 8));
-}
-
-// A row's name, cut to its column with "…" and then whole in a tooltip. The
-// name stays the row's id, so a row keeps its identity while cut.
-bool nameCell(const std::string& name, bool selected, ImGuiSelectableFlags flags = 0) {
-    const TextWidth width = [](const std::string& t) { return ImGui::CalcTextSize(t.c_str()).x; };
-    const std::string shown = elideEnd(name, ImGui::GetContentRegionAvail().x, width);
-    const std::string label = shown == name ? name : shown + "###" + name;
-    const bool clicked = ImGui::Selectable(label.c_str(), selected, flags);
-    if (shown != name) ImGui::SetItemTooltip("%s", name.c_str());
-    return clicked;
 }
 
 }  // namespace
@@ -86,7 +74,7 @@ ReadoutsExport readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache
                     ImGui::TableNextColumn();
                     ImGui::TextUnformatted(lf::fmtPower(st.power).c_str());
                     ImGui::TableNextColumn();
-                    ImGui::TextUnformatted(lf::fmtLenD(st.rmsWidth, rows.inches, 4, 3).c_str());
+                    ImGui::TextUnformatted(lf::fmtLength(st.rmsWidth, rows.inches).c_str());
                     ImGui::TableNextColumn();
                     ImGui::Checkbox("##w", &e.showWindow);
                     ImGui::PopID();

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "core/model/scene.h"
@@ -169,7 +168,6 @@ void lineEditor(const RowStyle& rows, lf::Element& e, float uiScale) {
 
 void spectrumPlot(const lf::Element& e, float uiScale, ImFont* fontSmall) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const float startX = ImGui::GetCursorPosX();
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const float w = ImGui::GetContentRegionAvail().x;
     const float h = 38 * uiScale;
@@ -199,10 +197,7 @@ void spectrumPlot(const lf::Element& e, float uiScale, ImFont* fontSmall) {
     dl->AddRect(p, ImVec2(p.x + w, p.y + h), colors::kFrame, 3, 0, 1);
     ImGui::Dummy(ImVec2(w, h));
 
-    char lo[32], hi[32];
-    std::snprintf(lo, sizeof lo, "%.0f nm", e.bbMin);
-    std::snprintf(hi, sizeof hi, "%.0f nm", e.bbMax);
-    plotRangeLabels(fontSmall, startX, w, lo, hi);
+    axisUnderPlot(fontSmall, w, e.bbMin, e.bbMax, "nm");
 }
 
 void spectrumRows(const PropertyContext& ctx, lf::Element& e) {

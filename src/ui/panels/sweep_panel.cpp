@@ -5,19 +5,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "core/base/length_text.h"
 #include "core/model/element_fields.h"
 #include "ui/draw/colors.h"
+#include "ui/draw/plot_axes.h"
 
 namespace {
 
 const lf::Element* elementOf(const lf::Scene& scene, int id) { return id ? scene.find(id) : nullptr; }
 
 // A combo over the elements that pass `keep`; the choice falls back to the
-// first of them when it is gone.
+// first of them when it is gone. True when the choice changed.
 template <class Keep>
-void elementCombo(const char* label, const lf::Scene& scene, int& id, Keep keep) {
+bool elementCombo(const char* label, const lf::Scene& scene, int& id, Keep keep) {
+    const int before = id;
     const lf::Element* chosen = elementOf(scene, id);
     if (!chosen || !keep(*chosen)) {
         id = 0;
@@ -28,30 +33,52 @@ void elementCombo(const char* label, const lf::Scene& scene, int& id, Keep keep)
                 break;
             }
     }
-    if (!ImGui::BeginCombo(label, chosen && id ? chosen->name.c_str() : "(none)")) return;
-    for (const lf::Element& e : scene.elements) {
-        if (!keep(e)) continue;
-        ImGui::PushID(e.id);
-        if (ImGui::Selectable(e.name.c_str(), e.id == id)) id = e.id;
-        ImGui::PopID();
+    if (ImGui::BeginCombo(label, chosen && id ? chosen->name.c_str() : "(none)")) {
+        for (const lf::Element& e : scene.elements) {
+            if (!keep(e)) continue;
+            ImGui::PushID(e.id);
+            if (ImGui::Selectable(e.name.c_str(), e.id == id)) id = e.id;
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
     }
-    ImGui::EndCombo();
+    return id != before;
 }
 
-// The numeric fields a sweep can vary.
-std::vector<lf::FieldInfo> sweepableFields() {
-    std::vector<lf::FieldInfo> out;
-    for (lf::FieldInfo& f : lf::elementFields())
-        if ((f.kind == lf::ValueKind::Double || f.kind == lf::ValueKind::Int) && f.key != "id" && f.key != "type")
-            out.push_back(std::move(f));
-    return out;
+// "angle (deg)", or the key alone for a count, a ratio or a choice.
+std::string fieldLabel(const lf::FieldInfo& f) { return *f.unit ? f.key + " (" + f.unit + ")" : f.key; }
+
+// The field of the chosen element's kind; the first of them stands in for
+// one the kind does not have. True when the choice changed.
+bool fieldCombo(const lf::Element* e, std::string& field) {
+    const std::vector<lf::FieldInfo> fields = e ? sweepableFields(e->type) : std::vector<lf::FieldInfo>{};
+    const auto chosen =
+        std::find_if(fields.begin(), fields.end(), [&](const lf::FieldInfo& f) { return f.key == field; });
+    bool changed = false;
+    if (chosen == fields.end() && !fields.empty()) {
+        field = fields.front().key;
+        changed = true;
+    }
+    const std::string shown = chosen != fields.end() ? fieldLabel(*chosen) : field;
+    if (!ImGui::BeginCombo("Field", shown.c_str())) return changed;
+    for (const lf::FieldInfo& f : fields)
+        if (ImGui::Selectable(fieldLabel(f).c_str(), f.key == field)) {
+            changed = changed || f.key != field;
+            field = f.key;
+        }
+    ImGui::EndCombo();
+    return changed;
 }
 
-void fieldCombo(std::string& field) {
-    if (!ImGui::BeginCombo("Field", field.c_str())) return;
-    for (const lf::FieldInfo& f : sweepableFields())
-        if (ImGui::Selectable(f.key.c_str(), f.key == field)) field = f.key;
-    ImGui::EndCombo();
+double currentValue(const lf::Element& e, const std::string& key) {
+    std::string text;
+    return lf::readField(e, key, text) ? std::strtod(text.c_str(), nullptr) : 0.0;
+}
+
+// The unit a detector figure carries in its name, after the last "_".
+std::string figureUnit(const std::string& name) {
+    const size_t cut = name.rfind('_');
+    return cut == std::string::npos ? std::string() : name.substr(cut + 1);
 }
 
 // The grid text of the setup, as the command line takes it; the element by
@@ -81,64 +108,114 @@ void startRun(const lf::Scene& scene, SweepPanelState& state, const lf::SweepOpt
     state.picked = -1;
 }
 
-// The figure against the field, with the chosen point marked; a click picks
-// the nearest point.
-void plot(SweepPanelState& state, const PanelLook& look) {
+// The plotted figure and the field it is plotted against.
+struct PlotColumns {
+    size_t field = 1, figure = 0;
+    std::string fieldUnit, figureUnit;
+};
+
+// The figure against the field on labelled axes, with the point under the
+// mouse and the chosen one marked; a click picks the nearest point.
+void plot(SweepPanelState& state, const PlotColumns& c, const PanelLook& look) {
     const lf::SweepTable& t = state.result;
-    // After the point and the field come each detector's figures in turn.
-    const size_t figures = lf::detectorFigureNames().size();
-    const size_t column = 2 + size_t(state.resultSetup.detector) * figures + size_t(state.resultSetup.figure);
-    if (column >= t.columns.size()) {
-        ImGui::TextDisabled("The bench has no detector to read.");
-        return;
-    }
     double lo = INFINITY, hi = -INFINITY;
+    size_t firstRow = t.rows(), lastRow = 0;
     for (size_t r = 0; r < t.rows(); ++r) {
-        const double v = t.at(r, column);
+        const double v = t.at(r, c.figure);
         if (!std::isfinite(v)) continue;
         lo = std::min(lo, v);
         hi = std::max(hi, v);
+        firstRow = std::min(firstRow, r);
+        lastRow = r;
     }
     if (!(hi >= lo)) {
         ImGui::TextDisabled("No point gave this figure.");
         return;
     }
-    if (hi == lo) {
-        hi += 1;
-        lo -= 1;
-    }
-    const double x0 = t.at(0, 1), x1 = t.at(t.rows() - 1, 1);
+    const AxisRange yAxis = axisRange(lo, hi);
+    const double x0 = t.at(0, c.field), x1 = t.at(t.rows() - 1, c.field);
+    const AxisRange xAxis = axisRange(std::min(x0, x1), std::max(x0, x1));
 
-    const ImVec2 size(ImGui::GetContentRegionAvail().x, 160 * look.uiScale);
+    const float s = look.uiScale;
+    const ImVec2 size(std::max(ImGui::GetContentRegionAvail().x, 40.0f), 160 * s);
     const ImVec2 p0 = ImGui::GetCursorScreenPos();
-    ImGui::InvisibleButton("##plot", ImVec2(std::max(size.x, 40.0f), size.y));
+    ImGui::InvisibleButton("##plot", size);
+    const bool hovered = ImGui::IsItemHovered(), clicked = ImGui::IsItemClicked();
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const ImVec2 p1(p0.x + std::max(size.x, 40.0f), p0.y + size.y);
-    dl->AddRect(p0, p1, colors::kFrame);
-    auto at = [&](size_t r) {
-        const double fx = x1 == x0 ? 0.5 : (t.at(r, 1) - x0) / (x1 - x0);
-        const double fy = (t.at(r, column) - lo) / (hi - lo);
-        return ImVec2(p0.x + float(fx) * (p1.x - p0.x), p1.y - float(fy) * (p1.y - p0.y));
+    const ImVec2 p1 = p0 + size;
+    dl->AddRectFilled(p0, p1, colors::kPlotArea, 3);
+    // A little room above and below the curve, so that its ends stay off the frame.
+    const float pad = 6 * s;
+    drawValueAxis(dl, p0 + ImVec2(0, pad), p1 - ImVec2(0, pad), yAxis, c.figureUnit.c_str(), look.fontSmall);
+    const auto at = [&](size_t r) {
+        const double fx = axisFraction(xAxis, t.at(r, c.field));
+        const double fy = yAxis.flat ? 0.5 : axisFraction(yAxis, t.at(r, c.figure));
+        return ImVec2(p0.x + float(fx) * size.x, p1.y - pad - float(fy) * (size.y - 2 * pad));
     };
     for (size_t r = 1; r < t.rows(); ++r)
-        if (std::isfinite(t.at(r - 1, column)) && std::isfinite(t.at(r, column)))
-            dl->AddLine(at(r - 1), at(r), colors::kAccent, 1.5f * look.uiScale);
-    if (ImGui::IsItemClicked()) {
+        if (std::isfinite(t.at(r - 1, c.figure)) && std::isfinite(t.at(r, c.figure)))
+            dl->AddLine(at(r - 1), at(r), colors::kAccent, 1.5f * s);
+    dl->AddRect(p0, p1, colors::kFrame, 3);
+    ImGui::Dummy(ImVec2(size.x, drawBottomAxis(dl, p0.x, p1.x, p1.y, xAxis, c.fieldUnit.c_str(), look.fontSmall)));
+
+    // The traced point nearest the mouse along the field.
+    state.hovered = -1;
+    if (hovered) {
         const float mx = ImGui::GetIO().MousePos.x;
         float best = INFINITY;
         for (size_t r = 0; r < t.rows(); ++r)
-            if (std::isfinite(t.at(r, column)) && std::fabs(at(r).x - mx) < best) {
+            if (std::isfinite(t.at(r, c.figure)) && std::fabs(at(r).x - mx) < best) {
                 best = std::fabs(at(r).x - mx);
-                state.picked = int(r);
+                state.hovered = int(r);
             }
     }
+    const auto value = [](double v, const std::string& unit) {
+        return lf::fmtShort(v, 6) + (unit.empty() ? "" : " " + unit);
+    };
+    if (state.hovered >= 0) {
+        const size_t r = size_t(state.hovered);
+        dl->AddCircle(at(r), 5 * s, colors::kBoxText, 0, 1.5f);
+        ImGui::SetTooltip("%s = %s\n%s = %s", t.columns[c.field].c_str(), value(t.at(r, c.field), c.fieldUnit).c_str(),
+                          t.columns[c.figure].c_str(), value(t.at(r, c.figure), c.figureUnit).c_str());
+        if (clicked) state.picked = state.hovered;
+    }
     if (state.picked >= 0 && size_t(state.picked) < t.rows())
-        dl->AddCircleFilled(at(size_t(state.picked)), 4 * look.uiScale, colors::kBoxText);
-    ImGui::Text("%s: %.6g to %.6g", t.columns[1].c_str(), x0, x1);
-    ImGui::Text("%s: %.6g to %.6g", t.columns[column].c_str(), lo, hi);
+        dl->AddCircleFilled(at(size_t(state.picked)), 4 * s, colors::kBoxText);
+    // Start to end, as the sweep ran.
+    ImGui::Text("%s from %s to %s", t.columns[c.field].c_str(), lf::fmtShort(x0, 6).c_str(),
+                value(x1, c.fieldUnit).c_str());
+    ImGui::Text("%s from %s to %s", t.columns[c.figure].c_str(), lf::fmtShort(t.at(firstRow, c.figure), 6).c_str(),
+                value(t.at(lastRow, c.figure), c.figureUnit).c_str());
 }
 
 }  // namespace
+
+std::vector<lf::FieldInfo> sweepableFields(lf::ElemType type) {
+    std::vector<lf::FieldInfo> out;
+    for (lf::FieldInfo& f : lf::elementFields(type))
+        if ((f.kind == lf::ValueKind::Double || f.kind == lf::ValueKind::Int) && f.key != "id" && f.key != "type")
+            out.push_back(std::move(f));
+    return out;
+}
+
+void sweepRange(const lf::FieldInfo& field, double value, double& from, double& to) {
+    double span = 0.1 * std::fabs(value);
+    if (std::string(field.unit) == "deg") span = 5;
+    else if (field.percent) span = 0.1;
+    else if (std::string(field.unit) == "mm") span = std::max(span, 1.0);
+    else if (span == 0) span = field.range ? 0.1 * (field.range->max - field.range->min) : 1;
+    if (field.kind == lf::ValueKind::Int) span = std::max(span, 1.0);
+    from = value - span;
+    to = value + span;
+    if (field.range) {
+        from = std::max(from, field.range->min);
+        to = std::min(to, field.range->max);
+    }
+    if (field.kind == lf::ValueKind::Int) {
+        from = std::ceil(from);
+        to = std::max(std::floor(to), from + 1);
+    }
+}
 
 SweepApply sweepPanel(const lf::Scene& scene, SweepPanelState& state, const lf::SweepOptions& options,
                       const PanelLook& look) {
@@ -147,10 +224,20 @@ SweepApply sweepPanel(const lf::Scene& scene, SweepPanelState& state, const lf::
     const bool running = state.job.running();
 
     ImGui::BeginDisabled(running);
-    elementCombo("Element", scene, s.elementId, [](const lf::Element& e) { return e.type != lf::ElemType::Detector; });
-    fieldCombo(s.field);
-    ImGui::InputDouble("From", &s.from, 0, 0, "%.6g");
-    ImGui::InputDouble("To", &s.to, 0, 0, "%.6g");
+    const bool otherElement = elementCombo("Element", scene, s.elementId,
+                                           [](const lf::Element& e) { return e.type != lf::ElemType::Detector; });
+    const lf::Element* swept = elementOf(scene, s.elementId);
+    const bool otherField = fieldCombo(swept, s.field);
+    lf::FieldInfo field;
+    const bool known = lf::findField(s.field, field);
+    // A new element or field starts from where it stands now.
+    if (swept && known && (otherElement || otherField || !state.rangeSet)) {
+        sweepRange(field, currentValue(*swept, s.field), s.from, s.to);
+        state.rangeSet = true;
+    }
+    const std::string unit = known && *field.unit ? std::string(" (") + field.unit + ")" : "";
+    ImGui::InputDouble(("From" + unit + "###From").c_str(), &s.from, 0, 0, "%.4f");
+    ImGui::InputDouble(("To" + unit + "###To").c_str(), &s.to, 0, 0, "%.4f");
     ImGui::InputInt("Steps", &s.steps);
     s.steps = std::clamp(s.steps, 2, 100000);
     // Detectors are chosen by position among the bench's detectors: the table's order.
@@ -189,7 +276,15 @@ SweepApply sweepPanel(const lf::Scene& scene, SweepPanelState& state, const lf::
     // The plot follows the figure and detector chosen now, over the last run.
     state.resultSetup.figure = s.figure;
     state.resultSetup.detector = s.detector;
-    plot(state, look);
+    // After the point and the field come each detector's figures in turn.
+    const std::vector<std::string> figureNames = lf::detectorFigureNames();
+    PlotColumns columns;
+    columns.figure = 2 + size_t(s.detector) * figureNames.size() + size_t(s.figure);
+    lf::FieldInfo sweptField;
+    if (lf::findField(state.resultSetup.field, sweptField)) columns.fieldUnit = sweptField.unit;
+    columns.figureUnit = figureUnit(figureNames[size_t(s.figure)]);
+    if (columns.figure < state.result.columns.size()) plot(state, columns, look);
+    else ImGui::TextDisabled("The bench has no detector to read.");
     const bool havePoint = state.picked >= 0 && size_t(state.picked) < state.result.rows();
     ImGui::BeginDisabled(!havePoint || running);
     if (ImGui::Button("Apply point to bench") && havePoint) {
@@ -201,7 +296,8 @@ SweepApply sweepPanel(const lf::Scene& scene, SweepPanelState& state, const lf::
     ImGui::EndDisabled();
     if (havePoint) {
         ImGui::SameLine();
-        ImGui::Text("%s = %.6g", state.result.columns[1].c_str(), state.result.at(size_t(state.picked), 1));
+        ImGui::Text("%s = %s %s", state.result.columns[1].c_str(),
+                    lf::fmtShort(state.result.at(size_t(state.picked), 1), 6).c_str(), columns.fieldUnit.c_str());
     }
     return out;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
+#include <vector>
 
+#include "core/model/element_fields.h"
 #include "core/model/scene.h"
 #include "core/sweep/sweep_job.h"
 #include "ui/panels/panel_look.h"
@@ -23,6 +25,8 @@ struct SweepPanelState {
     lf::SweepTable result;   // the last run's, once it has ended
     SweepSetup resultSetup;  // what that run swept
     int picked = -1;         // the plotted point chosen to apply, -1 for none
+    int hovered = -1;        // the plotted point under the mouse, -1 for none
+    bool rangeSet = false;   // From and To have had a first range about the bench's value
     std::string error;       // why the last Run did not start
 };
 
@@ -33,6 +37,13 @@ struct SweepApply {
     std::string field;
     double value = 0;
 };
+
+// The numeric fields an element of this kind has, which a sweep can vary.
+std::vector<lf::FieldInfo> sweepableFields(lf::ElemType type);
+
+// A first range for a field now at `value`: a few degrees for an angle, a
+// tenth of the value either side otherwise, kept within the field's range.
+void sweepRange(const lf::FieldInfo& field, double value, double& from, double& to);
 
 // The window's contents: the setup, Run and Cancel with the progress while
 // the points are traced on a worker thread, and the plot. The caller begins

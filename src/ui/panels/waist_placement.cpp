@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/length_text.h"
 #include "core/beams/mode_matching.h"
-#include "ui/panels/beam_figures.h"
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"
 
@@ -43,7 +43,7 @@ void targetRows(const lf::Scene& scene, const PropertyContext& ctx, const std::v
 void waistPlacementNode(const lf::Scene& scene, const PropertyContext& ctx, lf::Element& lens) {
     if (!ImGui::TreeNodeEx("Place for a waist at\u2026", ImGuiTreeNodeFlags_SpanAvailWidth)) return;
     WaistPlacing& placing = ctx.tools.waistPlacing;
-    if (placing.lensId != lens.id) placing = WaistPlacing{{}, lens.id, ""};
+    if (placing.lensId != lens.id) placing = WaistPlacing{{}, lens.id, {}, ""};
     const lf::BeamTrace& beams = ctx.trace.beams;
     const std::vector<int> after = lf::elementsAfter(beams, lens.id);
     int branch = 0, stop = 0;
@@ -62,23 +62,24 @@ void waistPlacementNode(const lf::Scene& scene, const PropertyContext& ctx, lf::
     const double miss = lf::waistMiss(beams, lens.id, target, &radiusT, &radiusS);
     const RowStyle& rows = ctx.rows;
     if (std::isfinite(miss))
-        infoRow(rows, "Waist now", "%s %s the target", beamLength(std::fabs(miss), rows.inches).c_str(),
+        infoRow(rows, "Waist now", "%s %s the target", lf::fmtLength(std::fabs(miss), rows.inches).c_str(),
                 miss >= 0 ? "past" : "before");
 
     ImGui::BeginDisabled(lens.locked);
     if (ImGui::Button("Move the lens", ImVec2(-FLT_MIN, 0))) {
-        const lf::WaistPlacement p = lf::placeForWaist(scene, ctx.trace.settings, lens.id, target);
-        if (p.ok) {
-            lens.x = p.position.x;
-            lens.y = p.position.y;
-            placing.message = "Moved " + beamLength(p.shift, rows.inches) + " along the beam: waist radius " +
-                              beamLength(p.waistRadiusT, rows.inches) + " in the bench plane, " +
-                              beamLength(p.waistRadiusS, rows.inches) + " across.";
-        } else {
-            placing.message = p.message;
+        placing.last = lf::placeForWaist(scene, ctx.trace.settings, lens.id, target);
+        if (placing.last.ok) {
+            lens.x = placing.last.position.x;
+            lens.y = placing.last.position.y;
         }
     }
     ImGui::EndDisabled();
+    const lf::WaistPlacement& p = placing.last;
+    if (p.ok)
+        placing.message = "Moved " + lf::fmtLength(p.shift, rows.inches) + " along the beam: waist radius " +
+                          lf::fmtLength(p.waistRadiusT, rows.inches) + " in the bench plane, " +
+                          lf::fmtLength(p.waistRadiusS, rows.inches) + " across.";
+    else placing.message = p.message;
     if (!placing.message.empty()) {
         ImGui::PushTextWrapPos(0);
         ImGui::TextDisabled("%s", placing.message.c_str());

@@ -234,8 +234,8 @@ TEST(LengthText, FormatsNumbersWithoutExponents) {
         int digits;
         const char* text;
     } cases[] = {
-        {4.657571234, 6, "4.65757"}, {1e-12, 6, "0"},       {-1e-12, 6, "0"},        {1.5e-7, 3, "0.000000150"},
-        {1e20, 3, "100000000000000000000"}, {-45.5, 4, "-45.50"}, {0, 4, "0"}, {INFINITY, 4, "\xE2\x88\x9E"},
+        {4.657571234, 6, "4.65757"},        {1e-12, 6, "0"},      {-1e-12, 6, "0"}, {1.5e-7, 3, "0.000000150"},
+        {1e20, 3, "100000000000000000000"}, {-45.5, 4, "-45.50"}, {0, 4, "0"},      {INFINITY, 4, "\xE2\x88\x9E"},
     };
     for (const auto& c : cases) EXPECT_EQ(lf::fmtNumber(c.v, c.digits), c.text) << c.v;
     EXPECT_EQ(lf::fmtShort(-45.5, 6), "-45.5");
