@@ -159,25 +159,25 @@ void plot(SweepPanelState& state, const PlotColumns& c, const PanelLook& look) {
     ImGui::Dummy(ImVec2(size.x, drawBottomAxis(dl, p0.x, p1.x, p1.y, xAxis, c.fieldUnit.c_str(), look.fontSmall)));
 
     // The traced point nearest the mouse along the field.
-    state.hovered = -1;
+    int under = -1;
     if (hovered) {
         const float mx = ImGui::GetIO().MousePos.x;
         float best = INFINITY;
         for (size_t r = 0; r < t.rows(); ++r)
             if (std::isfinite(t.at(r, c.figure)) && std::fabs(at(r).x - mx) < best) {
                 best = std::fabs(at(r).x - mx);
-                state.hovered = int(r);
+                under = int(r);
             }
     }
     const auto value = [](double v, const std::string& unit) {
         return lf::fmtShort(v, 6) + (unit.empty() ? "" : " " + unit);
     };
-    if (state.hovered >= 0) {
-        const size_t r = size_t(state.hovered);
+    if (under >= 0) {
+        const size_t r = size_t(under);
         dl->AddCircle(at(r), 5 * s, colors::kBoxText, 0, 1.5f);
         ImGui::SetTooltip("%s = %s\n%s = %s", t.columns[c.field].c_str(), value(t.at(r, c.field), c.fieldUnit).c_str(),
                           t.columns[c.figure].c_str(), value(t.at(r, c.figure), c.figureUnit).c_str());
-        if (clicked) state.picked = state.hovered;
+        if (clicked) state.picked = under;
     }
     if (state.picked >= 0 && size_t(state.picked) < t.rows())
         dl->AddCircleFilled(at(size_t(state.picked)), 4 * s, colors::kBoxText);

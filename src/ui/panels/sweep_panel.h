@@ -25,7 +25,6 @@ struct SweepPanelState {
     lf::SweepTable result;   // the last run's, once it has ended
     SweepSetup resultSetup;  // what that run swept
     int picked = -1;         // the plotted point chosen to apply, -1 for none
-    int hovered = -1;        // the plotted point under the mouse, -1 for none
     bool rangeSet = false;   // From and To have had a first range about the bench's value
     std::string error;       // why the last Run did not start
 };
