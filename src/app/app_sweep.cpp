@@ -11,7 +11,8 @@ void App::drawSweep() {
         lf::SweepOptions options;
         options.settings = trace.settings;
         options.interference = display.interference;
-        const SweepApply point = sweepPanel(doc.scene, sweep, options, {res.uiScale, res.fontSmall, res.fontLarge});
+        const SweepApply point =
+            sweepPanel(doc.scene, sweep, options, {res.uiScale, res.fontSmall, res.fontLarge}, display.inches);
         if (point.apply) applySweepPoint(point);
     }
     ImGui::End();

@@ -119,6 +119,14 @@ TEST(SweepWindow, FieldsFollowTheKindAndStartAboutTheValue) {
     EXPECT_EQ(s.to, 5);
     EXPECT_TRUE(readback::shows("Sweep", "angle (deg)"));
 
+    // A length shows in the bench's unit and is kept in millimetres.
+    h.app.sweep.setup.field = "x";
+    h.app.sweep.rangeSet = false;
+    h.frame();
+    EXPECT_EQ(s.from, 45);
+    EXPECT_EQ(s.to, 55);
+    EXPECT_TRUE(readback::shows("Sweep", "1.7717 From (in)")) << readback::text("Sweep");
+
     const struct {
         const char* key;
         double value, from, to;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/length_text.h"
+#include "core/base/units.h"
 #include "core/model/element_fields.h"
 #include "ui/draw/colors.h"
 #include "ui/draw/plot_axes.h"
@@ -75,6 +76,17 @@ double currentValue(const lf::Element& e, const std::string& key) {
     return lf::readField(e, key, text) ? std::strtod(text.c_str(), nullptr) : 0.0;
 }
 
+// Values as the window shows them: lengths in the unit chosen for the bench.
+struct ShownUnit {
+    std::string name;
+    double perStored = 1;
+};
+
+ShownUnit shownUnit(const std::string& stored, bool inches) {
+    if (inches && stored == "mm") return {"in", 1 / lf::kMmPerInch};
+    return {stored, 1};
+}
+
 // The unit a detector figure carries in its name, after the last "_".
 std::string figureUnit(const std::string& name) {
     const size_t cut = name.rfind('_');
@@ -108,20 +120,22 @@ void startRun(const lf::Scene& scene, SweepPanelState& state, const lf::SweepOpt
     state.picked = -1;
 }
 
-// The plotted figure and the field it is plotted against.
+// The plotted figure, after the point and the field it is plotted against.
 struct PlotColumns {
-    size_t field = 1, figure = 0;
-    std::string fieldUnit, figureUnit;
+    size_t figure = 2;
+    ShownUnit fieldUnit, figureUnit;
 };
 
 // The figure against the field on labelled axes, with the point under the
 // mouse and the chosen one marked; a click picks the nearest point.
 void plot(SweepPanelState& state, const PlotColumns& c, const PanelLook& look) {
     const lf::SweepTable& t = state.result;
+    const auto xOf = [&](size_t r) { return t.at(r, 1) * c.fieldUnit.perStored; };
+    const auto yOf = [&](size_t r) { return t.at(r, c.figure) * c.figureUnit.perStored; };
     double lo = INFINITY, hi = -INFINITY;
     size_t firstRow = t.rows(), lastRow = 0;
     for (size_t r = 0; r < t.rows(); ++r) {
-        const double v = t.at(r, c.figure);
+        const double v = yOf(r);
         if (!std::isfinite(v)) continue;
         lo = std::min(lo, v);
         hi = std::max(hi, v);
@@ -133,8 +147,10 @@ void plot(SweepPanelState& state, const PlotColumns& c, const PanelLook& look) {
         return;
     }
     const AxisRange yAxis = axisRange(lo, hi);
-    const double x0 = t.at(0, c.field), x1 = t.at(t.rows() - 1, c.field);
+    const double x0 = xOf(0), x1 = xOf(t.rows() - 1);
     const AxisRange xAxis = axisRange(std::min(x0, x1), std::max(x0, x1));
+    const char* xUnit = c.fieldUnit.name.c_str();
+    const char* yUnit = c.figureUnit.name.c_str();
 
     const float s = look.uiScale;
     const ImVec2 size(std::max(ImGui::GetContentRegionAvail().x, 40.0f), 160 * s);
@@ -146,17 +162,17 @@ void plot(SweepPanelState& state, const PlotColumns& c, const PanelLook& look) {
     dl->AddRectFilled(p0, p1, colors::kPlotArea, 3);
     // A little room above and below the curve, so that its ends stay off the frame.
     const float pad = 6 * s;
-    drawValueAxis(dl, p0 + ImVec2(0, pad), p1 - ImVec2(0, pad), yAxis, c.figureUnit.c_str(), look.fontSmall);
+    drawValueAxis(dl, p0 + ImVec2(0, pad), p1 - ImVec2(0, pad), yAxis, yUnit, look.fontSmall);
     const auto at = [&](size_t r) {
-        const double fx = axisFraction(xAxis, t.at(r, c.field));
-        const double fy = yAxis.flat ? 0.5 : axisFraction(yAxis, t.at(r, c.figure));
+        const double fx = axisFraction(xAxis, xOf(r));
+        const double fy = yAxis.flat ? 0.5 : axisFraction(yAxis, yOf(r));
         return ImVec2(p0.x + float(fx) * size.x, p1.y - pad - float(fy) * (size.y - 2 * pad));
     };
     for (size_t r = 1; r < t.rows(); ++r)
-        if (std::isfinite(t.at(r - 1, c.figure)) && std::isfinite(t.at(r, c.figure)))
+        if (std::isfinite(yOf(r - 1)) && std::isfinite(yOf(r)))
             dl->AddLine(at(r - 1), at(r), colors::kAccent, 1.5f * s);
     dl->AddRect(p0, p1, colors::kFrame, 3);
-    ImGui::Dummy(ImVec2(size.x, drawBottomAxis(dl, p0.x, p1.x, p1.y, xAxis, c.fieldUnit.c_str(), look.fontSmall)));
+    ImGui::Dummy(ImVec2(size.x, drawBottomAxis(dl, p0.x, p1.x, p1.y, xAxis, xUnit, look.fontSmall)));
 
     // The traced point nearest the mouse along the field.
     int under = -1;
@@ -164,7 +180,7 @@ void plot(SweepPanelState& state, const PlotColumns& c, const PanelLook& look) {
         const float mx = ImGui::GetIO().MousePos.x;
         float best = INFINITY;
         for (size_t r = 0; r < t.rows(); ++r)
-            if (std::isfinite(t.at(r, c.figure)) && std::fabs(at(r).x - mx) < best) {
+            if (std::isfinite(yOf(r)) && std::fabs(at(r).x - mx) < best) {
                 best = std::fabs(at(r).x - mx);
                 under = int(r);
             }
@@ -175,17 +191,16 @@ void plot(SweepPanelState& state, const PlotColumns& c, const PanelLook& look) {
     if (under >= 0) {
         const size_t r = size_t(under);
         dl->AddCircle(at(r), 5 * s, colors::kBoxText, 0, 1.5f);
-        ImGui::SetTooltip("%s = %s\n%s = %s", t.columns[c.field].c_str(), value(t.at(r, c.field), c.fieldUnit).c_str(),
-                          t.columns[c.figure].c_str(), value(t.at(r, c.figure), c.figureUnit).c_str());
+        ImGui::SetTooltip("%s = %s\n%s = %s", t.columns[1].c_str(), value(xOf(r), xUnit).c_str(),
+                          t.columns[c.figure].c_str(), value(yOf(r), yUnit).c_str());
         if (clicked) state.picked = under;
     }
     if (state.picked >= 0 && size_t(state.picked) < t.rows())
         dl->AddCircleFilled(at(size_t(state.picked)), 4 * s, colors::kBoxText);
     // Start to end, as the sweep ran.
-    ImGui::Text("%s from %s to %s", t.columns[c.field].c_str(), lf::fmtShort(x0, 6).c_str(),
-                value(x1, c.fieldUnit).c_str());
-    ImGui::Text("%s from %s to %s", t.columns[c.figure].c_str(), lf::fmtShort(t.at(firstRow, c.figure), 6).c_str(),
-                value(t.at(lastRow, c.figure), c.figureUnit).c_str());
+    ImGui::Text("%s from %s to %s", t.columns[1].c_str(), lf::fmtShort(x0, 6).c_str(), value(x1, xUnit).c_str());
+    ImGui::Text("%s from %s to %s", t.columns[c.figure].c_str(), lf::fmtShort(yOf(firstRow), 6).c_str(),
+                value(yOf(lastRow), yUnit).c_str());
 }
 
 }  // namespace
@@ -218,7 +233,7 @@ void sweepRange(const lf::FieldInfo& field, double value, double& from, double& 
 }
 
 SweepApply sweepPanel(const lf::Scene& scene, SweepPanelState& state, const lf::SweepOptions& options,
-                      const PanelLook& look) {
+                      const PanelLook& look, bool inches) {
     SweepApply out;
     SweepSetup& s = state.setup;
     const bool running = state.job.running();
@@ -235,9 +250,15 @@ SweepApply sweepPanel(const lf::Scene& scene, SweepPanelState& state, const lf::
         sweepRange(field, currentValue(*swept, s.field), s.from, s.to);
         state.rangeSet = true;
     }
-    const std::string unit = known && *field.unit ? std::string(" (") + field.unit + ")" : "";
-    ImGui::InputDouble(("From" + unit + "###From").c_str(), &s.from, 0, 0, "%.4f");
-    ImGui::InputDouble(("To" + unit + "###To").c_str(), &s.to, 0, 0, "%.4f");
+    // The ends in the shown unit; the setup keeps the stored one.
+    const ShownUnit unit = shownUnit(known ? field.unit : "", inches);
+    const std::string suffix = unit.name.empty() ? "" : " (" + unit.name + ")";
+    for (double* end : {&s.from, &s.to}) {
+        double shown = *end * unit.perStored;
+        const std::string label =
+            std::string(end == &s.from ? "From" : "To") + suffix + (end == &s.from ? "###From" : "###To");
+        if (ImGui::InputDouble(label.c_str(), &shown, 0, 0, "%.4f")) *end = shown / unit.perStored;
+    }
     ImGui::InputInt("Steps", &s.steps);
     s.steps = std::clamp(s.steps, 2, 100000);
     // Detectors are chosen by position among the bench's detectors: the table's order.
@@ -281,8 +302,8 @@ SweepApply sweepPanel(const lf::Scene& scene, SweepPanelState& state, const lf::
     PlotColumns columns;
     columns.figure = 2 + size_t(s.detector) * figureNames.size() + size_t(s.figure);
     lf::FieldInfo sweptField;
-    if (lf::findField(state.resultSetup.field, sweptField)) columns.fieldUnit = sweptField.unit;
-    columns.figureUnit = figureUnit(figureNames[size_t(s.figure)]);
+    if (lf::findField(state.resultSetup.field, sweptField)) columns.fieldUnit = shownUnit(sweptField.unit, inches);
+    columns.figureUnit = shownUnit(figureUnit(figureNames[size_t(s.figure)]), inches);
     if (columns.figure < state.result.columns.size()) plot(state, columns, look);
     else ImGui::TextDisabled("The bench has no detector to read.");
     const bool havePoint = state.picked >= 0 && size_t(state.picked) < state.result.rows();
@@ -296,8 +317,9 @@ SweepApply sweepPanel(const lf::Scene& scene, SweepPanelState& state, const lf::
     ImGui::EndDisabled();
     if (havePoint) {
         ImGui::SameLine();
-        ImGui::Text("%s = %s %s", state.result.columns[1].c_str(),
-                    lf::fmtShort(state.result.at(size_t(state.picked), 1), 6).c_str(), columns.fieldUnit.c_str());
+        const double shown = state.result.at(size_t(state.picked), 1) * columns.fieldUnit.perStored;
+        ImGui::Text("%s = %s %s", state.result.columns[1].c_str(), lf::fmtShort(shown, 6).c_str(),
+                    columns.fieldUnit.name.c_str());
     }
     return out;
 }

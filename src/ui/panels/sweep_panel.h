@@ -45,7 +45,7 @@ std::vector<lf::FieldInfo> sweepableFields(lf::ElemType type);
 void sweepRange(const lf::FieldInfo& field, double value, double& from, double& to);
 
 // The window's contents: the setup, Run and Cancel with the progress while
-// the points are traced on a worker thread, and the plot. The caller begins
-// and ends the window.
+// the points are traced on a worker thread, and the plot. Lengths show in
+// inches when `inches` is set. The caller begins and ends the window.
 SweepApply sweepPanel(const lf::Scene& scene, SweepPanelState& state, const lf::SweepOptions& options,
-                      const PanelLook& look);
+                      const PanelLook& look, bool inches);
