@@ -17,8 +17,8 @@ double finiteOr(double v, double otherwise) { return std::isfinite(v) ? v : othe
 // The grid line nearest to mm, counted from the first hole; halves go away from zero.
 double gridIndex(const BoardHardware& hw, double mm) { return std::round((mm - firstHole(hw)) / holePitch(hw)); }
 
-// A whole number of steps as text, "24" or "600".
-std::string sideText(double mm, double step) { return std::to_string(std::lround(mm / step)); }
+// A side in whole units as text, "24" or "600".
+std::string sideText(double mm, double unit) { return std::to_string(std::lround(mm / unit)); }
 }  // namespace
 
 double boardStep(const BoardHardware& hw) { return hw.metric ? kMetricStepMm : kMmPerInch; }
@@ -74,13 +74,17 @@ double beamHeight(const BoardHardware& hw) {
     return hw.metric ? kMetricBeamHeight : kImperialBeamHeight;
 }
 
+std::string boardSizeText(const Scene& scene, const char* by) {
+    // Imperial sides in whole inches, metric ones in millimetres.
+    const bool inches = !scene.hardware.metric;
+    const double unit = inches ? kMmPerInch : 1;
+    return sideText(boardWidthMm(scene), unit) + by + sideText(boardDepthMm(scene), unit) + (inches ? " in" : " mm");
+}
+
 std::string boardCaption(const Scene& scene) {
     const BoardHardware& hw = scene.hardware;
     const bool inches = !hw.metric;
-    // Imperial sides in whole inches, metric ones in millimetres.
-    const double unit = inches ? kMmPerInch : 1;
-    const std::string size = sideText(boardWidthMm(scene), unit) + " x " + sideText(boardDepthMm(scene), unit) +
-                             (inches ? " in" : " mm");
+    const std::string size = boardSizeText(scene, " x ");
     if (inches && hw.pitch_mm <= 0) return size + " breadboard  -  1/4 in holes on 1 in centres";
     return size + " breadboard  -  " + holeThread(hw) + " holes on " + holePitchText(hw) + " centres";
 }

@@ -46,6 +46,8 @@ const char* holeThread(const BoardHardware& hw);
 std::string holePitchText(const BoardHardware& hw);
 // The optical axis above the board, mm.
 double beamHeight(const BoardHardware& hw);
+// The sides in the board's own unit joined by `by`: "24 x 18 in", "600 x 450 mm".
+std::string boardSizeText(const Scene& scene, const char* by);
 // "24 x 18 in breadboard  -  1/4-20 holes on 1 in centres" and its metric twin.
 std::string boardCaption(const Scene& scene);
 
