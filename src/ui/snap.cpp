@@ -108,17 +108,17 @@ void snapFeatures(const Element& e, std::vector<NamedPoint>& points, std::vector
 
 double gridStep(SnapGrid grid, const lf::BoardHardware& board) {
     switch (grid) {
-        case SnapGrid::Off: break;
+        case SnapGrid::Off: return 0;
         case SnapGrid::QuarterInch: return lf::kMmPerInch / 4;
         case SnapGrid::HalfInch: return lf::kMmPerInch / 2;
-        case SnapGrid::Holes: return lf::holePitch(board);
+        case SnapGrid::Holes: break;
     }
-    return 0;
+    return lf::holePitch(board);  // the holes, as any value out of the list
 }
 
 Vec2 snapPoint(Vec2 p, SnapGrid grid, bool free, const lf::BoardHardware& board) {
     if (free || grid == SnapGrid::Off) return p;
-    if (grid == SnapGrid::Holes) return lf::holeGridPoint(board, p);
+    if (grid != SnapGrid::QuarterInch && grid != SnapGrid::HalfInch) return lf::holeGridPoint(board, p);
     const double step = gridStep(grid, board);
     return {snapTo(p.x, step), snapTo(p.y, step)};
 }
