@@ -350,8 +350,9 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error, Read
             loaded.boardDepth = std::clamp(loaded.boardDepth, kBoardMinInches, kBoardMaxInches);
             if (!report) continue;
             // Said once the board's grid is known, as the grid's lines follow this one.
-            if (!both) boardNotes.push_back({lineNo, shown(line) + " is not two whole numbers; the board is ", loaded.boardWidth,
-                                      loaded.boardDepth});
+            if (!both)
+                boardNotes.push_back({lineNo, shown(line) + " is not two whole numbers; the board is ",
+                                      loaded.boardWidth, loaded.boardDepth});
             else if (width != loaded.boardWidth || depth != loaded.boardDepth)
                 boardNotes.push_back(
                     {lineNo, shown(line) + " was brought into range: ", loaded.boardWidth, loaded.boardDepth});

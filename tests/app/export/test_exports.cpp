@@ -53,7 +53,8 @@ struct PdfWord {
 std::vector<PdfWord> pdfWords(const std::string& html) {
     std::vector<PdfWord> out;
     int page = -1;
-    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     std::istringstream lines(html);
     for (std::string line; std::getline(lines, line);) {
         if (line.find("<page ") != std::string::npos) ++page;
@@ -149,7 +150,8 @@ TEST(Exports, TemplateHoleNumbersReadBackFromThePdf) {
 
     const TemplateLayout t = templateLayout(Paper::A4, c.widthMm, c.depthMm);
     const double stepX = t.pageW - 2 * kTemplateMarginMm - kTemplateOverlapMm;
-    const double ptPerMm = 72 / 25.4, top = kTemplateMarginMm * ptPerMm, bottom = (t.pageH - kTemplateMarginMm) * ptPerMm;
+    const double ptPerMm = 72 / 25.4, top = kTemplateMarginMm * ptPerMm,
+                 bottom = (t.pageH - kTemplateMarginMm) * ptPerMm;
     const double left = kTemplateMarginMm * ptPerMm, right = (t.pageW - kTemplateMarginMm) * ptPerMm;
     std::set<int> seen;
     int numbers = 0;

@@ -110,8 +110,12 @@ TEST(BoardGrid, EveryUserTakesTheBoardsOwnSizeAndHoles) {
         const struct {
             Vec2 p;
             bool off;
-        } spots[] = {{{c.widthMm - 3, 100}, false}, {{c.widthMm + 3, 100}, true}, {{100, c.depthMm - 3}, false},
-                     {{100, c.depthMm + 3}, true},  {{3, 3}, false},              {{-3, 100}, true},
+        } spots[] = {{{c.widthMm - 3, 100}, false},
+                     {{c.widthMm + 3, 100}, true},
+                     {{100, c.depthMm - 3}, false},
+                     {{100, c.depthMm + 3}, true},
+                     {{3, 3}, false},
+                     {{-3, 100}, true},
                      {{300, -3}, true}};
         Scene checked = s;
         for (const auto& spot : spots) checked.add(elementAt(ElemType::BeamBlock, spot.p.x, spot.p.y));
@@ -150,9 +154,12 @@ TEST(BoardGrid, WholePitchStep) {
         Scene scene;
         double step;
     } cases[] = {
-        {"imperial", board(false), 25.4},      {"imperial, 12.7 mm pitch", board(false, 12.7), 25.4},
-        {"metric", board(true), 25},           {"metric, 30 mm pitch", board(true, 30), 30},
-        {"metric, 7 mm pitch", board(true, 7), 28}, {"metric, 5 mm pitch", board(true, 5), 25},
+        {"imperial", board(false), 25.4},
+        {"imperial, 12.7 mm pitch", board(false, 12.7), 25.4},
+        {"metric", board(true), 25},
+        {"metric, 30 mm pitch", board(true, 30), 30},
+        {"metric, 7 mm pitch", board(true, 7), 28},
+        {"metric, 5 mm pitch", board(true, 5), 25},
     };
     for (const auto& c : cases) EXPECT_NEAR(wholePitchStep(c.scene.hardware), c.step, 1e-9) << c.name;
 }
