@@ -425,7 +425,6 @@ int threadCount(const TraceSettings& settings) {
     return settings.threads > 0 ? std::min(int(settings.threads), cores) : cores;
 }
 
-
 }  // namespace
 
 tbb::task_arena& sharedTraceArena() { return traceArena; }
