@@ -2,6 +2,7 @@
 #include "core/base/units.h"
 #include "core/hardware/mount_trace.h"
 #include "core/model/board_grid.h"
+#include "core/trace/bench_surfaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ BenchAnalysis analyzeBench(const Scene& scene, const TraceSettings& settings, bo
 void analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference, TraceWorkspace& workspace,
                   BenchAnalysis& out) {
     traceBench(scene, settings, workspace, out.trace);
-    out.beams = traceBeams(scene, settings);
+    out.beams = traceBeams(workspace.bench(), settings);
     out.detStats.clear();
     const std::vector<DetHit> none;
     for (const Element& e : scene.elements) {

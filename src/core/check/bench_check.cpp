@@ -10,9 +10,10 @@
 #include "core/base/length_text.h"
 #include "core/base/units.h"
 #include "core/model/geometry.h"
+#include "core/trace/bench_surfaces.h"
 #include "core/trace/emission.h"
 #include "core/trace/ray.h"
-#include "core/trace/surface_grid.h"
+#include "core/trace/ray_step.h"
 #include "core/trace/surfaces.h"
 
 namespace lf {
@@ -119,16 +120,13 @@ void bookBeside(const Surface& s, const Run& run, Probe& probe) {
     }
 }
 
-// Traces the bench once more, one ray at a time, keeping what the budget
-// does not: where power goes to the back of an element, passes beside one,
-// or leaves the bench, source by source.
-Probe probe(const Scene& scene, const TraceSettings& settings) {
+// Traces the bench once more, one ray at a time with the tracer's own step
+// on the surfaces its trace built, keeping what the budget does not: where
+// power goes to the back of an element, passes beside one, or leaves the
+// bench, source by source.
+Probe probe(const Scene& scene, const BenchSurfaces& bench, const TraceSettings& settings) {
     Probe out;
-    std::vector<Surface> surfaces;
-    surfaces.reserve(scene.elements.size());
-    for (const Element& e : scene.elements) surfaces.push_back(makeSurface(e));
-    SurfaceGrid grid;
-    grid.build(surfaces);
+    const std::vector<Surface>& surfaces = bench.surfaces;
     Emission emission;
     TraceResult booked;
     emission.start(scene, surfaces, booked);
@@ -151,40 +149,37 @@ Probe probe(const Scene& scene, const TraceSettings& settings) {
         while (!stack.empty() && int64_t(runs.size()) < cap) {
             const Ray ray = stack.back();
             stack.pop_back();
-            if (ray.interactions > settings.maxInteractions || ray.power < origin.startPower * settings.dropThreshold)
-                continue;
-            Run run{ray.pos,     ray.dir,       INFINITY, ray.power,      ray.wavelength,
-                    ray.pathKey, origin.source, 0,        ray.lastElement};
-            if (!grid.nearest(surfaces, ray, hit)) {
-                const Element* src = scene.find(origin.source);
-                const bool spill = ray.interactions == 0 && src && isFan(*src);
-                (spill ? tally.spill : tally.left) += ray.power;
-                runs.push_back(run);
-                continue;
-            }
-            const Surface& s = surfaces[size_t(hit.surface)];
-            const Vec2 H = ray.pos + hit.t * ray.dir;
-            tally.metAny = true;
-            run.length = hit.t;
-            run.metId = s.id;
-            runs.push_back(run);
-            Passing& pass = out.passing[{s.id, ray.pathKey, ray.wavelength}];
-            if (pass.met == 0) {
-                std::vector<size_t>& met = metBy[ray.pathKey];
-                if (std::find(met.begin(), met.end(), size_t(hit.surface)) == met.end())
-                    met.push_back(size_t(hit.surface));
-            }
-            pass.source = origin.source;
-            pass.addDirection(ray.dir);
-            pass.met += ray.power;
-            if (metBack(s, hit)) {
-                BackTally& b = out.back[s.id];
-                if (b.power == 0) b.at = H;
-                b.power += ray.power;
-            }
             log.clear();
-            Interaction io(ray, origin, H, ray.opl + ray.index * hit.t, s.id, s.u, s.v, stack, log);
-            interact(s, hit, io);
+            stepRay(bench, settings, ray, origin, hit, stack, log, [&](const RayRun& seen) {
+                Run run{ray.pos,     ray.dir,       INFINITY, ray.power,      ray.wavelength,
+                        ray.pathKey, origin.source, 0,        ray.lastElement};
+                if (!seen.met) {
+                    const Element* src = scene.find(origin.source);
+                    const bool spill = ray.interactions == 0 && src && isFan(*src);
+                    (spill ? tally.spill : tally.left) += ray.power;
+                    runs.push_back(run);
+                    return;
+                }
+                const Surface& s = *seen.met;
+                tally.metAny = true;
+                run.length = seen.t;
+                run.metId = s.id;
+                runs.push_back(run);
+                Passing& pass = out.passing[{s.id, ray.pathKey, ray.wavelength}];
+                if (pass.met == 0) {
+                    std::vector<size_t>& met = metBy[ray.pathKey];
+                    if (std::find(met.begin(), met.end(), size_t(hit.surface)) == met.end())
+                        met.push_back(size_t(hit.surface));
+                }
+                pass.source = origin.source;
+                pass.addDirection(ray.dir);
+                pass.met += ray.power;
+                if (metBack(s, hit)) {
+                    BackTally& b = out.back[s.id];
+                    if (b.power == 0) b.at = seen.end;
+                    b.power += ray.power;
+                }
+            });
         }
     }
     for (const Run& run : runs) {
@@ -293,8 +288,15 @@ const char* checkKindName(CheckKind kind) {
 }
 
 std::vector<CheckItem> benchCheck(const Scene& scene, const TraceResult& result, const TraceSettings& settings) {
+    BenchSurfaces bench;
+    bench.build(scene, settings);
+    return benchCheck(scene, bench, result, settings);
+}
+
+std::vector<CheckItem> benchCheck(const Scene& scene, const BenchSurfaces& bench, const TraceResult& result,
+                                  const TraceSettings& settings) {
     std::vector<CheckItem> out;
-    const Probe pr = probe(scene, settings);
+    const Probe pr = probe(scene, bench, settings);
     double emittedTotal = 0;
     for (const auto& [id, t] : pr.sources) emittedTotal += t.emitted;
 

@@ -2,34 +2,20 @@
 
 #include <algorithm>
 
+#include "core/trace/ray_step.h"
 #include "core/trace/trace_batches.h"
 #include "core/trace/trace_workspace.h"
-#include "core/trace/world_box.h"
 
 namespace lf {
 
 namespace {
 
-// One popped ray: its run, its interaction, and how it is booked.
+// One popped ray: its run, drawn, and its interaction.
 RayStep traceRun(const TraceBench& bench, const Ray& ray, const RayOrigin& origin, Hit& hit, std::vector<Ray>& stack,
                  TraceLog& log) {
-    const TraceSettings& settings = bench.settings;
-    if (ray.interactions > settings.maxInteractions || ray.power < origin.startPower * settings.dropThreshold) {
-        return {ray.power, Account::Absorbed};
-    }
-    if (!bench.grid.nearest(bench.surfaces, ray, hit)) {
-        const double o = distanceToBox(bench.box, ray.pos, ray.dir);
-        if (0 < o && o < 1e29)
-            appendSegment(log, ray.pos, ray.pos + o * ray.dir, ray.wavelength, ray.power, origin.brightness);
-        return {ray.power, Account::LeftBench};
-    }
-    const Surface& s = bench.surfaces[size_t(hit.surface)];
-    const Vec2 H = ray.pos + hit.t * ray.dir;
-    appendSegment(log, ray.pos, H, ray.wavelength, ray.power, origin.brightness);
-    Interaction io(ray, origin, H, ray.opl + ray.index * hit.t, s.element->id, s.u, s.v, stack, log);
-    interact(s, hit, io);
-    if (io.detected()) return {ray.power, Account::OnDetectors};
-    return {std::max(0.0, ray.power - io.childPower()), Account::Absorbed};
+    return stepRay(bench.surfaces, bench.settings, ray, origin, hit, stack, log, [&](const RayRun& run) {
+        if (run.hasEnd()) appendSegment(log, ray.pos, run.end, ray.wavelength, ray.power, origin.brightness);
+    });
 }
 
 // Empties the result but keeps its memory, with an entry for every detector.
@@ -92,12 +78,9 @@ void trace(const Scene& scene, const TraceSettings& settings, TraceWorkspace& wo
     TraceWorkspace::Impl& w = workspace.impl();
     resetResult(scene, w, out);
 
-    w.surfaces.clear();
-    w.surfaces.reserve(scene.elements.size());
-    for (const Element& e : scene.elements) w.surfaces.push_back(makeSurface(e));
-    w.grid.build(w.surfaces);
-    const TraceBench bench{w.surfaces, w.grid, worldBox(scene, settings, w.surfaces), settings};
-    w.emission.start(scene, w.surfaces, out);
+    w.bench.build(scene, settings);
+    const TraceBench bench{w.bench, settings};
+    w.emission.start(scene, w.bench.surfaces, out);
 
     // Room for a dozen or so runs per emitted ray, so that large benches do
     // not copy their segments over and over while the list grows.

@@ -55,6 +55,8 @@ struct TraceResult {
     bool limitReached = false;
 };
 
+struct BenchSurfaces;
+
 // Working memory kept from one trace to the next, so that a retrace does not
 // fault its buffers in again. A workspace serves one trace at a time; a caller
 // tracing from several threads keeps one per thread. Worker threads and the
@@ -68,6 +70,13 @@ public:
     TraceWorkspace(TraceWorkspace&&) noexcept;
     TraceWorkspace& operator=(TraceWorkspace&&) noexcept;
     Impl& impl() { return *impl_; }
+
+    // The surfaces, grid and tracing area of the bench last traced (or
+    // built), for the walks that follow the trace on the same bench: the
+    // beam walk and the bench check. They point into that bench's scene.
+    const BenchSurfaces& bench() const;
+    // Builds them for a bench without tracing it.
+    void buildBench(const Scene& scene, const TraceSettings& settings);
 
 private:
     std::unique_ptr<Impl> impl_;

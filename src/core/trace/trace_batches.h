@@ -3,22 +3,17 @@
 // lanes side by side and joined into the result in emission order, or traced
 // on the calling thread alone. The ray trees themselves are trace.cpp's.
 #include <cstdint>
-#include <vector>
 
+#include "core/trace/bench_surfaces.h"
 #include "core/trace/ray.h"
-#include "core/trace/surface_grid.h"
-#include "core/trace/surfaces.h"
 #include "core/trace/trace.h"
 #include "core/trace/trace_workspace.h"
-#include "core/trace/world_box.h"
 
 namespace lf {
 
 // What every ray tree of one trace shares.
 struct TraceBench {
-    const std::vector<Surface>& surfaces;
-    const SurfaceGrid& grid;
-    WorldBox box;
+    const BenchSurfaces& surfaces;
     const TraceSettings& settings;
 };
 

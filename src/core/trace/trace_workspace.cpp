@@ -34,7 +34,7 @@ private:
     }
 
     static size_t bytesHeld(const TraceWorkspace::Impl& w) {
-        size_t bytes = bytesOf(w.surfaces) + bytesOf(w.pieces);
+        size_t bytes = bytesOf(w.bench.surfaces) + bytesOf(w.pieces);
         for (const TraceBatch& batch : w.batches) bytes += bytesOf(batch.roots) + bytesOf(batch.trees);
         for (const TraceLane& lane : w.lanes)
             bytes += bytesOf(lane.stack) + bytesOf(lane.log.segments) + bytesOf(lane.log.hits) +
@@ -54,6 +54,12 @@ TraceWorkspace::TraceWorkspace() : impl_(std::make_unique<Impl>()) {}
 TraceWorkspace::~TraceWorkspace() = default;
 TraceWorkspace::TraceWorkspace(TraceWorkspace&&) noexcept = default;
 TraceWorkspace& TraceWorkspace::operator=(TraceWorkspace&&) noexcept = default;
+
+const BenchSurfaces& TraceWorkspace::bench() const { return impl_->bench; }
+
+void TraceWorkspace::buildBench(const Scene& scene, const TraceSettings& settings) {
+    impl_->bench.build(scene, settings);
+}
 
 TraceWorkspace takeIdleWorkspace() { return idleWorkspaces.take(); }
 
