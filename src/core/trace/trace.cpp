@@ -4,6 +4,7 @@
 
 #include "core/trace/ray_step.h"
 #include "core/trace/trace_batches.h"
+#include "core/trace/trace_pool.h"
 #include "core/trace/trace_workspace.h"
 
 namespace lf {
@@ -85,17 +86,18 @@ void trace(const Scene& scene, const TraceSettings& settings, TraceWorkspace& wo
     // Room for a dozen or so runs per emitted ray, so that large benches do
     // not copy their segments over and over while the list grows.
     const int64_t expected = std::min<int64_t>(settings.segmentLimit, 16 * int64_t(out.sourceRays));
-    out.segments.reserve(size_t(std::max<int64_t>(0, expected)));
+    reserveSegments(out.segments, size_t(std::max<int64_t>(0, expected)));
 
     traceSourceRays(bench, w, out);
 }
 
 TraceResult trace(const Scene& scene, const TraceSettings& settings) {
-    TraceWorkspace workspace = takeIdleWorkspace();
+    TraceWorkspace workspace;
     TraceResult result;
     trace(scene, settings, workspace, result);
-    giveIdleWorkspace(std::move(workspace));
     return result;
 }
+
+TraceResult::~TraceResult() { keepLists(*this); }
 
 }  // namespace lf

@@ -9,6 +9,7 @@
 #include <tbb/task_arena.h>
 
 #include "core/trace/trace_arena.h"
+#include "core/trace/trace_pool.h"
 
 namespace lf {
 
@@ -45,7 +46,8 @@ std::vector<DetHit>& hitList(TraceWorkspace::Impl& w, int32_t detector, TraceRes
 }
 
 // Makes room in the detectors' lists for the hits of these logs, so that a
-// fresh result is written once rather than grown and copied.
+// fresh result is written once rather than grown and copied, in memory that
+// earlier results left when there is some.
 void reserveHits(TraceWorkspace::Impl& w, const TraceLane* lane, const TraceLane* laneEnd) {
     w.hitCounts.assign(w.detectorIds.size(), 0);
     for (; lane != laneEnd; ++lane)
@@ -55,8 +57,7 @@ void reserveHits(TraceWorkspace::Impl& w, const TraceLane* lane, const TraceLane
         }
     for (size_t i = 0; i < w.detectorHits.size(); ++i) {
         std::vector<DetHit>& list = *w.detectorHits[i];
-        const size_t need = list.size() + w.hitCounts[i];
-        if (need > list.capacity()) list.reserve(std::max(need, 2 * list.capacity()));
+        reserveHitList(list, list.size() + w.hitCounts[i]);
     }
 }
 

@@ -55,8 +55,4 @@ struct TraceWorkspace::Impl {
     std::vector<size_t> hitCounts;
 };
 
-// Workspaces of finished one-off traces, lent to the next ones.
-TraceWorkspace takeIdleWorkspace();
-void giveIdleWorkspace(TraceWorkspace&& workspace);
-
 }  // namespace lf
