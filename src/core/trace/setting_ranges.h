@@ -33,7 +33,7 @@ inline constexpr SettingRange kSettingRanges[] = {
     {Setting::SegmentLimit, "segment_limit", "Segment limit", "", true, 1, 100000000, nullptr,
      "Tracing stops when this many ray segments exist."},
     {Setting::BeyondBoard, "beyond_board", "Draw beyond board", "mm", false, 0, 2000, nullptr,
-     "Rays that meet nothing are drawn this far beyond the board, mm."},
+     "Rays that meet nothing are drawn this far beyond the board."},
 };
 
 constexpr bool settingRangesInOrder() {
