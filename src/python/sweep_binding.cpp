@@ -136,8 +136,7 @@ void bindSweep(py::module_& m, BenchClass& bench) {
             "grid_points", [](const PySweepTable& t) { return t.table.gridPoints; },
             "Points in the whole grid, over all shards.")
         .def_property_readonly(
-            "first_point", [](const PySweepTable& t) { return t.table.firstPoint; },
-            "The grid index of the first row.")
+            "first_point", [](const PySweepTable& t) { return t.table.firstPoint; }, "The grid index of the first row.")
         .def_property_readonly(
             "cancelled", [](const PySweepTable& t) { return t.table.cancelled; },
             "Whether the run was stopped; rows not reached hold NaN figures.")

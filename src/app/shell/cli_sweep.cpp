@@ -68,7 +68,8 @@ int runSweepCommand(const CommandLine& cl, const lf::Scene& scene, std::FILE* ou
     for (const lf::SweepRepair& r : table.repairs) std::fprintf(err, "%s\n", lf::sweepRepairText(table, r).c_str());
     if (cl.strict && !table.repairs.empty()) {
         const size_t n = table.repairs.size();
-        return fail(err, std::to_string(n) + " grid value" + (n == 1 ? " was" : "s were") + " brought into range (--strict)",
+        return fail(err,
+                    std::to_string(n) + " grid value" + (n == 1 ? " was" : "s were") + " brought into range (--strict)",
                     1);
     }
     const std::string data = endsWith(cl.outputPath, ".json") ? lf::sweepJson(table) : lf::sweepCsv(table);

@@ -90,8 +90,7 @@ std::string traceReportJson(const Scene& scene, const BenchAnalysis& a) {
         d["name"] = e.name;
         const char* group = nullptr;
         for (const DetectorFigure& f : kDetectorFigures) {
-            if (f.group && f.group != group)
-                d[f.group] = {{"text", describePolarization(st)}, {"valid", st.polValid}};
+            if (f.group && f.group != group) d[f.group] = {{"text", describePolarization(st)}, {"valid", st.polValid}};
             group = f.group;
             nlohmann::ordered_json& into = f.group ? d[f.group] : d;
             into[f.name] = figureJson(f, f.read(st, a.beams, e.id));

@@ -184,7 +184,8 @@ TEST(Sweep, RowsHoldTheValueStoredAndEachRepairIsReportedOnce) {
 
 TEST(DetectorFigures, SweepColumnsAreTheSweptFiguresOfTheTable) {
     const std::vector<std::string> names = detectorFigureNames();
-    EXPECT_EQ(names, (std::vector<std::string>{"power_mW", "centroid_mm", "fwhm_mm", "rmsWidth_mm", "beamDiameter_mm"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"power_mW", "centroid_mm", "fwhm_mm", "rmsWidth_mm", "beamDiameter_mm"}));
     // The text report prints a label with its format, or neither.
     for (const DetectorFigure& f : kDetectorFigures) EXPECT_EQ(f.label == nullptr, f.format == nullptr) << f.name;
 }
