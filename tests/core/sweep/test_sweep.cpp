@@ -193,8 +193,12 @@ TEST(DetectorFigures, SweepColumnsAreTheSweptFiguresOfTheTable) {
 TEST(ElementFields, EveryFieldBelongsToKindsAndPercentagesAreFractions) {
     for (const FieldInfo& f : elementFields()) {
         EXPECT_NE(f.kinds, 0) << f.key;
-        if (f.range) EXPECT_EQ(f.kinds, f.range->kinds) << f.key;
-        if (f.percent) EXPECT_EQ(f.range ? f.range->max : 0, 1) << f.key;
+        if (f.range) {
+            EXPECT_EQ(f.kinds, f.range->kinds) << f.key;
+        }
+        if (f.percent) {
+            EXPECT_EQ(f.range ? f.range->max : 0, 1) << f.key;
+        }
     }
     std::vector<std::string> flat;
     for (const FieldInfo& f : elementFields(ElemType::Mirror)) flat.push_back(f.key);
