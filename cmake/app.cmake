@@ -15,13 +15,13 @@ target_compile_options(lumenfold_ui PRIVATE ${LF_WARNINGS})
 target_link_libraries(lumenfold_ui PUBLIC lumenfold_core imgui_api PkgConfig::CAIRO)
 
 file(GLOB_RECURSE LF_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
-list(REMOVE_ITEM LF_APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/shell/main.cpp)
+list(REMOVE_ITEM LF_APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 add_library(lumenfold_app STATIC ${LF_APP_SOURCES})
 target_include_directories(lumenfold_app PUBLIC ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(lumenfold_app PRIVATE ${LF_WARNINGS})
 target_link_libraries(lumenfold_app PUBLIC lumenfold_ui)
 
-add_executable(lumenfold ${CMAKE_SOURCE_DIR}/src/app/shell/main.cpp)
+add_executable(lumenfold ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 target_compile_options(lumenfold PRIVATE ${LF_WARNINGS})
 # The toolkit build comes after every library that calls it, static links being read in order.
 target_link_libraries(lumenfold PRIVATE lumenfold_app lumenfold_ui imgui)

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "app/canvas/canvas_state.h"
-#include "app/detector_window_state.h"
-#include "app/dialogs.h"
+#include "app/state/detector_window_state.h"
+#include "app/state/dialogs.h"
 #include "app/document/document.h"
-#include "app/hardware_state.h"
-#include "app/resources.h"
-#include "app/window_state.h"
+#include "app/state/hardware_state.h"
+#include "app/state/resources.h"
+#include "app/state/window_state.h"
 #include "ui/display_prefs.h"
 #include "ui/panels/sweep_panel.h"
 #include "ui/snap_result.h"

@@ -1,9 +1,11 @@
+#include <GL/gl.h>
 #include <cmath>
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/app_style.h"
 #include "app/shell/native_dialog.h"
+#include "app/shell/rgba_image.h"
+#include "app/theme/app_style.h"
 #include "core/model/examples.h"
 
 namespace {
@@ -17,6 +19,24 @@ bool readable(const std::string& path) {
         return true;
     }
     return false;
+}
+
+// Reads an image into a new texture; a missing or damaged file leaves `img` as it was.
+void loadImage(const std::string& path, App::Image& img) {
+    RgbaImage file;
+    if (!readRgbaImage(path, file)) return;
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, file.width, file.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, file.pixels.data());
+    img.texture = tex;
+    img.width = file.width;
+    img.height = file.height;
 }
 
 }  // namespace
@@ -54,4 +74,11 @@ void App::init(const std::string& fontsDir, float scale) {
     setScene(lf::makeExample(0));
 
     dialogs.nativeDialogs = nativedlg::available();
+}
+
+void App::loadBrand(const std::string& assetsDir) {
+    loadImage(assetsDir + "/logo.rgba", res.logo);
+    loadImage(assetsDir + "/logo_small.rgba", res.logoSmall);
+    dialogs.exporting.logoPath = assetsDir + "/logo_small.rgba";
+    loadImage(assetsDir + "/icon_small.rgba", res.iconSmall);
 }

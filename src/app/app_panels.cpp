@@ -1,9 +1,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
-
 #include <string>
 
 #include "app/app.h"
+#include "ui/draw/colors.h"
 #include "ui/panels/bench_check_panel.h"
 #include "ui/panels/bench_cover.h"
 #include "ui/panels/bench_settings.h"
@@ -85,5 +85,35 @@ void App::drawDetectorStrip() {
             detectorStrip(doc.scene, trace, display, detWindows.floating, detWindows.placed, rows, lookOf(res));
         if (exportId != 0) requestExport(ExportKind::DetectorCsv, exportId);
     }
+    ImGui::End();
+}
+
+void App::refreshCollisions() {
+    if (!display.showMounts && !hardware.showList) return;
+    if (hardware.key == trace.key) return;
+    hardware.collisions = lf::findCollisions(doc.scene, trace.settings);
+    lf::addCollisions(trace.check, doc.scene, hardware.collisions);
+    hardware.key = trace.key;
+}
+
+void App::drawCollisions() {
+    if (!hardware.showList) return;
+    ImGui::SetNextWindowSize(ImVec2(res.px.toolWindowWidth, res.px.collisionsHeight), ImGuiCond_FirstUseEver);
+    if (!ImGui::Begin("Mount collisions", &hardware.showList)) {
+        ImGui::End();
+        return;
+    }
+    if (ImGui::SmallButton("Export bill of materials...")) requestExport(ExportKind::Bom);
+    ImGui::Separator();
+    if (hardware.collisions.empty()) ImGui::TextDisabled("No collisions.");
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(colors::kCollision));
+    for (size_t i = 0; i < hardware.collisions.size(); ++i) {
+        const lf::Collision& c = hardware.collisions[i];
+        ImGui::PushID(int(i));
+        if (ImGui::Selectable(c.text.c_str(), doc.selectedId == c.elementIds.front()))
+            doc.selectedId = c.elementIds.front();
+        ImGui::PopID();
+    }
+    ImGui::PopStyleColor();
     ImGui::End();
 }

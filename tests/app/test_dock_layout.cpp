@@ -1,4 +1,4 @@
-#include "app/dock_layout.h"
+#include "app/dock/dock_layout.h"
 
 #include <gtest/gtest.h>
 #include <imgui_internal.h>

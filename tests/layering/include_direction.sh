@@ -8,6 +8,8 @@ complain() { echo "$1"; status=1; }
 
 grep -rn '#include "\(ui\|app\)/' src/core && complain "the core includes the interface"
 grep -rn '#include "app/' src/ui && complain "the interface includes the program"
+# App's methods live beside app.h; its folders hold parts that stand without it.
+grep -rn '#include "app/app.h"' src/app/*/ && complain "a folder of src/app includes app.h"
 
 for dir in src/core/*/; do
   room=$(basename "$dir")

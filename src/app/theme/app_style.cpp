@@ -1,6 +1,6 @@
-#include "app/app_style.h"
+#include "app/theme/app_style.h"
 
-#include "app/imgui_compat.h"
+#include "app/theme/imgui_compat.h"
 #include "ui/draw/colors.h"
 
 namespace {

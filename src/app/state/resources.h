@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "app/dock_layout.h"
+#include "app/dock/dock_layout.h"
 #include "app/gpu/ray_renderer.h"
-#include "app/ui_sizes.h"
+#include "app/theme/ui_sizes.h"
 
 // What the window was set up with: fonts, images, the rays' GPU drawing, the
 // interface scale and the dock layout of the panels.

@@ -1,4 +1,4 @@
-#include "app/ui_sizes.h"
+#include "app/theme/ui_sizes.h"
 
 namespace {
 
