@@ -61,7 +61,7 @@ void faceMatrices(double c, double k, Vec2 p, Vec2 N, Vec2 d, Vec2 dOut, double 
 void elementMatrices(const Surface& s, const Hit& hit, const Ray& parent, const Ray& child, Abcd& mT, Abcd& mS) {
     mT = mS = Abcd{};
     const Vec2 dOut{dot(child.dir, s.u), dot(child.dir, s.v)};
-    switch (hit.kind) {
+    switch (HitKind(hit.kind)) {
         case kMirrorFace:
             faceMatrices(s.c1, s.k, hit.local, hit.normal, hit.d, dOut, parent.index, child.index, mT, mS);
             break;
@@ -79,7 +79,7 @@ void elementMatrices(const Surface& s, const Hit& hit, const Ray& parent, const 
             if (s.type == ElemType::Grating)
                 mT = anamorphic(std::max(std::fabs(hit.d.x), kMinCos), std::max(std::fabs(dOut.x), kMinCos));
             break;
-        default: break;
+        case kLensRim: break;  // the rim absorbs: no beam leaves it
     }
 }
 

@@ -34,7 +34,7 @@ constexpr double kBesideMinShare = 0.01, kBesideMinSourceShare = 0.01;
 constexpr double kBeamSpreadCos = 0.9998;  // about 1.1 degrees
 constexpr double kBackMinShare = 0.001;
 constexpr double kLeavesShare = 0.5;
-// Footprints that only touch do not overlap.
+// Boxes that only touch do not overlap.
 constexpr double kOverlapMm = 0.05;
 
 struct SourceTally {
@@ -86,8 +86,16 @@ bool metBack(const Surface& s, const Hit& hit) {
         case ElemType::Mirror: return dot(hit.d, hit.normal) <= 0;
         case ElemType::Grating: return s.element->gratingReflective && hit.d.x > 0;
         case ElemType::Detector: return hit.d.x >= 0;
-        default: return false;
+        case ElemType::Source:
+        case ElemType::Lens:
+        case ElemType::BeamSplitter:
+        case ElemType::Dichroic:
+        case ElemType::Aperture:
+        case ElemType::BeamBlock:
+        case ElemType::Polarizer:
+        case ElemType::WavePlate: return false;
     }
+    return false;
 }
 
 // One straight run of a traced ray, kept for the second pass.
@@ -200,18 +208,28 @@ const char* backName(ElemType type) {
     switch (type) {
         case ElemType::Mirror: return "mirror";
         case ElemType::Grating: return "grating";
-        default: return "detector";
+        case ElemType::Detector: return "detector";
+        // Only the kinds above have an absorbing back (metBack).
+        case ElemType::Source:
+        case ElemType::Lens:
+        case ElemType::BeamSplitter:
+        case ElemType::Dichroic:
+        case ElemType::Aperture:
+        case ElemType::BeamBlock:
+        case ElemType::Polarizer:
+        case ElemType::WavePlate: return "element";
     }
+    return "element";
 }
 
-// The corners of an element's footprint on the bench.
-struct Footprint {
+// The box an element takes up on the bench.
+struct ElementBox {
     Vec2 centre, u, v;
     double uMin, uMax, half;
 };
 
-Footprint footprint(const Element& e) {
-    Footprint f;
+ElementBox boxOf(const Element& e) {
+    ElementBox f;
     f.centre = elementOrigin(e);
     f.u = dirFromDeg(e.angle);
     f.v = {-f.u.y, f.u.x};
@@ -219,8 +237,8 @@ Footprint footprint(const Element& e) {
     return f;
 }
 
-// The extent of a footprint along an axis.
-std::pair<double, double> extent(const Footprint& f, Vec2 axis) {
+// The extent of a box along an axis.
+std::pair<double, double> extent(const ElementBox& f, Vec2 axis) {
     const double c = dot(f.centre, axis);
     const double a = dot(f.u, axis), b = dot(f.v, axis);
     const double lo = c + std::min(a * f.uMin, a * f.uMax) - std::fabs(b) * f.half;
@@ -229,7 +247,7 @@ std::pair<double, double> extent(const Footprint& f, Vec2 axis) {
 }
 
 // Separating axes of two boxes: they overlap when no face normal parts them.
-bool overlap(const Footprint& a, const Footprint& b) {
+bool overlap(const ElementBox& a, const ElementBox& b) {
     for (Vec2 axis : {a.u, a.v, b.u, b.v}) {
         const auto ea = extent(a, axis), eb = extent(b, axis);
         if (std::min(ea.second, eb.second) - std::max(ea.first, eb.first) <= kOverlapMm) return false;
@@ -241,12 +259,12 @@ void checkOverlaps(const Scene& scene, std::vector<CheckItem>& out) {
     // Sweep along x: a pair can overlap only when their x extents do.
     struct Box {
         size_t index;
-        Footprint f;
+        ElementBox f;
         double x0, x1;
     };
     std::vector<Box> boxes;
     for (size_t i = 0; i < scene.elements.size(); ++i) {
-        const Footprint f = footprint(scene.elements[i]);
+        const ElementBox f = boxOf(scene.elements[i]);
         const auto ex = extent(f, {1, 0});
         boxes.push_back({i, f, ex.first, ex.second});
     }
