@@ -187,6 +187,10 @@ std::vector<FieldInfo> elementFields(ElemType type) {
     return out;
 }
 
+std::string repairText(const std::string& what, const std::string& asked, const std::string& stored) {
+    return what + ": " + asked + " brought into range: " + stored;
+}
+
 bool findField(const std::string& key, FieldInfo& out) {
     for (FieldInfo& f : elementFields()) {
         if (f.key == key) {

@@ -35,6 +35,11 @@ const Element* findElement(const Scene& scene, const std::string& ref);
 // exactly, lists separated by spaces. False for an unknown key.
 bool readField(const Element& e, const std::string& key, std::string& text, std::string* error = nullptr);
 
+// "Laser.wavelength: 100 brought into range: 200", as the layout reader says
+// it: `what` names the element's field, the texts are the value asked for and
+// the value stored.
+std::string repairText(const std::string& what, const std::string& asked, const std::string& stored);
+
 // Sets a field of the element with this id from text, then repairs the
 // element as the file reader does (a kind it cannot name becomes a beam
 // block, an empty name a free default one, every value clamped into range).
