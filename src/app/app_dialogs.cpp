@@ -125,7 +125,7 @@ void App::drawFileDialog(bool open, bool focusPath) {
 void App::drawHelpWindow() {
     ImGui::SetNextWindowSize(ImVec2(res.px.helpWidth, 0), ImGuiCond_Appearing);
     centreNextWindowOnAppearing();
-    if (ImGui::Begin("Controls and shortcuts", &dialogs.showHelp, ImGuiWindowFlags_NoCollapse)) {
+    if (ImGui::Begin(kHelpTitle, &dialogs.showHelp, ImGuiWindowFlags_NoCollapse)) {
         if (ImGui::BeginTable("help", 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) {
             ImGui::TableSetupColumn("a", ImGuiTableColumnFlags_WidthStretch, 1.0f);
             ImGui::TableSetupColumn("b", ImGuiTableColumnFlags_WidthStretch, 2.6f);
@@ -147,7 +147,7 @@ void App::drawHelpWindow() {
 void App::drawAboutWindow() {
     ImGui::SetNextWindowSize(ImVec2(res.px.dialogWidth, 0), ImGuiCond_Appearing);
     centreNextWindowOnAppearing();
-    if (ImGui::Begin("About Lumenfold", &dialogs.showAbout, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
+    if (ImGui::Begin(kAboutTitle, &dialogs.showAbout, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
         if (res.logo.texture && res.logo.width > 0) {
             const float avail = ImGui::GetContentRegionAvail().x;
             const float w = std::min(res.px.aboutPathWidth, avail);

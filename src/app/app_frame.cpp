@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "core/analysis/detector.h"
+#include "core/check/expected_findings.h"
 #include "core/hardware/mount_trace.h"
 #include "core/model/layout_file.h"
 #include "ui/panels/detector_windows.h"
@@ -69,5 +70,6 @@ void App::retraceIfStale(const std::string& sceneText) {
     }
     trace.check = lf::benchCheck(doc.scene, trace.result, trace.settings);
     lf::addBeamClips(trace.check, trace.beams.clips);
+    lf::markExpected(trace.check, doc.scene);
     trace.key = std::move(key);
 }

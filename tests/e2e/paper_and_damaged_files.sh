@@ -52,7 +52,7 @@ expect 0 trace small.lfl --strict
 [ ! -s err.txt ] || fail "a sound file reported problems: $(cat err.txt)"
 
 # Damaged files: the lines reported, what still loads, and --strict
-cut=$(head -n 15 small.lfl)            # inside the mirror's block
+cut=$(head -n 18 small.lfl)            # inside the mirror's block, after its position
 printf '%s\n' "$cut" >cut.lfl
 sed 's/^y=180$/y=abc/' small.lfl >notnumber.lfl
 sed 's/^board 12 8$/board -5 0/' small.lfl >range.lfl
@@ -70,7 +70,7 @@ while read -r file line words elements; do
     expect 0 export "$file" out.svg
     rm -f out.svg
 done <<'CASES'
-cut.lfl 13 no.\[end\];.kept.as.Mirror 2
+cut.lfl 18 looks.cut.off.at.line.18,.so.anything.after.it.is.missing;.Mirror..Fold..is.incomplete 2
 notnumber.lfl 26 y=abc.is.not.a.number 3
 range.lfl 2 board.-5.0.was.brought.into.range 3
 duplicate.lfl 14 id.1.is.taken 3

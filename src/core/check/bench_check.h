@@ -34,6 +34,7 @@ struct CheckItem {
     std::string text;    // one line: the element's name, what is wrong and how much
     Vec2 at;             // where to mark it on the bench
     double lost_mW = 0;  // the power the fault costs, when it has one
+    bool expected = false;  // marked by the user as part of the design (expected_findings.h)
 };
 
 // Everything the check finds wrong with a bench and its last trace, in the

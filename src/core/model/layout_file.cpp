@@ -112,6 +112,14 @@ void ioElement(Ar& ar, Element& e) {
     ar.io("designWl", e.designWl);
     ar.ioUnlessDefault("waistPos", e.waistPos, 0.0);
     ioMount(ar, e);
+    if (!ar.writing) {
+        if (const std::string* marks = ar.value("expected")) e.expected = *marks;
+    } else if (!e.expected.empty() || ar.allKeys) {
+        std::string marks = e.expected;
+        std::replace(marks.begin(), marks.end(), '\n', ' ');
+        std::replace(marks.begin(), marks.end(), '\r', ' ');
+        ar.line("expected", marks);
+    }
 }
 
 void repairKind(Element& e) {
@@ -119,6 +127,12 @@ void repairKind(Element& e) {
 }
 
 namespace {
+
+// A last line without its line feed that begins an element block's first line.
+bool lastLineCut(const std::string& line, bool fed) {
+    const std::string opening = "[element]";
+    return !fed && !line.empty() && line.size() < opening.size() && opening.compare(0, line.size(), line) == 0;
+}
 
 bool isBlankOrComment(const std::string& line) {
     const size_t first = line.find_first_not_of(" \t");
@@ -240,23 +254,35 @@ void addElement(Scene& scene, SceneIndex& index, Block&& block, ReadProblems* pr
     if (problems) reportRepairs(block, ar, read, *added, *problems);
 }
 
-// A block cut short keeps its element only when it names a kind.
-void addUnfinished(Scene& scene, SceneIndex& index, Block&& block, ReadProblems* problems) {
+// An element block cut short: how the element came through.
+enum class Unfinished { Kept, NoPosition, NoKind };
+
+// A block cut short keeps its element when it names a kind and its position
+// was read; one without a position would land at the origin, as if placed there.
+Unfinished addUnfinished(Scene& scene, SceneIndex& index, Block&& block, ReadProblems* problems,
+                         std::string& named) {
     const auto type = block.keys.find("type");
     bool whole = false;
     const int32_t kind = type == block.keys.end() ? -1 : parseInt(type->second.c_str(), &whole);
     const bool known = whole && kind >= int32_t(ElemType::Source) && kind <= int32_t(ElemType::WavePlate);
-    const int line = block.startLine;
-    if (!known) {
-        if (problems) problems->push_back({line, "the element block has no [end] and no known type; dropped"});
-        return;
-    }
+    if (!known) return Unfinished::NoKind;
+    const auto name = block.keys.find("name");
+    named = std::string(typeName(ElemType(kind))) +
+            (name == block.keys.end() || name->second.empty() ? "" : " \"" + shown(name->second) + "\"");
+    if (!block.keys.count("x") || !block.keys.count("y")) return Unfinished::NoPosition;
     addElement(scene, index, std::move(block), problems);
-    if (problems) {
-        const Element& kept = scene.elements.back();
-        problems->push_back({line, "the element block has no [end]; kept as " + std::string(typeName(kept.type)) +
-                                       " \"" + kept.name + "\" from the lines it has"});
+    named = std::string(typeName(scene.elements.back().type)) + " \"" + shown(scene.elements.back().name) + "\"";
+    return Unfinished::Kept;
+}
+
+// What became of an element block without [end], for the report.
+std::string unfinishedText(Unfinished result, const std::string& named) {
+    switch (result) {
+        case Unfinished::Kept: return named + " is incomplete; kept from the lines it has, where its position was read";
+        case Unfinished::NoPosition: return named + " is incomplete and its position was not read; left out";
+        case Unfinished::NoKind: return "an element is incomplete and names no kind; left out";
     }
+    return "";
 }
 
 // Every key ioElement reads, so that others can be named as unknown.
@@ -293,13 +319,21 @@ std::string describe(const ReadProblem& problem) {
     return "line " + std::to_string(problem.line) + ": " + problem.text;
 }
 
+const ReadProblem* cutOffProblem(const ReadProblems& problems) {
+    for (const ReadProblem& p : problems)
+        if (p.cutOff) return &p;
+    return nullptr;
+}
+
 bool deserialize(const std::string& text, Scene& scene, std::string* error, ReadProblems* problems) {
     size_t pos = 0;
     int lineNo = 0;
+    bool lineFed = true;  // false for a last line without its line feed
     auto nextLine = [&](std::string& line) {
         if (pos >= text.size()) return false;
         size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
+        lineFed = end != std::string::npos;
+        if (!lineFed) end = text.size();
         line.assign(text, pos, end - pos);
         pos = end + 1;
         ++lineNo;
@@ -326,7 +360,10 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error, Read
     bool inBlock = false;
     Block block;
     while (nextLine(line)) {
-        if (startsWith(line, "board ")) {
+        if (inBlock && !lineFed && line != "[end]") {
+            // A file cut inside a line: its value may be cut short too (x=12 of x=125.4).
+            if (report) report->push_back({lineNo, "\"" + shown(line) + "\" is cut short; ignored"});
+        } else if (startsWith(line, "board ")) {
             // Scanned like "board %d %d": a value that does not scan keeps the old one.
             const char* p = line.c_str() + 6;
             int32_t v = 0;
@@ -350,7 +387,13 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error, Read
         } else if (!inBlock && readHardwareLine(line, loaded.hardware)) {
             // read into the board's hardware
         } else if (line == "[element]") {
-            if (inBlock) addUnfinished(loaded, index, std::move(block), report);
+            if (inBlock) {
+                const int startLine = block.startLine;
+                std::string named;
+                const Unfinished result = addUnfinished(loaded, index, std::move(block), report, named);
+                if (report)
+                    report->push_back({startLine, "the element block has no [end]: " + unfinishedText(result, named)});
+            }
             inBlock = true;
             block = Block{};
             block.startLine = lineNo;
@@ -384,7 +427,21 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error, Read
             report->push_back({lineNo, "\"" + shown(line) + "\" is outside any element block; ignored"});
         }
     }
-    if (inBlock) addUnfinished(loaded, index, std::move(block), report);
+    if (inBlock) {
+        // Ending inside a block, the file looks cut off: whatever followed is gone.
+        std::string named;
+        const Unfinished result = addUnfinished(loaded, index, std::move(block), report, named);
+        if (report)
+            report->push_back({lineNo,
+                               "the file looks cut off at line " + std::to_string(lineNo) +
+                                   ", so anything after it is missing; " + unfinishedText(result, named),
+                               true});
+    } else if (report && lastLineCut(line, lineFed)) {
+        report->push_back({lineNo,
+                           "the file looks cut off at line " + std::to_string(lineNo) +
+                               ", so anything after it is missing",
+                           true});
+    }
 
     scene.boardWidth = loaded.boardWidth;
     scene.boardDepth = loaded.boardDepth;
