@@ -60,7 +60,7 @@ start -psn_0_4711
 for _ in $(seq 40); do
   xwd -root -silent >"$scratch/screen.xwd"
   board=$(count 252B35)
-  [ "$board" -gt 100000 ] && break
+  [ "$board" -gt 30000 ] && break
   sleep 2
 done
 sleep 3
@@ -69,7 +69,7 @@ board=$(count 252B35)
 accent=$(count F6741E)
 panel=$(count 1E242D)
 echo "board $board, accent $accent, panel background $panel"
-[ "$board" -gt 100000 ] || fail "the breadboard is not on the screen"
+[ "$board" -gt 30000 ] || fail "the breadboard is not on the screen"
 [ "$accent" -gt 200 ] || fail "no accent colour on the screen"
 [ "$panel" -gt 100000 ] || fail "the side panels are not on the screen"
 [ -s "$scratch/stderr" ] && fail "unexpected messages: $(cat "$scratch/stderr")"

@@ -254,35 +254,33 @@ void addElement(Scene& scene, SceneIndex& index, Block&& block, ReadProblems* pr
     if (problems) reportRepairs(block, ar, read, *added, *problems);
 }
 
-// An element block cut short: how the element came through.
-enum class Unfinished { Kept, NoPosition, NoKind };
-
 // A block cut short keeps its element when it names a kind and its position
 // was read; one without a position would land at the origin, as if placed there.
-Unfinished addUnfinished(Scene& scene, SceneIndex& index, Block&& block, ReadProblems* problems,
-                         std::string& named) {
+void addUnfinished(Scene& scene, SceneIndex& index, Block&& block, ReadProblems* problems) {
     const auto type = block.keys.find("type");
     bool whole = false;
     const int32_t kind = type == block.keys.end() ? -1 : parseInt(type->second.c_str(), &whole);
     const bool known = whole && kind >= int32_t(ElemType::Source) && kind <= int32_t(ElemType::WavePlate);
-    if (!known) return Unfinished::NoKind;
-    const auto name = block.keys.find("name");
-    named = std::string(typeName(ElemType(kind))) +
-            (name == block.keys.end() || name->second.empty() ? "" : " \"" + shown(name->second) + "\"");
-    if (!block.keys.count("x") || !block.keys.count("y")) return Unfinished::NoPosition;
-    addElement(scene, index, std::move(block), problems);
-    named = std::string(typeName(scene.elements.back().type)) + " \"" + shown(scene.elements.back().name) + "\"";
-    return Unfinished::Kept;
-}
-
-// What became of an element block without [end], for the report.
-std::string unfinishedText(Unfinished result, const std::string& named) {
-    switch (result) {
-        case Unfinished::Kept: return named + " is incomplete; kept from the lines it has, where its position was read";
-        case Unfinished::NoPosition: return named + " is incomplete and its position was not read; left out";
-        case Unfinished::NoKind: return "an element is incomplete and names no kind; left out";
+    const int line = block.startLine;
+    const std::string head = "the element block has no [end]: ";
+    if (!known) {
+        if (problems) problems->push_back({line, head + "an incomplete element that names no kind; left out"});
+        return;
     }
-    return "";
+    if (!block.keys.count("x") || !block.keys.count("y")) {
+        const auto name = block.keys.find("name");
+        const std::string named = name == block.keys.end() || name->second.empty() ? "" : " \"" + shown(name->second) + "\"";
+        if (problems)
+            problems->push_back({line, head + typeName(ElemType(kind)) + named +
+                                           " is incomplete and its position was not read; left out"});
+        return;
+    }
+    addElement(scene, index, std::move(block), problems);
+    if (problems) {
+        const Element& kept = scene.elements.back();
+        problems->push_back({line, head + typeName(kept.type) + " \"" + shown(kept.name) +
+                                       "\" is incomplete; kept from the lines it has, where its position was read"});
+    }
 }
 
 // Every key ioElement reads, so that others can be named as unknown.
@@ -387,13 +385,7 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error, Read
         } else if (!inBlock && readHardwareLine(line, loaded.hardware)) {
             // read into the board's hardware
         } else if (line == "[element]") {
-            if (inBlock) {
-                const int startLine = block.startLine;
-                std::string named;
-                const Unfinished result = addUnfinished(loaded, index, std::move(block), report, named);
-                if (report)
-                    report->push_back({startLine, "the element block has no [end]: " + unfinishedText(result, named)});
-            }
+            if (inBlock) addUnfinished(loaded, index, std::move(block), report);
             inBlock = true;
             block = Block{};
             block.startLine = lineNo;
@@ -427,21 +419,14 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error, Read
             report->push_back({lineNo, "\"" + shown(line) + "\" is outside any element block; ignored"});
         }
     }
-    if (inBlock) {
-        // Ending inside a block, the file looks cut off: whatever followed is gone.
-        std::string named;
-        const Unfinished result = addUnfinished(loaded, index, std::move(block), report, named);
-        if (report)
-            report->push_back({lineNo,
-                               "the file looks cut off at line " + std::to_string(lineNo) +
-                                   ", so anything after it is missing; " + unfinishedText(result, named),
-                               true});
-    } else if (report && lastLineCut(line, lineFed)) {
-        report->push_back({lineNo,
-                           "the file looks cut off at line " + std::to_string(lineNo) +
-                               ", so anything after it is missing",
-                           true});
-    }
+    // Ending inside a block or in the line that opens one, the file looks cut
+    // off: whatever followed is gone.
+    const bool cut = inBlock || lastLineCut(line, lineFed);
+    if (inBlock) addUnfinished(loaded, index, std::move(block), report);
+    if (report && cut)
+        report->push_back(
+            {lineNo, "the file looks cut off at line " + std::to_string(lineNo) + ", so anything after it is missing",
+             true});
 
     scene.boardWidth = loaded.boardWidth;
     scene.boardDepth = loaded.boardDepth;

@@ -329,9 +329,9 @@ TEST(LayoutFile, ReportsWhatItRepairedOrLost) {
     const Case cases[] = {
         {"cut inside a block, after the position: kept where it was read",
          kHead + block("id=1\ntype=0\nname=Laser\n") + "[element]\nid=2\ntype=2\nname=Lens A\nx=10\ny=20\nthick",
-         {{14, "\"thick\" is cut short; ignored"},
-          {14, "the file looks cut off at line 14, so anything after it is missing; Lens \"Lens A\" is incomplete; "
-               "kept from the lines it has, where its position was read"}},
+         {{8, "no [end]: Lens \"Lens A\" is incomplete; kept from the lines it has, where its position was read"},
+          {14, "\"thick\" is cut short; ignored"},
+          {14, "the file looks cut off at line 14, so anything after it is missing"}},
          [](const Scene& s) {
              ASSERT_EQ(s.elements.size(), 2u);
              EXPECT_EQ(s.elements[1].type, ElemType::Lens);
@@ -340,12 +340,12 @@ TEST(LayoutFile, ReportsWhatItRepairedOrLost) {
          }},
         {"cut before the position: left out, and said",
          kHead + block("id=1\ntype=0\nname=Laser\n") + "[element]\nid=2\ntype=2\nname=Lens A\nx=10\n",
-         {{12, "cut off at line 12, so anything after it is missing; Lens \"Lens A\" is incomplete and its position "
-               "was not read; left out"}},
+         {{8, "no [end]: Lens \"Lens A\" is incomplete and its position was not read; left out"},
+          {12, "the file looks cut off at line 12, so anything after it is missing"}},
          [](const Scene& s) { EXPECT_EQ(s.elements.size(), 1u); }},
         {"cut before the kind: left out",
          kHead + "[element]\nname=B\nx=3\n",
-         {{5, "cut off at line 5, so anything after it is missing; an element is incomplete and names no kind"}},
+         {{3, "an incomplete element that names no kind; left out"}, {5, "the file looks cut off at line 5"}},
          [](const Scene& s) { EXPECT_TRUE(s.elements.empty()); }},
         {"cut in the line that opens a block",
          kHead + block("name=A\nx=1\ny=1\n") + "[elem",
