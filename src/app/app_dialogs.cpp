@@ -48,14 +48,15 @@ const HelpRow kHelp[] = {
     {"Context menu", "Right-click an element"},
     {"Bench check",
      "The Bench check tab lists what looks wrong (a beam on an absorbing back, light passing beside an "
-     "element, a dark detector, ...); click a line to select its element"},
+     "element, a dark detector, ...); click a line to select its element, right-click it to mark it expected "
+     "(part of the design: listed apart and not counted)"},
     {"Detector figures",
      "Cards in the Detectors strip below the bench; Pop out moves one into a window of its own "
      "(placed where it hides nothing of the bench), Dock puts it back"},
     {"Duplicate / delete", "Ctrl+D  /  Del"},
     {"Undo / redo", "Ctrl+Z  /  Ctrl+Y"},
     {"New / open / save", "Ctrl+N  /  Ctrl+O  /  Ctrl+S  (Ctrl+Shift+S: save as)"},
-    {"Cancel", "Esc"},
+    {"Cancel", "Esc (also closes this window)"},
 };
 
 const char* const kAboutSummary = "A 2-D planner for optical breadboards with geometric ray tracing.";
