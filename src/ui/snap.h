@@ -18,6 +18,9 @@ using SnapSegment = std::pair<lf::Vec2, lf::Vec2>;
 // segments the measure tool slides along (box edges, axis, sensor, surface).
 void snapFeatures(const lf::Element& e, std::vector<NamedPoint>& points, std::vector<SnapSegment>& segments);
 
+// The grid's spacing, mm: 1/4 in, 1/2 in or the board's hole pitch; 0 with no grid.
+double gridStep(SnapGrid grid, const lf::BoardHardware& board);
+
 // p on the grid, or on the board's hole centres (unchanged with no grid, or when free).
 lf::Vec2 snapPoint(lf::Vec2 p, SnapGrid grid, bool free, const lf::BoardHardware& board);
 
