@@ -46,9 +46,9 @@ std::string savedPlacesText(const std::vector<SavedPlace>& places) {
 }
 
 void rememberPlace(std::vector<SavedPlace>& places, const SavedPlace& place) {
-    places.erase(std::remove_if(places.begin(), places.end(),
-                                [&](const SavedPlace& p) { return p.monitor == place.monitor; }),
-                 places.end());
+    places.erase(
+        std::remove_if(places.begin(), places.end(), [&](const SavedPlace& p) { return p.monitor == place.monitor; }),
+        places.end());
     places.insert(places.begin(), place);
     if (places.size() > kMaxPlaces) places.resize(kMaxPlaces);
 }

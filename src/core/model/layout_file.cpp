@@ -270,7 +270,8 @@ void addUnfinished(Scene& scene, SceneIndex& index, Block&& block, ReadProblems*
     }
     if (!block.keys.count("x") || !block.keys.count("y")) {
         const auto name = block.keys.find("name");
-        const std::string named = name == block.keys.end() || name->second.empty() ? "" : " \"" + shown(name->second) + "\"";
+        const std::string named =
+            name == block.keys.end() || name->second.empty() ? "" : " \"" + shown(name->second) + "\"";
         if (problems)
             problems->push_back({line, head + typeName(ElemType(kind)) + named +
                                            " is incomplete and its position was not read; left out"});

@@ -13,7 +13,8 @@ constexpr float kMarkHalfPx = 6;
 // One finding's line: a click selects its element, a right-click marks it
 // expected or not. True when the mark changed.
 bool findingLine(const lf::CheckItem& item, lf::Scene& scene, int& selectedId) {
-    ImGui::PushStyleColor(ImGuiCol_Text, item.expected ? ImGui::GetColorU32(ImGuiCol_TextDisabled) : colors::kCheckMark);
+    ImGui::PushStyleColor(ImGuiCol_Text,
+                          item.expected ? ImGui::GetColorU32(ImGuiCol_TextDisabled) : colors::kCheckMark);
     ImGui::Bullet();
     ImGui::PopStyleColor();
     ImGui::SameLine();

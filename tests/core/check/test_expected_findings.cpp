@@ -29,8 +29,7 @@ std::vector<CheckItem> fullCheck(const Scene& s) {
 
 std::string listed(const std::vector<CheckItem>& items) {
     std::string out;
-    for (const CheckItem& i : items)
-        out += findingKey(i) + (i.expected ? " (expected): " : ": ") + i.text + "\n";
+    for (const CheckItem& i : items) out += findingKey(i) + (i.expected ? " (expected): " : ": ") + i.text + "\n";
     return out;
 }
 
