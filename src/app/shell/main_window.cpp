@@ -54,9 +54,10 @@ GLFWwindow* openMainWindow(const char* title, int wantW, int wantH, const std::s
     glfwGetWindowFrameSize(window, &frame.left, &frame.top, &frame.right, &frame.bottom);
     const std::vector<MonitorArea> monitors = connectedMonitors();
     if (!monitors.empty()) {
-        const ScreenRect r = openingPlace(monitors, savedPlaces(placesPath), wantW, wantH, frame);
+        bool fromSaved = false;
+        const ScreenRect r = openingPlace(monitors, savedPlaces(placesPath), wantW, wantH, frame, fromSaved);
         glfwSetWindowSize(window, r.w, r.h);
-        glfwSetWindowPos(window, r.x, r.y);
+        if (fromSaved) glfwSetWindowPos(window, r.x, r.y);
     }
     glfwShowWindow(window);
     return window;

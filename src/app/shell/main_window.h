@@ -5,8 +5,8 @@
 struct GLFWwindow;
 
 // Creates the window (hints already given) at most the size of its monitor's
-// work area: where it was last closed on a connected monitor, else the
-// wanted size centred. Null when the window cannot be made.
+// work area: where it was last closed on a connected monitor, else at the
+// wanted size where the window manager puts it. Null when the window cannot be made.
 GLFWwindow* openMainWindow(const char* title, int wantW, int wantH, const std::string& placesPath);
 
 // Notes the window's place for the monitor it is on, in the state file.

@@ -71,16 +71,16 @@ int monitorOf(const std::vector<MonitorArea>& monitors, const ScreenRect& r) {
 }
 
 ScreenRect openingPlace(const std::vector<MonitorArea>& monitors, const std::vector<SavedPlace>& saved, int wantW,
-                        int wantH, const FrameSize& frame) {
+                        int wantH, const FrameSize& frame, bool& fromSaved) {
+    fromSaved = false;
     if (monitors.empty()) return {0, 0, wantW, wantH};
     for (const SavedPlace& p : saved) {
-        for (const MonitorArea& m : monitors)
-            if (m.key == p.monitor) return fitted(p.rect, m.work, frame);
+        for (const MonitorArea& m : monitors) {
+            if (m.key != p.monitor) continue;
+            fromSaved = true;
+            return fitted(p.rect, m.work, frame);
+        }
     }
     const ScreenRect& area = monitors.front().work;
-    ScreenRect r{0, 0, wantW, wantH};
-    r = fitted(r, area, frame);
-    r.x = area.x + frame.left + (area.w - frame.left - frame.right - r.w) / 2;
-    r.y = area.y + frame.top + (area.h - frame.top - frame.bottom - r.h) / 2;
-    return fitted(r, area, frame);
+    return fitted({area.x + frame.left, area.y + frame.top, wantW, wantH}, area, frame);
 }

@@ -37,8 +37,9 @@ void rememberPlace(std::vector<SavedPlace>& places, const SavedPlace& place);
 int monitorOf(const std::vector<MonitorArea>& monitors, const ScreenRect& r);
 
 // The inner area to open with: the latest saved place on a connected monitor,
-// else the wanted size centred on the first monitor; either way brought inside
-// the monitor's work area with room for the frame. Without monitors, the
-// wanted size at 0, 0.
+// else the wanted size at the first monitor's corner; either way brought
+// inside the monitor's work area with room for the frame. Without monitors,
+// the wanted size at 0, 0. `saved` tells whether a saved place was used: only
+// then is the place the window's; otherwise the window manager places it.
 ScreenRect openingPlace(const std::vector<MonitorArea>& monitors, const std::vector<SavedPlace>& saved, int wantW,
-                        int wantH, const FrameSize& frame);
+                        int wantH, const FrameSize& frame, bool& fromSaved);

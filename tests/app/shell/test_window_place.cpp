@@ -27,33 +27,42 @@ TEST(WindowPlace, OpensInsideTheWorkArea) {
         std::vector<SavedPlace> saved;
         FrameSize frame;
         ScreenRect want;
+        bool fromSaved;
     } cases[] = {
-        {"a small screen: the whole work area", {laptop}, {}, kNoFrame, {0, 0, 1280, 770}},
-        {"a small screen with a frame: room left for it", {laptop}, {}, kFrame, {2, 30, 1276, 738}},
-        {"a large screen: the wanted size, centred", {wide}, {}, kNoFrame, {1280 + 520, 260, 1520, 920}},
+        {"a small screen: the whole work area", {laptop}, {}, kNoFrame, {0, 0, 1280, 770}, false},
+        {"a small screen with a frame: room left for it", {laptop}, {}, kFrame, {2, 30, 1276, 738}, false},
+        {"a large screen: the wanted size", {wide}, {}, kNoFrame, {1280, 0, 1520, 920}, false},
         {"a saved place on a connected monitor",
          {laptop, wide},
          {{wide.key, {1400, 100, 1000, 700}}},
          kNoFrame,
-         {1400, 100, 1000, 700}},
+         {1400, 100, 1000, 700},
+         true},
         {"the latest saved place whose monitor is connected",
          {laptop},
          {{"HDMI-1 1920x1080+0+0", {10, 10, 1800, 1000}}, {laptop.key, {50, 40, 900, 600}}},
          kNoFrame,
-         {50, 40, 900, 600}},
+         {50, 40, 900, 600},
+         true},
         {"a saved place too large and partly off the screen is brought in",
          {laptop},
          {{laptop.key, {400, 300, 1520, 920}}},
          kNoFrame,
-         {0, 0, 1280, 770}},
+         {0, 0, 1280, 770},
+         true},
         {"a saved place off the right edge slides back",
          {laptop},
          {{laptop.key, {1000, 100, 800, 600}}},
          kNoFrame,
-         {480, 100, 800, 600}},
-        {"no monitor known: the wanted size", {}, {}, kNoFrame, {0, 0, 1520, 920}},
+         {480, 100, 800, 600},
+         true},
+        {"no monitor known: the wanted size", {}, {}, kNoFrame, {0, 0, 1520, 920}, false},
     };
-    for (const auto& c : cases) expectRect(openingPlace(c.monitors, c.saved, 1520, 920, c.frame), c.want, c.what);
+    for (const auto& c : cases) {
+        bool fromSaved = !c.fromSaved;
+        expectRect(openingPlace(c.monitors, c.saved, 1520, 920, c.frame, fromSaved), c.want, c.what);
+        EXPECT_EQ(fromSaved, c.fromSaved) << c.what;
+    }
 }
 
 TEST(WindowPlace, PlacesAreKeptPerMonitorLatestFirst) {
