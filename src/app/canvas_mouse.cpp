@@ -69,7 +69,7 @@ void dashedLine(ImDrawList* dl, ImVec2 a, ImVec2 b) {
 void beamMenuItems(const App& app, Element& e) {
     const lf::BeamMeeting meeting = lf::beamMeeting(e);
     if (meeting == lf::BeamMeeting::None) return;
-    const lf::BeamPoint beam = lf::beamInto(app.trace.result.segments, e);
+    const lf::BeamPoint beam = lf::beamInto(app.trace.analysis.trace.segments, e);
     ImGui::Separator();
     if (ImGui::MenuItem("Face the beam", nullptr, false, beam.found)) {
         e.angle = lf::faceAngle(e, beam.dir);
@@ -185,8 +185,8 @@ void App::pressLeft(const CanvasIntent& it, const CanvasInput& in) {
         case LeftPress::None: break;
         case LeftPress::Place: {
             const PlacementPose pose =
-                poseForPlacement(lf::makePreset(tools.placement.preset), canvas.view, trace.result.segments, in.bench,
-                                 tools.snapGrid, in.alt, tools.placement.flipFold, doc.scene.hardware);
+                poseForPlacement(lf::makePreset(tools.placement.preset), canvas.view, trace.analysis.trace.segments,
+                                 in.bench, tools.snapGrid, in.alt, tools.placement.flipFold, doc.scene.hardware);
             const Element* added = doc.scene.add(pose.element);
             doc.selectedId = added->id;
             window.status = "Placed " + added->name + (pose.beam.found ? " on the beam" : "");
@@ -278,8 +278,8 @@ void App::drawCanvasOverlays(const CanvasInput& in) const {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (in.hovered && tools.placement.preset >= 0) {
         const PlacementPose pose =
-            poseForPlacement(lf::makePreset(tools.placement.preset), canvas.view, trace.result.segments, in.bench,
-                             tools.snapGrid, in.alt, tools.placement.flipFold, doc.scene.hardware);
+            poseForPlacement(lf::makePreset(tools.placement.preset), canvas.view, trace.analysis.trace.segments,
+                             in.bench, tools.snapGrid, in.alt, tools.placement.flipFold, doc.scene.hardware);
         drawElement(dl, canvas.view, pose.element, DrawGhost);
         const bool folds = pose.beam.found && lf::beamMeeting(pose.element) == lf::BeamMeeting::Fold;
         if (folds) {

@@ -237,8 +237,8 @@ bool rememberedRect(const char* title, ImRect& out) {
 // brightness scale covers them all.
 Peaks prepare(const lf::Scene& scene, TraceCache& trace) {
     for (const lf::Element& e : scene.elements)
-        if (e.type == lf::ElemType::Detector) trace.detStats.try_emplace(e.id);
-    return globalPeaks(scene, trace.detStats);
+        if (e.type == lf::ElemType::Detector) trace.analysis.detStats.try_emplace(e.id);
+    return globalPeaks(scene, trace.analysis.detStats);
 }
 
 }  // namespace
@@ -253,7 +253,7 @@ int detectorStrip(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, st
                   std::set<int>& placedWindows, const RowStyle& rows, const PanelLook& look) {
     const Peaks peaks = prepare(scene, trace);
     const float s = look.uiScale;
-    const WindowContext ctx{rows, look, display, trace.result.emitted, trace.beams};
+    const WindowContext ctx{rows, look, display, trace.analysis.trace.emitted, trace.analysis.beams};
     int exportId = 0;
     const float cardW = 300 * s;
     const float cardH = std::max(80 * s, ImGui::GetContentRegionAvail().y);
@@ -277,7 +277,7 @@ int detectorStrip(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, st
             if (ImGui::SmallButton("x")) e.showWindow = false;
             ImGui::SetItemTooltip("Hide this detector's figures (Readouts and its properties show them again)");
             ImGui::Separator();
-            if (detectorContents(ctx, e, trace.detStats[e.id], peaks)) exportId = e.id;
+            if (detectorContents(ctx, e, trace.analysis.detStats[e.id], peaks)) exportId = e.id;
         }
         ImGui::EndChild();
         ImGui::PopID();
@@ -289,7 +289,7 @@ int detectorWindows(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, 
                     std::set<int>& floating, const View& view, const RowStyle& rows, const PanelLook& look) {
     const Peaks peaks = prepare(scene, trace);
     const float s = look.uiScale;
-    const WindowContext ctx{rows, look, display, trace.result.emitted, trace.beams};
+    const WindowContext ctx{rows, look, display, trace.analysis.trace.emitted, trace.analysis.beams};
     int exportId = 0;
     const ImVec2 firstSize(310 * s, 420 * s);
 
@@ -311,10 +311,10 @@ int detectorWindows(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, 
             ImRect r;
             const bool remembered = rememberedRect(id.c_str(), r);
             const ImVec2 size = remembered ? r.GetSize() : firstSize;
-            const bool keep = remembered && !coversBench(r, view, scene, trace.result) &&
+            const bool keep = remembered && !coversBench(r, view, scene, trace.analysis.trace) &&
                               !std::any_of(taken.begin(), taken.end(), [&](const ImRect& t) { return t.Overlaps(r); });
             ImVec2 at = r.Min;
-            if (!keep && !clearPlace(size, view, scene, trace.result, taken, at)) {
+            if (!keep && !clearPlace(size, view, scene, trace.analysis.trace, taken, at)) {
                 floating.erase(e.id);
                 continue;
             }
@@ -328,7 +328,7 @@ int detectorWindows(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, 
         if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse)) {
             if (ImGui::SmallButton("Dock")) floating.erase(e.id);
             ImGui::SetItemTooltip("Put these figures back in the Detectors strip");
-            if (detectorContents(ctx, e, trace.detStats[e.id], peaks)) exportId = e.id;
+            if (detectorContents(ctx, e, trace.analysis.detStats[e.id], peaks)) exportId = e.id;
         }
         ImGui::End();
         if (!open) e.showWindow = false;

@@ -47,7 +47,7 @@ TEST_F(CanvasTest, AMirrorPlacedNearABeamFoldsItTowardTheMouse) {
         EXPECT_LT(turn(m.angle, c.angle), 0.1) << c.name << ": " << m.angle;
         EXPECT_NEAR(m.y, 200, 1.5) << c.name;
         EXPECT_EQ(h.app.window.status, "Placed " + m.name + " on the beam") << c.name;
-        EXPECT_TRUE(rayLeaves(h.app.trace.result, {m.x, m.y}, c.out)) << c.name;
+        EXPECT_TRUE(rayLeaves(h.app.trace.analysis.trace, {m.x, m.y}, c.out)) << c.name;
         h.app.deleteSelected();
         h.frame(2);
         h.app.tools.placement.flipFold = false;
