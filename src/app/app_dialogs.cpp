@@ -48,14 +48,15 @@ const HelpRow kHelp[] = {
     {"Context menu", "Right-click an element"},
     {"Bench check",
      "The Bench check tab lists what looks wrong (a beam on an absorbing back, light passing beside an "
-     "element, a dark detector, ...); click a line to select its element"},
+     "element, a dark detector, ...); click a line to select its element, right-click it to mark it expected "
+     "(part of the design: listed apart and not counted)"},
     {"Detector figures",
      "Cards in the Detectors strip below the bench; Pop out moves one into a window of its own "
      "(placed where it hides nothing of the bench), Dock puts it back"},
     {"Duplicate / delete", "Ctrl+D  /  Del"},
     {"Undo / redo", "Ctrl+Z  /  Ctrl+Y"},
     {"New / open / save", "Ctrl+N  /  Ctrl+O  /  Ctrl+S  (Ctrl+Shift+S: save as)"},
-    {"Cancel", "Esc"},
+    {"Cancel", "Esc (also closes this window)"},
 };
 
 const char* const kAboutSummary = "A 2-D planner for optical breadboards with geometric ray tracing.";
@@ -125,7 +126,7 @@ void App::drawFileDialog(bool open, bool focusPath) {
 void App::drawHelpWindow() {
     ImGui::SetNextWindowSize(ImVec2(res.px.helpWidth, 0), ImGuiCond_Appearing);
     centreNextWindowOnAppearing();
-    if (ImGui::Begin("Controls and shortcuts", &dialogs.showHelp, ImGuiWindowFlags_NoCollapse)) {
+    if (ImGui::Begin(kHelpTitle, &dialogs.showHelp, ImGuiWindowFlags_NoCollapse)) {
         if (ImGui::BeginTable("help", 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) {
             ImGui::TableSetupColumn("a", ImGuiTableColumnFlags_WidthStretch, 1.0f);
             ImGui::TableSetupColumn("b", ImGuiTableColumnFlags_WidthStretch, 2.6f);
@@ -147,7 +148,7 @@ void App::drawHelpWindow() {
 void App::drawAboutWindow() {
     ImGui::SetNextWindowSize(ImVec2(res.px.dialogWidth, 0), ImGuiCond_Appearing);
     centreNextWindowOnAppearing();
-    if (ImGui::Begin("About Lumenfold", &dialogs.showAbout, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
+    if (ImGui::Begin(kAboutTitle, &dialogs.showAbout, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
         if (res.logo.texture && res.logo.width > 0) {
             const float avail = ImGui::GetContentRegionAvail().x;
             const float w = std::min(res.px.aboutPathWidth, avail);

@@ -10,6 +10,7 @@ namespace {
 const char* const kAskTitle = "Unsaved changes";
 const char* const kReplaceTitle = "Replace file";
 const char* const kRecoveryTitle = "Unsaved bench found";
+const char* const kCutTitle = "File looks cut off";
 
 bool pressed(ImGuiKey key) { return ImGui::IsKeyPressed(key, false); }
 bool enterPressed() { return pressed(ImGuiKey_Enter) || pressed(ImGuiKey_KeypadEnter); }
@@ -109,6 +110,7 @@ void App::duplicateSelected() {
     lf::Element copy = *e;
     copy.name.clear();
     copy.locked = false;
+    copy.expected.clear();  // the copy's findings are its own
     // One board step right and down, in whole pitches, so a copy of a part on a hole lands on one.
     const double step = lf::wholePitchStep(doc.scene.hardware);
     copy.x += step;
@@ -171,6 +173,19 @@ void App::drawDocumentQuestions() {
         if (answer >= 0) ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
         if (answer >= 0) follow(doc.answerReplace(answer == 0));
+    }
+
+    if (doc.questions.askOverwriteCut && !ImGui::IsPopupOpen(kCutTitle)) ImGui::OpenPopup(kCutTitle);
+    if (beginQuestion(kCutTitle)) {
+        ImGui::Text("\u201c%s\u201d looks cut off.", doc.name().c_str());
+        ImGui::TextDisabled("Saving over it keeps only what was read; a new name keeps the original.");
+        ImGui::Dummy(ImVec2(0, res.px.gap));
+        int answer = buttonRow({"Save As...", "Overwrite", "Cancel"}, res.px.dialogButton);
+        if (enterPressed()) answer = 0;
+        if (pressed(ImGuiKey_Escape)) answer = 2;
+        if (answer >= 0) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+        if (answer >= 0) follow(doc.answerOverwriteCut(answer));
     }
 
     if (doc.questions.offerRecovery && !ImGui::IsPopupOpen(kRecoveryTitle)) ImGui::OpenPopup(kRecoveryTitle);

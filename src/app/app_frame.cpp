@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "core/analysis/bench_analysis.h"
+#include "core/check/expected_findings.h"
 #include "core/model/layout_file.h"
 #include "ui/panels/detector_windows.h"
 
@@ -61,5 +62,6 @@ void App::retraceIfStale(const std::string& sceneText) {
     lf::analyzeBench(doc.scene, trace.settings, display.interference, trace.workspace, trace.analysis);
     trace.check = lf::benchCheck(doc.scene, trace.workspace.bench(), trace.analysis.trace, trace.settings);
     lf::addBeamClips(trace.check, trace.analysis.beams.clips);
+    lf::markExpected(trace.check, doc.scene);
     trace.key = std::move(key);
 }

@@ -54,8 +54,8 @@ void App::drawMenuBar() {
     drawAddMenu();
     drawViewMenu();
     if (ImGui::BeginMenu("Help")) {
-        if (ImGui::MenuItem("Controls and shortcuts")) dialogs.showHelp = true;
-        if (ImGui::MenuItem("About Lumenfold")) dialogs.showAbout = true;
+        if (ImGui::MenuItem(kHelpTitle)) dialogs.showHelp = true;
+        if (ImGui::MenuItem(kAboutTitle)) dialogs.showAbout = true;
         ImGui::EndMenu();
     }
 

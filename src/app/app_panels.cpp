@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "core/check/expected_findings.h"
 #include "ui/draw/colors.h"
 #include "ui/panels/bench_check_panel.h"
 #include "ui/panels/bench_cover.h"
@@ -37,8 +38,8 @@ void App::drawReadouts() {
 }
 
 void App::drawBenchCheck() {
-    res.dock.tabLabels[2] = benchCheckTabLabel(trace.check.size());
-    if (res.dock.begin("Bench check")) benchCheckPanel(trace.check, doc.selectedId);
+    res.dock.tabLabels[2] = benchCheckTabLabel(lf::unexpectedCount(trace.check));
+    if (res.dock.begin("Bench check")) benchCheckPanel(trace.check, doc.scene, doc.selectedId);
     ImGui::End();
 }
 
@@ -93,12 +94,13 @@ void App::refreshCollisions() {
     if (hardware.key == trace.key) return;
     hardware.collisions = lf::findCollisions(doc.scene, trace.settings);
     lf::addCollisions(trace.check, doc.scene, hardware.collisions);
+    lf::markExpected(trace.check, doc.scene);
     hardware.key = trace.key;
 }
 
 void App::drawCollisions() {
     if (!hardware.showList) return;
-    ImGui::SetNextWindowSize(ImVec2(res.px.toolWindowWidth, res.px.collisionsHeight), ImGuiCond_FirstUseEver);
+    res.dock.nextToolWindow(ImVec2(res.px.toolWindowWidth, res.px.collisionsHeight), true, res.uiScale);
     if (!ImGui::Begin("Mount collisions", &hardware.showList)) {
         ImGui::End();
         return;

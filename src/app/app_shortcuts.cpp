@@ -1,4 +1,7 @@
 #include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string>
 
 #include "app/app.h"
 #include "core/base/units.h"
@@ -16,12 +19,24 @@ double nudgeStep(SnapGrid grid, const lf::BoardHardware& board) {
     return step > 0 ? step : lf::kMmPerInch / 16;
 }
 
+// Esc closes the Help window that has the keyboard, and does nothing else.
+bool closeFocusedHelp(Dialogs& dialogs) {
+    const ImGuiWindow* nav = GImGui->NavWindow;
+    if (!nav || !pressed(ImGuiKey_Escape)) return false;
+    const std::string name = nav->RootWindow->Name;
+    if (dialogs.showHelp && name == kHelpTitle) dialogs.showHelp = false;
+    else if (dialogs.showAbout && name == kAboutTitle) dialogs.showAbout = false;
+    else return false;
+    return true;
+}
+
 }  // namespace
 
 void App::handleShortcuts() {
     const ImGuiIO& io = ImGui::GetIO();
     // Keys belong to the text field or the open popup, menu or dialog.
     if (io.WantTextInput || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) return;
+    if (closeFocusedHelp(dialogs)) return;
 
     if (io.KeyCtrl || io.KeySuper) {
         if (pressed(ImGuiKey_Z)) {

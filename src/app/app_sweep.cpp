@@ -6,7 +6,7 @@
 
 void App::drawSweep() {
     if (!sweep.open) return;
-    ImGui::SetNextWindowSize(ImVec2(res.px.toolWindowWidth, res.px.sweepHeight), ImGuiCond_FirstUseEver);
+    res.dock.nextToolWindow(ImVec2(res.px.toolWindowWidth, res.px.sweepHeight), false, res.uiScale);
     if (ImGui::Begin("Sweep", &sweep.open)) {
         lf::SweepOptions options;
         options.settings = trace.settings;

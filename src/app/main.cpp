@@ -14,6 +14,7 @@
 #include "app/shell/check_files.h"
 #include "app/shell/cli.h"
 #include "app/shell/frame_pacer.h"
+#include "app/shell/main_window.h"
 #include "app/shell/rgba_image.h"
 #include "app/shell/startup_paths.h"
 #include "app/version.h"
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_SAMPLES, 4);
     const std::string title = std::string("Lumenfold ") + kLumenfoldVersion + " - Corvane LLC";
-    GLFWwindow* window = glfwCreateWindow(1520, 920, title.c_str(), nullptr, nullptr);
+    GLFWwindow* window = openMainWindow(title.c_str(), 1520, 920, paths.windowPlacesPath);
     if (!window) {
         std::fprintf(stderr, "Could not create an OpenGL 3.3 window. Check the graphics driver.\n");
         glfwTerminate();
@@ -180,6 +181,7 @@ int main(int argc, char** argv) {
     }
 
     // Shutdown; destroying the context writes the layout settings file
+    rememberMainWindow(window, paths.windowPlacesPath);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext();

@@ -117,5 +117,16 @@ TEST(AppDialogs, HelpAndAboutOpenFromTheMenuAndClose) {
         h.frame();
         EXPECT_FALSE(h.app.dialogs.*c.flag) << c.window;
         EXPECT_FALSE(windowShown(c.window)) << c.window;
+
+        // Esc closes it too, while it has the keyboard, and leaves the selection alone.
+        h.clickItem("Help", "##MainMenuBar");
+        h.frame();
+        h.clickItem(c.item);
+        h.frame(2);
+        ASSERT_TRUE(h.app.dialogs.*c.flag) << c.window;
+        h.app.doc.selectedId = h.app.doc.scene.elements.front().id;
+        h.key(ImGuiKey_Escape);
+        EXPECT_FALSE(h.app.dialogs.*c.flag) << c.window << ": Esc";
+        EXPECT_EQ(h.app.doc.selectedId, h.app.doc.scene.elements.front().id) << c.window;
     }
 }

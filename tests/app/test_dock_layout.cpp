@@ -169,3 +169,27 @@ TEST(DockLayout, BenchToolbarKeepsEveryControlInReach) {
         }
     }
 }
+
+// On a 1280 x 800 screen the tool windows open over the bench, clear of the
+// palette and the right column, and the palette scrolls down to its last tile.
+TEST(DockLayout, ToolWindowsOpenBesideTheBenchOnASmallScreen) {
+    Harness h(ImVec2(1280, 800));
+    h.frame(2);
+    h.app.sweep.open = true;
+    h.app.hardware.showList = true;
+    h.frame(2);
+    const ImRect bench = window("Bench")->Rect();
+    for (const char* name : {"Sweep", "Mount collisions"}) {
+        const ImGuiWindow* w = window(name);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_TRUE(bench.Contains(w->Rect())) << name << " lies on the bench";
+        EXPECT_FALSE(w->Rect().Overlaps(window("Elements")->Rect())) << name << " keeps off the palette";
+    }
+
+    ImGuiWindow* palette = window("Elements");
+    EXPECT_LE(palette->Rect().Max.y, 800) << "the palette ends on the screen";
+    ASSERT_GT(palette->ScrollMax.y, 0) << "the tiles need more room than 800 pixels give";
+    h.wheel(palette->Rect().GetCenter(), -50);
+    h.frame(2);
+    EXPECT_EQ(palette->Scroll.y, palette->ScrollMax.y) << "the wheel reaches the last tiles";
+}

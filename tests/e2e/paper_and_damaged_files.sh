@@ -52,7 +52,7 @@ expect 0 trace small.lfl --strict
 [ ! -s err.txt ] || fail "a sound file reported problems: $(cat err.txt)"
 
 # Damaged files: the lines reported, what still loads, and --strict
-cut=$(head -n 15 small.lfl)            # inside the mirror's block
+cut=$(head -n 18 small.lfl)            # inside the mirror's block, after its position
 printf '%s\n' "$cut" >cut.lfl
 sed 's/^y=180$/y=abc/' small.lfl >notnumber.lfl
 sed 's/^board 12 8$/board -5 0/' small.lfl >range.lfl
@@ -70,12 +70,18 @@ while read -r file line words elements; do
     expect 0 export "$file" out.svg
     rm -f out.svg
 done <<'CASES'
-cut.lfl 13 no.\[end\];.kept.as.Mirror 2
+cut.lfl 18 the.file.looks.cut.off.at.line.18,.so.anything.after.it.is.missing 2
 notnumber.lfl 26 y=abc.is.not.a.number 3
 range.lfl 2 board.-5.0.was.brought.into.range 3
 duplicate.lfl 14 id.1.is.taken 3
 unknown.lfl 9 keys.this.version.does.not.know.were.ignored:.beamWaist 3
 CASES
+
+# The cut file names its incomplete element, kept where its position was read,
+# and says the results cover only what was read
+expect 0 trace cut.lfl
+grep -q '^cut.lfl:13: .*Mirror "Fold" is incomplete; kept' err.txt || fail "cut.lfl: the mirror is not named: $(cat err.txt)"
+grep -q '^lumenfold: cut.lfl: the file looks cut off' err.txt || fail "cut.lfl: no closing word: $(cat err.txt)"
 
 # The print template: paper colours, under 15 % ink on every page, and each
 # page with its own label and hole numbers along its edges

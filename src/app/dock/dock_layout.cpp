@@ -271,3 +271,13 @@ bool DockLayout::begin(const char* name, ImGuiWindowFlags flags) {
     ImGui::PopStyleVar(hidden ? 2 : 1);
     return open && !hidden;
 }
+
+void DockLayout::nextToolWindow(ImVec2 size, bool bottom, float uiScale) const {
+    const ImRect& bench = rects[int(Area::Centre)];
+    const float margin = 12 * uiScale;
+    const ImVec2 room = bench.GetSize() - ImVec2(2 * margin, 2 * margin);
+    size = ImVec2(std::max(1.0f, std::min(size.x, room.x)), std::max(1.0f, std::min(size.y, room.y)));
+    const ImVec2 at(bench.Max.x - margin - size.x, bottom ? bench.Max.y - margin - size.y : bench.Min.y + margin);
+    ImGui::SetNextWindowPos(ImVec2(std::max(at.x, bench.Min.x), std::max(at.y, bench.Min.y)), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(size, ImGuiCond_FirstUseEver);
+}

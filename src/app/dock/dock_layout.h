@@ -60,6 +60,11 @@ public:
     // A hidden tab's panel returns false and draws nothing; End() is still due.
     bool begin(const char* name, ImGuiWindowFlags flags = 0);
 
+    // A floating tool window's first place and size, before its Begin: inside
+    // the bench's area, in its top or bottom right corner, never over the
+    // panels beside it; no larger than the area. Later runs keep where the user put it.
+    void nextToolWindow(ImVec2 size, bool bottom, float uiScale) const;
+
 private:
     enum class Area { Left, Centre, Upper, Lower, Strip, None };
 

@@ -35,6 +35,7 @@ void Document::replace(const lf::Scene& s) {
     undoIndex = 0;
     savedText = undoStack.front();
     modified = false;
+    cutOriginal = false;
 }
 
 DocReply Document::newBench() {
@@ -79,12 +80,26 @@ DocReply Document::finishOpen() {
     r.messageHeading =
         "Parts of \u201c" + name() +
         "\u201d could not be read as they stand; the bench holds what was read. Saving writes it as shown.";
+    if (const lf::ReadProblem* cut = lf::cutOffProblem(file.problems)) {
+        // The bench is not what the file was meant to hold: unsaved, and kept from the original by default.
+        savedText.clear();
+        modified = true;
+        cutOriginal = true;
+        r.status = "Opened " + file.path + "; the file looks cut off at line " + std::to_string(cut->line);
+        r.messageHeading = "\u201c" + name() + "\u201d looks cut off at line " + std::to_string(cut->line) +
+                           ", so anything after it is missing. The bench holds what was read; save it under a new "
+                           "name to keep the original.";
+    }
     for (const lf::ReadProblem& p : file.problems) r.messageText += lf::describe(p) + "\n";
     return r;
 }
 
 DocReply Document::save(bool saveAs) {
-    if (!saveAs && !filePath.empty()) return saveTo(filePath);
+    if (!saveAs && !filePath.empty()) {
+        if (!cutOriginal) return saveTo(filePath);
+        questions.askOverwriteCut = true;
+        return {};
+    }
     DocReply r;
     r.next = DocReply::Next::SaveDialog;
     return r;
@@ -127,6 +142,7 @@ DocReply Document::saveFinished(bool ok, DocReply reply) {
 void Document::markSaved() {
     savedText = lf::serialize(scene);
     modified = false;
+    cutOriginal = false;
     recovery.discard();
 }
 
@@ -209,6 +225,15 @@ DocReply Document::answerReplace(bool replaceFile) {
     const std::string path = questions.replacePath;
     questions.replacePath.clear();
     return replaceFile ? saveTo(path) : saveDialogCancelled();
+}
+
+DocReply Document::answerOverwriteCut(int answer) {
+    questions.askOverwriteCut = false;
+    if (answer == 1) return saveTo(filePath);
+    if (answer == 2) return saveDialogCancelled();
+    DocReply r;
+    r.next = DocReply::Next::SaveDialog;
+    return r;
 }
 
 DocReply Document::answerRecovery(bool restore) {

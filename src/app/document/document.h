@@ -36,6 +36,9 @@ struct DocumentQuestions {
     // A save that would replace an existing file, waiting for "Replace ...?".
     std::string replacePath;
 
+    // Ctrl+S over a file that looked cut off, waiting for "Save As" or "Overwrite".
+    bool askOverwriteCut = false;
+
     // "Restore the unsaved bench from TIME?" at start-up.
     bool offerRecovery = false;
     std::string recoveryTime;
@@ -71,6 +74,9 @@ public:
     // Serialized scene as last opened, saved, created or loaded from an example.
     std::string savedText;
     bool modified = false;
+    // The open file looked cut off: the bench holds less than it once did, so
+    // saving over it asks first.
+    bool cutOriginal = false;
 
     DocumentQuestions questions;
     RecoveryFile recovery;
@@ -104,6 +110,8 @@ public:
     DocReply answerDontSave();
     DocReply answerCancel();
     DocReply answerReplace(bool replace);
+    // To "… looks cut off": 0 Save As, 1 Overwrite, 2 Cancel.
+    DocReply answerOverwriteCut(int answer);
     DocReply answerRecovery(bool restore);
 
     // Offers the copy an earlier run left behind, if any.

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
+#include "app/shell/startup_paths.h"
 #include "core/base/atomic_write.h"
 
 namespace fs = std::filesystem;
@@ -18,19 +18,11 @@ double steadySeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-const char* nonEmptyEnv(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v ? v : nullptr;
-}
-
 }  // namespace
 
 std::string RecoveryFile::defaultPath() {
-    fs::path dir;
-    if (const char* state = nonEmptyEnv("XDG_STATE_HOME")) dir = fs::path(state);
-    else if (const char* home = nonEmptyEnv("HOME")) dir = fs::path(home) / ".local" / "state";
-    else return "";
-    return (dir / "lumenfold" / "recovery.lfl").string();
+    const std::string dir = stateFolder();
+    return dir.empty() ? "" : (fs::path(dir) / "recovery.lfl").string();
 }
 
 RecoveryFile::RecoveryFile() : clock_(steadySeconds) {}

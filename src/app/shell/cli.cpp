@@ -9,6 +9,7 @@
 #include "core/analysis/bench_analysis.h"
 #include "core/base/file_output.h"
 #include "core/check/bench_check.h"
+#include "core/check/expected_findings.h"
 #include "core/hardware/bill_of_materials.h"
 #include "core/hardware/hardware_check.h"
 #include "core/model/layout_file.h"
@@ -26,7 +27,7 @@ const char* const kHelp =
     "                                  detector's figures, as text or as JSON\n"
     "  lumenfold check LAYOUT.lfl [--json] [--strict]\n"
     "                                  trace the bench and list what looks wrong with it;\n"
-    "                                  exit code 3 when the list is not empty\n"
+    "                                  exit code 3 when it lists anything not marked expected\n"
     "  lumenfold export LAYOUT.lfl OUT.svg|OUT.pdf|OUT.png [--style paper|screen] [--mounts]\n"
     "                                  write the bench picture: SVG and PDF at true scale,\n"
     "                                  PNG at 4 pixels per mm; paper colours are the default\n"
@@ -92,20 +93,25 @@ int exportCsv(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnal
 bool reportProblems(const CommandLine& cl, const lf::ReadProblems& problems, std::FILE* err) {
     for (const lf::ReadProblem& p : problems)
         std::fprintf(err, "%s:%d: %s\n", cl.layoutFile.c_str(), p.line, p.text.c_str());
+    // Figures of a cut bench look like a sound bench's (a detector that is gone reads nothing).
+    if (lf::cutOffProblem(problems) && !cl.strict)
+        std::fprintf(err, "lumenfold: %s: the file looks cut off; the results cover only what was read\n",
+                     cl.layoutFile.c_str());
     if (problems.empty() || !cl.strict) return true;
     std::fprintf(err, "lumenfold: %zu problem%s reading %s (--strict)\n", problems.size(),
                  problems.size() == 1 ? "" : "s", cl.layoutFile.c_str());
     return false;
 }
 
-// Exit code 3 when the check found anything.
+// Exit code 3 when the check found anything not marked expected.
 int runCheck(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnalysis& a,
              const lf::TraceWorkspace& traced, std::FILE* out) {
     std::vector<lf::CheckItem> items = lf::benchCheck(scene, traced.bench(), a.trace, lf::TraceSettings{});
     lf::addBeamClips(items, a.beams.clips);
+    lf::markExpected(items, scene);
     const std::string report = cl.json ? lf::checkReportJson(scene, items) : lf::checkReportText(items);
     std::fputs(report.c_str(), out);
-    return items.empty() ? 0 : 3;
+    return lf::unexpectedCount(items) == 0 ? 0 : 3;
 }
 
 }  // namespace

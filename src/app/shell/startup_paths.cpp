@@ -52,6 +52,14 @@ std::string settingsFolder() {
     return fs::is_directory(candidate, ec) ? candidate.string() : "";
 }
 
+std::string stateFolder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    if (state && *state) return (fs::path(state) / "lumenfold").string();
+    if (home && *home) return (fs::path(home) / ".local" / "state" / "lumenfold").string();
+    return "";
+}
+
 StartupPaths resolveStartupPaths(const char* argv0, const std::string& assetsFallback,
                                  const std::string& fontsFallback) {
     StartupPaths p;
@@ -61,6 +69,8 @@ StartupPaths resolveStartupPaths(const char* argv0, const std::string& assetsFal
     findAssets(p.exeDir, p.assetsDir, p.fontsDir);
     p.settingsDir = settingsFolder();
     p.iniPath = (fs::path(p.settingsDir.empty() ? p.exeDir : p.settingsDir) / "lumenfold_layout.ini").string();
+    const std::string state = stateFolder();
+    if (!state.empty()) p.windowPlacesPath = (fs::path(state) / "window_places").string();
     return p;
 }
 

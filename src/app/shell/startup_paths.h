@@ -9,6 +9,7 @@ struct StartupPaths {
     std::string fontsDir;
     std::string settingsDir;  // empty when no settings folder could be made
     std::string iniPath;
+    std::string windowPlacesPath;  // the main window's place per monitor; empty without a state folder
 };
 
 // The running program's folder, from /proc/self/exe or else from argv[0].
@@ -21,6 +22,11 @@ void findAssets(const std::string& exeDir, std::string& assetsDir, std::string& 
 // XDG_CONFIG_HOME/lumenfold or HOME/.config/lumenfold, created when missing;
 // empty when neither is set or the folder cannot be made.
 std::string settingsFolder();
+
+// XDG_STATE_HOME/lumenfold or HOME/.local/state/lumenfold, for what the
+// program keeps between runs that is neither settings nor a document (not
+// created here); empty when neither is set.
+std::string stateFolder();
 
 StartupPaths resolveStartupPaths(const char* argv0, const std::string& assetsFallback,
                                  const std::string& fontsFallback);

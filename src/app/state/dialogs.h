@@ -14,6 +14,10 @@ struct FileMessage {
     std::string text;
 };
 
+// The windows Help opens; Esc closes the one that has the keyboard.
+inline constexpr const char* kHelpTitle = "Controls and shortcuts";
+inline constexpr const char* kAboutTitle = "About Lumenfold";
+
 // Dialogs waiting to open or open now, and what they hold.
 struct Dialogs {
     FileDialog pendingDialog = FileDialog::None;        // in-app file dialog, next frame

@@ -29,11 +29,12 @@ const char* checkKindName(CheckKind kind);
 
 struct CheckItem {
     CheckKind kind = CheckKind::BackFace;
-    int elementId = 0;   // the element the finding names; 0 for the bench as a whole
-    int otherId = 0;     // a second element it names (the other of an overlap), else 0
-    std::string text;    // one line: the element's name, what is wrong and how much
-    Vec2 at;             // where to mark it on the bench
-    double lost_mW = 0;  // the power the fault costs, when it has one
+    int elementId = 0;      // the element the finding names; 0 for the bench as a whole
+    int otherId = 0;        // a second element it names (the other of an overlap), else 0
+    std::string text;       // one line: the element's name, what is wrong and how much
+    Vec2 at;                // where to mark it on the bench
+    double lost_mW = 0;     // the power the fault costs, when it has one
+    bool expected = false;  // marked by the user as part of the design (expected_findings.h)
 };
 
 struct BenchSurfaces;

@@ -198,6 +198,8 @@ Scene michelson() {
     Scene s = emptyBench();
     Element laser = preset(PresetId::Laser, "HeNe laser", 90, 250, 0);
     laser.rays = 11;
+    // Half the recombined light goes back along the input: on a real bench, into the housing too.
+    laser.expected = "mount_collision";
     s.add(laser);
 
     const double l1 = laser.x + 70, l2 = l1 + 20 + 100;

@@ -113,6 +113,14 @@ void ioElement(Ar& ar, Element& e) {
     ar.io("designWl", e.designWl);
     ar.ioUnlessDefault("waistPos", e.waistPos, 0.0);
     ioMount(ar, e);
+    if (!ar.writing) {
+        if (const std::string* marks = ar.value("expected")) e.expected = *marks;
+    } else if (!e.expected.empty() || ar.allKeys) {
+        std::string marks = e.expected;
+        std::replace(marks.begin(), marks.end(), '\n', ' ');
+        std::replace(marks.begin(), marks.end(), '\r', ' ');
+        ar.line("expected", marks);
+    }
 }
 
 void repairKind(Element& e) {
@@ -120,6 +128,12 @@ void repairKind(Element& e) {
 }
 
 namespace {
+
+// A last line without its line feed that begins an element block's first line.
+bool lastLineCut(const std::string& line, bool fed) {
+    const std::string opening = "[element]";
+    return !fed && !line.empty() && line.size() < opening.size() && opening.compare(0, line.size(), line) == 0;
+}
 
 bool isBlankOrComment(const std::string& line) {
     const size_t first = line.find_first_not_of(" \t");
@@ -241,22 +255,33 @@ void addElement(Scene& scene, SceneIndex& index, Block&& block, ReadProblems* pr
     if (problems) reportRepairs(block, ar, read, *added, *problems);
 }
 
-// A block cut short keeps its element only when it names a kind.
+// A block cut short keeps its element when it names a kind and its position
+// was read; one without a position would land at the origin, as if placed there.
 void addUnfinished(Scene& scene, SceneIndex& index, Block&& block, ReadProblems* problems) {
     const auto type = block.keys.find("type");
     bool whole = false;
     const int32_t kind = type == block.keys.end() ? -1 : parseInt(type->second.c_str(), &whole);
     const bool known = whole && kind >= int32_t(ElemType::Source) && kind <= int32_t(ElemType::WavePlate);
     const int line = block.startLine;
+    const std::string head = "the element block has no [end]: ";
     if (!known) {
-        if (problems) problems->push_back({line, "the element block has no [end] and no known type; dropped"});
+        if (problems) problems->push_back({line, head + "an incomplete element that names no kind; left out"});
+        return;
+    }
+    if (!block.keys.count("x") || !block.keys.count("y")) {
+        const auto name = block.keys.find("name");
+        const std::string named =
+            name == block.keys.end() || name->second.empty() ? "" : " \"" + shown(name->second) + "\"";
+        if (problems)
+            problems->push_back({line, head + typeName(ElemType(kind)) + named +
+                                           " is incomplete and its position was not read; left out"});
         return;
     }
     addElement(scene, index, std::move(block), problems);
     if (problems) {
         const Element& kept = scene.elements.back();
-        problems->push_back({line, "the element block has no [end]; kept as " + std::string(typeName(kept.type)) +
-                                       " \"" + kept.name + "\" from the lines it has"});
+        problems->push_back({line, head + typeName(kept.type) + " \"" + shown(kept.name) +
+                                       "\" is incomplete; kept from the lines it has, where its position was read"});
     }
 }
 
@@ -294,13 +319,21 @@ std::string describe(const ReadProblem& problem) {
     return "line " + std::to_string(problem.line) + ": " + problem.text;
 }
 
+const ReadProblem* cutOffProblem(const ReadProblems& problems) {
+    for (const ReadProblem& p : problems)
+        if (p.cutOff) return &p;
+    return nullptr;
+}
+
 bool deserialize(const std::string& text, Scene& scene, std::string* error, ReadProblems* problems) {
     size_t pos = 0;
     int lineNo = 0;
+    bool lineFed = true;  // false for a last line without its line feed
     auto nextLine = [&](std::string& line) {
         if (pos >= text.size()) return false;
         size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
+        lineFed = end != std::string::npos;
+        if (!lineFed) end = text.size();
         line.assign(text, pos, end - pos);
         pos = end + 1;
         ++lineNo;
@@ -333,7 +366,10 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error, Read
     bool inBlock = false;
     Block block;
     while (nextLine(line)) {
-        if (startsWith(line, "board ")) {
+        if (inBlock && !lineFed && line != "[end]") {
+            // A file cut inside a line: its value may be cut short too (x=12 of x=125.4).
+            if (report) report->push_back({lineNo, "\"" + shown(line) + "\" is cut short; ignored"});
+        } else if (startsWith(line, "board ")) {
             // Scanned like "board %d %d": a value that does not scan keeps the old one.
             const char* p = line.c_str() + 6;
             int32_t v = 0;
@@ -393,7 +429,14 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error, Read
             report->push_back({lineNo, "\"" + shown(line) + "\" is outside any element block; ignored"});
         }
     }
+    // Ending inside a block or in the line that opens one, the file looks cut
+    // off: whatever followed is gone.
+    const bool cut = inBlock || lastLineCut(line, lineFed);
     if (inBlock) addUnfinished(loaded, index, std::move(block), report);
+    if (report && cut)
+        report->push_back(
+            {lineNo, "the file looks cut off at line " + std::to_string(lineNo) + ", so anything after it is missing",
+             true});
 
     scene.boardWidth = loaded.boardWidth;
     scene.boardDepth = loaded.boardDepth;

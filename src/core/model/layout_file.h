@@ -10,8 +10,12 @@ namespace lf {
 struct ReadProblem {
     int line = 0;
     std::string text;
+    bool cutOff = false;  // the file ends here as if cut: whatever followed is missing
 };
 using ReadProblems = std::vector<ReadProblem>;
+
+// The problem saying that the file looks cut off, or null.
+const ReadProblem* cutOffProblem(const ReadProblems& problems);
 
 // "line 7: x=abc is not a number; read as 0"
 std::string describe(const ReadProblem& problem);

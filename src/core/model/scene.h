@@ -144,6 +144,11 @@ struct Element {
     // axis, depth along it, and its centre's offset along the axis.
     MountKind mount = MountKind::Default;
     double mountWidth = 38.1, mountDepth = 12.7, mountOffset = 0;
+
+    // The bench check's findings about this element that are part of the
+    // design, as words such as "mount_collision" or "overlap:5" (the other
+    // element's id) separated by spaces. A view setting: the trace ignores it.
+    std::string expected;
 };
 
 // The ids and the numbered names ("<kind> <n>") a list of elements holds, kept

@@ -5,10 +5,17 @@
 namespace lf {
 
 std::string checkReportText(const std::vector<CheckItem>& items) {
-    if (items.empty()) return "Bench check: nothing found\n";
-    std::string out =
-        "Bench check: " + std::to_string(items.size()) + (items.size() == 1 ? " finding\n" : " findings\n");
-    for (const CheckItem& item : items) out += "  " + item.text + "\n";
+    size_t open = 0;
+    for (const CheckItem& item : items) open += item.expected ? 0 : 1;
+    const size_t expected = items.size() - open;
+    std::string out = "Bench check: ";
+    out += open == 0 ? std::string("nothing found") : std::to_string(open) + (open == 1 ? " finding" : " findings");
+    if (expected > 0) out += (open == 0 ? " (" : " (and ") + std::to_string(expected) + " expected)";
+    out += "\n";
+    for (const CheckItem& item : items)
+        if (!item.expected) out += "  " + item.text + "\n";
+    for (const CheckItem& item : items)
+        if (item.expected) out += "  " + item.text + " (expected)\n";
     return out;
 }
 
@@ -24,6 +31,7 @@ std::string checkReportJson(const Scene& scene, const std::vector<CheckItem>& it
         j["text"] = item.text;
         j["at_mm"] = {item.at.x, item.at.y};
         j["lost_mW"] = item.lost_mW;
+        j["expected"] = item.expected;
         list.push_back(std::move(j));
     }
     nlohmann::ordered_json j;

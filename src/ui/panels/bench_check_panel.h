@@ -6,12 +6,14 @@
 #include "ui/draw/draw_surface.h"
 #include "ui/draw/view.h"
 
-// The contents of the "Bench check" window: one line per finding; a click on
-// a line selects the element it names. The caller begins and ends the window.
-void benchCheckPanel(const std::vector<lf::CheckItem>& items, int& selectedId);
+// The contents of the "Bench check" window: one line per finding, those marked
+// expected last and dimmed; a click on a line selects the element it names, a
+// right-click marks it expected or not (on the scene's element). True when a
+// mark changed. The caller begins and ends the window.
+bool benchCheckPanel(const std::vector<lf::CheckItem>& items, lf::Scene& scene, int& selectedId);
 
-// The tab's label: "Bench check", with the number of findings when there are any.
+// The tab's label: "Bench check", with the number of findings not marked expected.
 std::string benchCheckTabLabel(size_t count);
 
-// A small warning mark on the canvas at each finding.
+// A small warning mark on the canvas at each finding not marked expected.
 void drawCheckMarks(DrawSurface& out, const View& view, const std::vector<lf::CheckItem>& items, float uiScale);

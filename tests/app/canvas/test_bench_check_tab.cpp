@@ -2,6 +2,7 @@
 
 #include "canvas_fixture.h"
 #include "core/model/catalog.h"
+#include "core/model/layout_file.h"
 #include "window_readback.h"
 
 namespace {
@@ -38,6 +39,33 @@ TEST_F(CanvasTest, BenchCheckTabCountsFindingsAndALineSelectsItsElement) {
     h.frame(2);
     EXPECT_TRUE(h.app.trace.check.empty()) << h.app.trace.check.front().text;
     EXPECT_EQ(h.app.res.dock.tabLabels[2], "Bench check");
+}
+
+// Marking a finding expected is an edit (saved, undone) that leaves the optics
+// alone: the line moves under "Expected", the count and the canvas mark go.
+TEST_F(CanvasTest, ARightClickMarksAFindingExpected) {
+    load(faultyBench());
+    h.clickScopedItem("##DockTabs", "##tabs", "###Bench check");
+    const size_t segments = h.app.trace.result.segments.size();
+    ImVec2 line(0, 0);
+    for (const ItemProbe::Item& item : h.probe.items)
+        if (item.window == kWindow && item.label == "##line" && line.x == 0) line = item.rect.GetCenter();
+    ASSERT_NE(line.x, 0) << "the list shows its lines";
+    h.click(line, ImGuiMouseButton_Right);
+    h.frame();
+    h.clickItem("Mark as expected");
+    h.frame(2);
+    EXPECT_EQ(h.app.doc.scene.find(2)->expected, "back_face");
+    EXPECT_TRUE(h.app.trace.check.front().expected);
+    EXPECT_EQ(h.app.res.dock.tabLabels[2], "Bench check (1)") << "only the open finding counts";
+    EXPECT_TRUE(h.app.doc.modified) << "a mark is saved with the bench";
+    EXPECT_NE(lf::serialize(h.app.doc.scene).find("\nexpected=back_face\n"), std::string::npos);
+    EXPECT_EQ(h.app.trace.result.segments.size(), segments) << "the rays are those of the unmarked bench";
+
+    h.app.doUndo();
+    h.frame(2);
+    EXPECT_TRUE(h.app.doc.scene.find(2)->expected.empty()) << "undone like any edit";
+    EXPECT_EQ(h.app.res.dock.tabLabels[2], "Bench check (2)");
 }
 
 TEST_F(CanvasTest, AResizeRefitsTheBoardUntilTheFirstPanOrZoom) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "core/model/examples.h"
 #include "core/model/layout_file.h"
@@ -224,7 +225,7 @@ TEST_F(DocumentFixture, OpeningReadsTheFileFirstAndShowsWhatWentWrong) {
     EXPECT_DOUBLE_EQ(first().x, 50);
 
     const std::string cut = dir.file("cut.lfl");
-    std::ofstream(cut) << "LUMENFOLD 1\nboard -5 0\n[element]\ntype=2\nx=abc\n";
+    std::ofstream(cut) << "LUMENFOLD 1\nboard -5 0\n[element]\ntype=2\nx=abc\ny=2\n[end]\n";
     EXPECT_TRUE(h.app.openFromPath(cut));
     h.frame(2);
     ASSERT_TRUE(h.hasItem("Don't save", "Unsaved changes"));
@@ -233,15 +234,48 @@ TEST_F(DocumentFixture, OpeningReadsTheFileFirstAndShowsWhatWentWrong) {
     EXPECT_EQ(h.app.window.status, "Opened " + cut);
     ASSERT_EQ(h.app.doc.scene.elements.size(), 1u);
     EXPECT_EQ(first().type, lf::ElemType::Lens);
-    const char* report = "Opened with 3 problems";
+    const char* report = "Opened with 2 problems";
     ASSERT_TRUE(h.hasItem("Copy", report));
     EXPECT_TRUE(h.hasItem("##text", report)) << "the lines sit in a text field, so they can be selected";
     const std::string& text = h.app.dialogs.fileMessage.text;
-    for (const char* line : {"line 2: board -5 0", "line 3: the element block has no [end]", "line 5: x=abc"})
+    for (const char* line : {"line 2: board -5 0", "line 5: x=abc"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     h.clickItem("Copy", report);
     h.frame();
     EXPECT_EQ(std::string(ImGui::GetClipboardText()), text);
+}
+
+// A file cut inside an element: the report names the cut and the element, the
+// bench opens unsaved, and Ctrl+S offers a new name before writing over it.
+TEST_F(DocumentFixture, ACutFileOpensModifiedAndSavingOverItAsks) {
+    TempDir dir;
+    const std::string path = dir.file("cut.lfl");
+    const std::string original = lf::serialize(lf::makeExample(0));
+    const size_t lensY = original.find("y=", original.find("type=" + std::to_string(int(lf::ElemType::Lens))));
+    const std::string cut = original.substr(0, original.find('\n', lensY) + 1) + "thic";
+    std::ofstream(path) << cut;
+    ASSERT_TRUE(h.app.openFromPath(path));
+    h.frame(2);
+    EXPECT_TRUE(h.app.doc.modified);
+    EXPECT_EQ(h.app.doc.windowTitle("Lumenfold"), "*Lumenfold");
+    const lf::Element& lens = h.app.doc.scene.elements.back();
+    EXPECT_EQ(lens.type, lf::ElemType::Lens);
+    EXPECT_EQ(lens.name, lf::makeExample(0).elements.at(h.app.doc.scene.elements.size() - 1).name);
+    EXPECT_NE(h.app.dialogs.fileMessage.heading.find("looks cut off at line"), std::string::npos);
+    EXPECT_NE(h.app.dialogs.fileMessage.text.find("is incomplete; kept"), std::string::npos)
+        << h.app.dialogs.fileMessage.text;
+
+    h.clickItem("OK", h.app.dialogs.fileMessage.title.c_str());
+    h.frame(2);
+    h.app.requestSave(false);
+    h.frame(2);
+    ASSERT_TRUE(h.hasItem("Overwrite", "File looks cut off")) << "Ctrl+S does not write over the cut file unasked";
+    std::ifstream file(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), cut);
+    h.clickItem("Save As...", "File looks cut off");
+    h.frame(2);
+    EXPECT_EQ(h.app.dialogs.pendingDialog, FileDialog::None) << "the dialog was opened";
+    EXPECT_TRUE(h.hasItem("##path", "Save layout"));
 }
 
 TEST_F(DocumentFixture, SaveRequestsAskOnlyWhenNeeded) {

@@ -137,6 +137,25 @@ TEST(StartupPaths, SettingsFolderFromTheEnvironment) {
     }
 }
 
+TEST(StartupPaths, StateFolderFromTheEnvironment) {
+    {
+        EnvVar state("XDG_STATE_HOME", "/s");
+        EXPECT_EQ(stateFolder(), "/s/lumenfold");
+        EXPECT_EQ(resolveStartupPaths(nullptr, "A", "F").windowPlacesPath, "/s/lumenfold/window_places");
+    }
+    {
+        EnvVar state("XDG_STATE_HOME", "");
+        EnvVar home("HOME", "/h");
+        EXPECT_EQ(stateFolder(), "/h/.local/state/lumenfold") << "an empty XDG_STATE_HOME counts as unset";
+    }
+    {
+        EnvVar state("XDG_STATE_HOME", nullptr);
+        EnvVar home("HOME", nullptr);
+        EXPECT_EQ(stateFolder(), "");
+        EXPECT_EQ(resolveStartupPaths(nullptr, "A", "F").windowPlacesPath, "") << "nowhere to keep it";
+    }
+}
+
 TEST(StartupPaths, AssetsFolderIsTheFirstCandidateWithTheLogo) {
     TempDir dir;
     const auto touch = [&](const std::string& rel) {

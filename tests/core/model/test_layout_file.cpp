@@ -327,22 +327,38 @@ TEST(LayoutFile, ReportsWhatItRepairedOrLost) {
         std::function<void(const Scene&)> check;
     };
     const Case cases[] = {
-        {"cut inside a block: a known kind is kept",
-         kHead + block("id=1\ntype=0\nname=Laser\n") + "[element]\nid=2\ntype=2\nname=Lens A\nx=10\nthick",
-         {{8, "no [end]; kept as Lens \"Lens A\""}, {13, "\"thick\" is not a key=value line"}},
+        {"cut inside a block, after the position: kept where it was read",
+         kHead + block("id=1\ntype=0\nname=Laser\n") + "[element]\nid=2\ntype=2\nname=Lens A\nx=10\ny=20\nthick",
+         {{8, "no [end]: Lens \"Lens A\" is incomplete; kept from the lines it has, where its position was read"},
+          {14, "\"thick\" is cut short; ignored"},
+          {14, "the file looks cut off at line 14, so anything after it is missing"}},
          [](const Scene& s) {
              ASSERT_EQ(s.elements.size(), 2u);
              EXPECT_EQ(s.elements[1].type, ElemType::Lens);
              EXPECT_EQ(s.elements[1].x, 10);
+             EXPECT_EQ(s.elements[1].y, 20);
          }},
-        {"cut before the kind: dropped",
+        {"cut before the position: left out, and said",
+         kHead + block("id=1\ntype=0\nname=Laser\n") + "[element]\nid=2\ntype=2\nname=Lens A\nx=10\n",
+         {{8, "no [end]: Lens \"Lens A\" is incomplete and its position was not read; left out"},
+          {12, "the file looks cut off at line 12, so anything after it is missing"}},
+         [](const Scene& s) { EXPECT_EQ(s.elements.size(), 1u); }},
+        {"cut before the kind: left out",
          kHead + "[element]\nname=B\nx=3\n",
-         {{3, "no [end] and no known type; dropped"}},
+         {{3, "an incomplete element that names no kind; left out"}, {5, "the file looks cut off at line 5"}},
          [](const Scene& s) { EXPECT_TRUE(s.elements.empty()); }},
+        {"cut in the line that opens a block",
+         kHead + block("name=A\nx=1\ny=1\n") + "[elem",
+         {{8, "\"[elem\" is outside any element block"}, {8, "the file looks cut off at line 8"}},
+         [](const Scene& s) { EXPECT_EQ(s.elements.size(), 1u); }},
         {"an [element] inside an open block",
-         kHead + "[element]\ntype=6\nname=D\n" + block("type=1\n"),
-         {{3, "no [end]; kept as Detector \"D\""}},
+         kHead + "[element]\ntype=6\nname=D\nx=1\ny=2\n" + block("type=1\n"),
+         {{3, "no [end]: Detector \"D\" is incomplete; kept"}},
          [](const Scene& s) { EXPECT_EQ(s.elements.size(), 2u); }},
+        {"an open block without a position, then another block",
+         kHead + "[element]\ntype=6\nname=D\n" + block("type=1\n"),
+         {{3, "no [end]: Detector \"D\" is incomplete and its position was not read; left out"}},
+         [](const Scene& s) { EXPECT_EQ(s.elements.size(), 1u); }},
         {"not numbers",
          kHead + block("x=abc\ny=12abc\nrays=3.5\nlines=500 x 600\n"),
          {{4, "x=abc is not a number; read as 0"},
@@ -413,6 +429,10 @@ TEST(LayoutFile, ReportsWhatItRepairedOrLost) {
             EXPECT_EQ(problems[i].line, c.reported[i].first) << all;
             EXPECT_NE(problems[i].text.find(c.reported[i].second), std::string::npos) << all;
         }
+        // Only a file that ends as if cut says so, for the window and the command line to act on.
+        const bool cut = all.find("cut off") != std::string::npos;
+        EXPECT_EQ(cutOffProblem(problems) != nullptr, cut) << all;
+        if (cut) EXPECT_EQ(cutOffProblem(problems)->line, problems.back().line);
         c.check(s);
         // The plain reader gives the same scene.
         Scene plain;

@@ -2,7 +2,8 @@
 # after `set -euo pipefail`, it reads the test's arguments
 # (<program> <source dir> <scratch dir>) and runs the test again inside a
 # virtual screen with software OpenGL and a private HOME in the scratch dir.
-# The Python helpers' imports must leave no caches in the source tree.
+# The Python helpers' imports must leave no caches in the source tree. A test
+# may set LF_SCREEN (WIDTHxHEIGHT) before sourcing for another screen size.
 prog=$1
 src=$2
 scratch=$3
@@ -15,7 +16,7 @@ if [[ "${LF_IN_VIRTUAL_SCREEN:-}" != 1 ]]; then
         PYTHONDONTWRITEBYTECODE=1
     # -noreset: a server that resets when the program closes refuses the next
     # start for a moment, longer on a busy machine.
-    exec xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" bash "$0" "$prog" "$src" "$scratch"
+    exec xvfb-run -a -s "-screen 0 ${LF_SCREEN:-1600x1000}x24 -noreset" bash "$0" "$prog" "$src" "$scratch"
 fi
 
 fail() {
