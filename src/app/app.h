@@ -109,6 +109,10 @@ public:
     void carryOut(const CanvasIntent& it, const CanvasInput& in);
     void pressLeft(const CanvasIntent& it, const CanvasInput& in);
     void dragStep(const CanvasInput& in);
+    void grabOnBeam(const lf::Element& e);
+    void moveOnBench(lf::Element& sel, const CanvasInput& in);
+    void reportBeamsLeft();
+    void addOffBeamChecks(const std::vector<lf::BeamAxis>& axes);
     void measureClick(const CanvasInput& in);
     void measureHover(const CanvasInput& in);
     void drawElementMenu();

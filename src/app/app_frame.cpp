@@ -61,6 +61,7 @@ void App::retraceIfStale(const std::string& sceneText) {
     if (key == trace.key) return;
     lf::traceBench(doc.scene, trace.settings, trace.workspace, trace.result);
     trace.beams = lf::traceBeams(doc.scene, trace.settings);
+    trace.axes = lf::beamAxes(doc.scene, trace.settings);
     trace.detStats.clear();
     for (const lf::Element& e : doc.scene.elements) {
         if (e.type != lf::ElemType::Detector) continue;
@@ -69,5 +70,6 @@ void App::retraceIfStale(const std::string& sceneText) {
     }
     trace.check = lf::benchCheck(doc.scene, trace.result, trace.settings);
     lf::addBeamClips(trace.check, trace.beams.clips);
+    addOffBeamChecks(trace.axes);
     trace.key = std::move(key);
 }

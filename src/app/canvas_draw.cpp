@@ -179,12 +179,17 @@ bool App::placeCanvas(CanvasInput& in) {
         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight | ImGuiButtonFlags_MouseButtonMiddle);
     View& view = canvas.view;
     const bool resized = size.x != view.size.x || size.y != view.size.y;
+    // The Detectors strip coming or going moves the canvas's edge, not the
+    // bench: the bench stays where it is on the screen, at its zoom.
+    const bool stripMoved = res.dock.stripShown != canvas.stripSeen;
+    canvas.stripSeen = res.dock.stripShown;
+    if (resized && stripMoved) view.keepOnScreen(pos, size);
     view.pos = pos;
     view.size = size;
     if (detWindows.settleFrames > 0) {
         detWindows.settleFrames--;
         fitView();
-    } else if (canvas.fitPending || (resized && canvas.fitFollowsResize)) {
+    } else if (canvas.fitPending || (resized && !stripMoved && canvas.fitFollowsResize)) {
         fitView();
     }
     in = readCanvasInput(view);

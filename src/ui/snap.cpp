@@ -110,18 +110,20 @@ void snapFeatures(const Element& e, std::vector<NamedPoint>& points, std::vector
     kindFeatures(e, o, u, v, points, segments);
 }
 
-Vec2 snapPoint(Vec2 p, SnapGrid grid, bool free, const lf::BoardHardware& board) {
-    if (free) return p;
+lf::GridLines gridLines(SnapGrid grid, const lf::BoardHardware& board) {
     switch (grid) {
         case SnapGrid::Off: break;
-        case SnapGrid::QuarterInch: return {snapTo(p.x, kQuarterInch, 0), snapTo(p.y, kQuarterInch, 0)};
-        case SnapGrid::HalfInch: return {snapTo(p.x, kHalfInch, 0), snapTo(p.y, kHalfInch, 0)};
-        case SnapGrid::Holes: {
-            const double pitch = lf::holePitch(board), first = lf::firstHole(board);
-            return {snapTo(p.x, pitch, first), snapTo(p.y, pitch, first)};
-        }
+        case SnapGrid::QuarterInch: return {kQuarterInch, 0};
+        case SnapGrid::HalfInch: return {kHalfInch, 0};
+        case SnapGrid::Holes: return {lf::holePitch(board), lf::firstHole(board)};
     }
-    return p;
+    return {};
+}
+
+Vec2 snapPoint(Vec2 p, SnapGrid grid, bool free, const lf::BoardHardware& board) {
+    const lf::GridLines lines = gridLines(grid, board);
+    if (free || lines.pitch <= 0) return p;
+    return {snapTo(p.x, lines.pitch, lines.first), snapTo(p.y, lines.pitch, lines.first)};
 }
 
 SnapResult measureSnap(const View& view, const lf::Scene& scene, SnapGrid grid, ImVec2 mouse, bool free) {

@@ -6,6 +6,7 @@
 #include "core/analysis/detector.h"
 #include "core/beams/beam_path.h"
 #include "core/check/bench_check.h"
+#include "core/trace/beam_placement.h"
 #include "core/trace/trace.h"
 
 // The last trace of the bench, the analysis of its detectors and the bench
@@ -17,6 +18,7 @@ struct TraceCache {
     lf::TraceWorkspace workspace;
     std::map<int, lf::DetStats> detStats;
     lf::BeamTrace beams;               // the Gaussian beam of every laser
+    std::vector<lf::BeamAxis> axes;    // every source's central ray: where elements go onto a beam
     std::vector<lf::CheckItem> check;  // what the bench check found in this trace
     std::string key;
 };

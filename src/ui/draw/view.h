@@ -34,6 +34,12 @@ struct View {
         center.y -= ry / scale - ry / s;
         scale = s;
     }
+    // Moves the canvas to a new rectangle while every bench point keeps its
+    // screen pixel: the zoom stays and the centre follows the canvas's middle.
+    void keepOnScreen(ImVec2 newPos, ImVec2 newSize) {
+        center.x += (newPos.x - pos.x + 0.5 * (newSize.x - size.x)) / scale;
+        center.y -= (newPos.y - pos.y + 0.5 * (newSize.y - size.y)) / scale;
+    }
     // Zooms by `factor` about the middle of the canvas.
     void zoomBy(double factor) { scale = limitScale(scale * factor); }
 };

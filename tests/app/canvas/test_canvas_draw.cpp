@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "canvas_fixture.h"
+#include "core/model/catalog.h"
 #include "core/model/spectrum.h"
 #include "core/report/canvas_text.h"
 #include "ui/draw/colors.h"
@@ -124,4 +125,29 @@ TEST_F(CanvasDraw, CursorTextFollowsTheHoveredMouse) {
     EXPECT_EQ(h.app.canvas.cursorText, lf::cursorReadout(benchAt(mouse), false));
     h.mouseMove(ImVec2(2, 2));
     EXPECT_EQ(h.app.canvas.cursorText, "");
+}
+
+// Guards against the bench jumping to another zoom when the first detector
+// brings the Detectors strip in under the canvas.
+TEST_F(CanvasDraw, PlacingTheFirstDetectorKeepsTheZoomAndTheBenchInPlace) {
+    load({lf::testing::at(lf::makePreset(lf::PresetId::Laser), 38.1, 114.3, 0)});
+    ASSERT_FALSE(h.app.res.dock.stripShown);
+    const double scale = h.app.canvas.view.scale;
+    const ImVec2 corner = h.app.canvas.view.toScreen({0, 457.2});
+    const float height = h.app.canvas.view.size.y;
+
+    h.app.tools.placement.preset = int(lf::PresetId::Detector);
+    h.click(at({400, 300}));
+    h.frame(3);
+    ASSERT_TRUE(h.app.res.dock.stripShown) << "the detector's card shows in the strip";
+    ASSERT_LT(h.app.canvas.view.size.y, height) << "the strip takes part of the canvas";
+    EXPECT_EQ(h.app.canvas.view.scale, scale);
+    const ImVec2 now = h.app.canvas.view.toScreen({0, 457.2});
+    EXPECT_NEAR(now.x, corner.x, 0.5);
+    EXPECT_NEAR(now.y, corner.y, 0.5);
+
+    // Fit still fits the smaller canvas.
+    h.app.canvas.fitPending = true;
+    h.frame();
+    EXPECT_LT(h.app.canvas.view.scale, scale);
 }
