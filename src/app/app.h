@@ -105,6 +105,7 @@ public:
     void drawSelection() const;
     void drawMarks(DrawSurface& out, const CanvasInput& in) const;
     void fitView();
+    void keepPartsInView();
     CanvasIntent readMouse(const CanvasInput& in) const;
     void carryOut(const CanvasIntent& it, const CanvasInput& in);
     void pressLeft(const CanvasIntent& it, const CanvasInput& in);
