@@ -3,7 +3,7 @@
 
 #include "app/app.h"
 #include "app/shell/native_dialog.h"
-#include "core/base/units.h"
+#include "core/model/board_grid.h"
 
 namespace {
 
@@ -110,8 +110,10 @@ void App::duplicateSelected() {
     lf::Element copy = *e;
     copy.name.clear();
     copy.locked = false;
-    copy.x += lf::kMmPerInch;
-    copy.y -= lf::kMmPerInch;
+    // One board step right and down, in whole pitches, so a copy of a part on a hole lands on one.
+    const double step = lf::wholePitchStep(doc.scene.hardware);
+    copy.x += step;
+    copy.y -= step;
     if (const lf::Element* added = doc.scene.add(copy)) doc.selectedId = added->id;
     window.status = "Duplicated";
 }

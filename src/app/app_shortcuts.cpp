@@ -2,21 +2,18 @@
 
 #include "app/app.h"
 #include "core/base/units.h"
+#include "ui/snap.h"
 
 namespace {
 
 bool pressed(ImGuiKey key) { return ImGui::IsKeyPressed(key, false); }
 bool pressedRepeat(ImGuiKey key) { return ImGui::IsKeyPressed(key, true); }
 
-// One arrow-key nudge, mm: the grid step, or 1/16 in without a grid.
-double nudgeStep(SnapGrid grid) {
-    switch (grid) {
-        case SnapGrid::QuarterInch: return lf::kMmPerInch / 4;
-        case SnapGrid::HalfInch: return lf::kMmPerInch / 2;
-        case SnapGrid::Holes: return lf::kMmPerInch;
-        case SnapGrid::Off: break;
-    }
-    return 1.5875;
+// One arrow-key nudge, mm: the grid step, so that a part on the grid stays on
+// it, or 1/16 in without a grid.
+double nudgeStep(SnapGrid grid, const lf::BoardHardware& board) {
+    const double step = gridStep(grid, board);
+    return step > 0 ? step : lf::kMmPerInch / 16;
 }
 
 }  // namespace
@@ -64,7 +61,7 @@ void App::handleShortcuts() {
         e->angle += io.KeyShift ? -15 : 15;
         lf::sanitize(*e);
     }
-    const double step = nudgeStep(tools.snapGrid);
+    const double step = nudgeStep(tools.snapGrid, doc.scene.hardware);
     if (pressedRepeat(ImGuiKey_LeftArrow)) e->x -= step;
     if (pressedRepeat(ImGuiKey_RightArrow)) e->x += step;
     if (pressedRepeat(ImGuiKey_UpArrow)) e->y += step;

@@ -534,7 +534,7 @@ PYBIND11_MODULE(lumenfold, m) {
                 Hold hold(b);
                 return std::make_pair(b.scene.boardWidth, b.scene.boardDepth);
             },
-            "Width and depth in inches.")
+            "Width and depth in board steps: whole inches, or 25 mm steps on a metric board.")
         .def_property_readonly(
             "elements",
             [](BenchObject& b) {

@@ -11,17 +11,13 @@ using lf::Vec2;
 
 namespace {
 
-constexpr double kQuarterInch = lf::kMmPerInch / 4;
-constexpr double kHalfInch = lf::kMmPerInch / 2;
 constexpr float kPointRadius2 = 121;   // 11 px
 constexpr float kSegmentRadius2 = 64;  // 8 px
 constexpr double kAxisReach = 1000;    // mm beyond each lens vertex
 constexpr double kMaxFocal = 100000;   // mm; beyond this a lens offers no foci
 
-// Nearest integer with halves going away from zero.
-double nint(double x) { return std::round(x); }
-
-double snapTo(double v, double step, double offset) { return nint((v - offset) / step) * step + offset; }
+// The nearest multiple of step, halves going away from zero.
+double snapTo(double v, double step) { return std::round(v / step) * step; }
 
 float screenDist2(const View& view, Vec2 p, ImVec2 mouse) {
     const ImVec2 s = view.toScreen(p);
@@ -110,20 +106,27 @@ void snapFeatures(const Element& e, std::vector<NamedPoint>& points, std::vector
     kindFeatures(e, o, u, v, points, segments);
 }
 
-lf::GridLines gridLines(SnapGrid grid, const lf::BoardHardware& board) {
+double gridStep(SnapGrid grid, const lf::BoardHardware& board) {
     switch (grid) {
-        case SnapGrid::Off: break;
-        case SnapGrid::QuarterInch: return {kQuarterInch, 0};
-        case SnapGrid::HalfInch: return {kHalfInch, 0};
-        case SnapGrid::Holes: return {lf::holePitch(board), lf::firstHole(board)};
+        case SnapGrid::Off: return 0;
+        case SnapGrid::QuarterInch: return lf::kMmPerInch / 4;
+        case SnapGrid::HalfInch: return lf::kMmPerInch / 2;
+        case SnapGrid::Holes: break;
     }
-    return {};
+    return lf::holePitch(board);  // the holes, as any value out of the list
 }
 
 Vec2 snapPoint(Vec2 p, SnapGrid grid, bool free, const lf::BoardHardware& board) {
-    const lf::GridLines lines = gridLines(grid, board);
-    if (free || lines.pitch <= 0) return p;
-    return {snapTo(p.x, lines.pitch, lines.first), snapTo(p.y, lines.pitch, lines.first)};
+    if (free || grid == SnapGrid::Off) return p;
+    if (grid != SnapGrid::QuarterInch && grid != SnapGrid::HalfInch) return lf::holeGridPoint(board, p);
+    const double step = gridStep(grid, board);
+    return {snapTo(p.x, step), snapTo(p.y, step)};
+}
+
+lf::GridLines gridLines(SnapGrid grid, const lf::BoardHardware& board) {
+    const double step = gridStep(grid, board);
+    const bool holes = grid != SnapGrid::QuarterInch && grid != SnapGrid::HalfInch;
+    return {step, step > 0 && holes ? lf::firstHole(board) : 0};
 }
 
 SnapResult measureSnap(const View& view, const lf::Scene& scene, SnapGrid grid, ImVec2 mouse, bool free) {

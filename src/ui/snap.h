@@ -19,6 +19,9 @@ using SnapSegment = std::pair<lf::Vec2, lf::Vec2>;
 // segments the measure tool slides along (box edges, axis, sensor, surface).
 void snapFeatures(const lf::Element& e, std::vector<NamedPoint>& points, std::vector<SnapSegment>& segments);
 
+// The grid's spacing, mm: 1/4 in, 1/2 in or the board's hole pitch; 0 with no grid.
+double gridStep(SnapGrid grid, const lf::BoardHardware& board);
+
 // The lines of a snap grid on this board: every quarter or half inch from the
 // board's corner, or through the hole centres; none when off.
 lf::GridLines gridLines(SnapGrid grid, const lf::BoardHardware& board);

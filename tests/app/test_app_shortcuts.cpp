@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/model/board_grid.h"
 #include "core/model/layout_file.h"
 #include "harness.h"
+#include "support/board_cases.h"
 #include "temp_dir.h"
 
 namespace {
@@ -74,6 +76,31 @@ TEST_F(ShortcutFixture, ArrowsNudgeByTheGridStep) {
         h.key(ImGuiKey_DownArrow);
         EXPECT_NEAR(selected().x, x, 1e-9) << "grid " << int(c.grid);
         EXPECT_NEAR(selected().y, y, 1e-9) << "grid " << int(c.grid);
+    }
+}
+
+// A part on a hole stays on the holes of its board: a nudge on the hole grid
+// moves one pitch and a duplicate one board step; a metric board once moved
+// 25.4 mm for both.
+TEST_F(ShortcutFixture, NudgeAndDuplicateKeepAPartOnTheHoles) {
+    h.app.tools.snapGrid = SnapGrid::Holes;
+    for (const lf::testing::BoardCase& c : lf::testing::boardCases()) {
+        SCOPED_TRACE(c.name);
+        h.app.doc.scene.hardware = c.scene.hardware;
+        h.app.doc.selectedId = id;
+        const lf::Vec2 hole = lf::holeCentre(c.scene.hardware, 3, 3);
+        selected().x = hole.x;
+        selected().y = hole.y;
+        h.frame();
+        h.key(ImGuiKey_RightArrow);
+        h.key(ImGuiKey_UpArrow);
+        EXPECT_NEAR(selected().x, hole.x + c.pitchMm, 1e-9);
+        EXPECT_NEAR(selected().y, hole.y + c.pitchMm, 1e-9);
+        h.key(ImGuiKey_D, ImGuiMod_Ctrl);
+        ASSERT_NE(h.app.doc.selectedId, id);
+        const lf::Element& copy = *h.app.doc.scene.find(h.app.doc.selectedId);
+        EXPECT_NEAR(copy.x, selected().x + c.stepMm, 1e-9);
+        EXPECT_NEAR(copy.y, selected().y - c.stepMm, 1e-9);
     }
 }
 

@@ -89,11 +89,21 @@ void centredText(cairo_t* cr, const char* text, double x, double y) {
     cairo_show_text(cr, text);
 }
 
-// The hole columns and rows this page shows, numbered in the margins along
-// all four of its edges, so that a page can be placed on the board alone.
-// `x0` and `yTop` are the board mm at the printable area's top-left corner.
-void holeNumbers(cairo_t* cr, const lf::Scene& scene, double x0, double yTop, double pw, double ph, double pageW,
-                 double pageH) {
+// The part of the board a page shows: the board mm at its printable area's
+// top-left corner, and that area's size.
+struct PageWindow {
+    double x0, yTop, pw, ph;
+};
+
+PageWindow pageWindow(const lf::Scene& scene, const TemplateLayout& t, int row, int col) {
+    const double pw = t.pageW - 2 * kTemplateMarginMm, ph = t.pageH - 2 * kTemplateMarginMm;
+    // Row 1 is the back edge of the board, at the top as on screen.
+    return {col * (pw - kTemplateOverlapMm), lf::boardDepthMm(scene) - row * (ph - kTemplateOverlapMm), pw, ph};
+}
+
+// The page's hole columns and rows, numbered in the margins along all four of
+// its edges, so that a page can be placed on the board alone.
+void holeNumbers(cairo_t* cr, const HoleMarks& marks, double pageW, double pageH) {
     const Mm mm{cr};
     const double left = kTemplateMarginMm, top = kTemplateMarginMm;
     const double right = pageW - kTemplateMarginMm, bottom = pageH - kTemplateMarginMm;
@@ -102,10 +112,9 @@ void holeNumbers(cairo_t* cr, const lf::Scene& scene, double x0, double yTop, do
     cairo_set_line_width(cr, 0.5);
     cairo_new_path(cr);
     char number[16];
-    for (int i = 0; i < scene.boardWidth; ++i) {
-        const double x = left + (i + 0.5) * lf::kMmPerInch - x0;
-        if (x < left || x > left + pw) continue;
-        std::snprintf(number, sizeof number, "%d", i + 1);
+    for (const HoleMark& m : marks.columns) {
+        const double x = m.at;
+        std::snprintf(number, sizeof number, "%d", m.number);
         centredText(cr, number, x, top - kHoleTickMm - 0.8);
         centredText(cr, number, x, bottom + kHoleTickMm + kHoleNumberMm);
         mm.moveTo(x, top - kHoleTickMm);
@@ -113,10 +122,9 @@ void holeNumbers(cairo_t* cr, const lf::Scene& scene, double x0, double yTop, do
         mm.moveTo(x, bottom);
         mm.lineTo(x, bottom + kHoleTickMm);
     }
-    for (int j = 0; j < scene.boardDepth; ++j) {
-        const double y = top + yTop - (j + 0.5) * lf::kMmPerInch;
-        if (y < top || y > top + ph) continue;
-        std::snprintf(number, sizeof number, "%d", j + 1);
+    for (const HoleMark& m : marks.rows) {
+        const double y = m.at;
+        std::snprintf(number, sizeof number, "%d", m.number);
         cairo_text_extents_t ext;
         cairo_text_extents(cr, number, &ext);
         const double baseline = (y + 0.5 * kHoleNumberMm) * kPointsPerMm;
@@ -169,19 +177,33 @@ TemplateLayout templateLayout(Paper paper, double boardWmm, double boardDmm) {
     return landscape.columns * landscape.rows < portrait.columns * portrait.rows ? landscape : portrait;
 }
 
+HoleMarks templateHoleMarks(const lf::Scene& scene, const TemplateLayout& t, int row, int col) {
+    const lf::BoardHardware& hw = scene.hardware;
+    const PageWindow w = pageWindow(scene, t, row, col);
+    const double left = kTemplateMarginMm, top = kTemplateMarginMm;
+    HoleMarks out;
+    for (int i = 0; i < lf::holeCount(hw, lf::boardWidthMm(scene)); ++i) {
+        const double x = left + lf::holeCentre(hw, i, 0).x - w.x0;
+        if (x >= left && x <= left + w.pw) out.columns.push_back({i + 1, x});
+    }
+    for (int j = 0; j < lf::holeCount(hw, lf::boardDepthMm(scene)); ++j) {
+        const double y = top + w.yTop - lf::holeCentre(hw, 0, j).y;
+        if (y >= top && y <= top + w.ph) out.rows.push_back({j + 1, y});
+    }
+    return out;
+}
+
 bool renderPrintTemplate(const PictureInput& in, Paper paper, std::string& bytes, std::string* error) {
-    const double boardW = lf::boardWidthMm(in.scene), boardD = lf::boardDepthMm(in.scene);
-    const TemplateLayout t = templateLayout(paper, boardW, boardD);
-    const double pw = t.pageW - 2 * kTemplateMarginMm, ph = t.pageH - 2 * kTemplateMarginMm;
-    const double stepX = pw - kTemplateOverlapMm, stepY = ph - kTemplateOverlapMm;
+    const TemplateLayout t = templateLayout(paper, lf::boardWidthMm(in.scene), lf::boardDepthMm(in.scene));
     bytes.clear();
     cairo_surface_t* surface =
         cairo_pdf_surface_create_for_stream(appendToString, &bytes, t.pageW * kPointsPerMm, t.pageH * kPointsPerMm);
     cairo_t* cr = cairo_create(surface);
     for (int row = 0; row < t.rows; ++row) {
         for (int col = 0; col < t.columns; ++col) {
-            // Row 1 is the back edge of the board, at the top as on screen.
-            const double x0 = col * stepX, yTop = boardD - row * stepY;
+            const PageWindow w = pageWindow(in.scene, t, row, col);
+            const double x0 = w.x0, yTop = w.yTop, pw = w.pw, ph = w.ph;
+            const double stepX = pw - kTemplateOverlapMm, stepY = ph - kTemplateOverlapMm;
             cairo_save(cr);
             cairo_rectangle(cr, kTemplateMarginMm * kPointsPerMm, kTemplateMarginMm * kPointsPerMm, pw * kPointsPerMm,
                             ph * kPointsPerMm);
@@ -213,7 +235,7 @@ bool renderPrintTemplate(const PictureInput& in, Paper paper, std::string& bytes
                 }
             }
             overlapLines(cr, t, row, col, pw, ph);
-            holeNumbers(cr, in.scene, x0, yTop, pw, ph, t.pageW, t.pageH);
+            holeNumbers(cr, templateHoleMarks(in.scene, t, row, col), t.pageW, t.pageH);
             pageLabel(cr, t, row, col, paper == Paper::A4 ? "A4" : "Letter");
             scaleBar(cr, kTemplateMarginMm, t.pageH - kTemplateMarginMm + kScaleBarBelowMm);
             cairo_show_page(cr);

@@ -1,10 +1,7 @@
 #include "core/analysis/bench_analysis.h"
-#include "core/base/units.h"
 #include "core/hardware/mount_trace.h"
-#include "core/model/board_grid.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace lf {
 
@@ -34,17 +31,6 @@ double spectrumPeak(const DetStats& st) {
     if (*top <= 0) return 0;
     const double bin = (st.specMax - st.specMin) / double(st.spectrum.size());
     return st.specMin + (double(top - st.spectrum.begin()) + 0.5) * bin;
-}
-
-HolePosition nearestHole(const Scene& scene, double xMm, double yMm) {
-    // Holes sit at the centres of the squares of the pitch.
-    const double pitch = holePitch(scene.hardware);
-    auto index = [pitch](double mm, int count) {
-        const double i = std::floor(mm / pitch);
-        return int(std::clamp(i, 0.0, double(std::max(count, 1) - 1))) + 1;
-    };
-    return {index(xMm, holeCount(scene.hardware, boardWidthMm(scene))),
-            index(yMm, holeCount(scene.hardware, boardDepthMm(scene)))};
 }
 
 }  // namespace lf

@@ -24,12 +24,4 @@ void analyzeBench(const Scene& scene, const TraceSettings& settings, bool interf
 // Wavelength of the strongest spectrum bin, nm; 0 when nothing was received.
 double spectrumPeak(const DetStats& st);
 
-// The board hole nearest to a bench point: column from the left and row from
-// the front edge, both counted from 1.
-struct HolePosition {
-    int column = 1;
-    int row = 1;
-};
-HolePosition nearestHole(const Scene& scene, double xMm, double yMm);
-
 }  // namespace lf

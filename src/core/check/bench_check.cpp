@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "core/base/length_text.h"
-#include "core/base/units.h"
+#include "core/model/board_grid.h"
 #include "core/model/geometry.h"
 #include "core/trace/emission.h"
 #include "core/trace/ray.h"
@@ -367,9 +367,8 @@ std::vector<CheckItem> benchCheck(const Scene& scene, const TraceResult& result,
                        lost});
     }
     checkOverlaps(scene, out);
-    const double w = scene.boardWidth * kMmPerInch, d = scene.boardDepth * kMmPerInch;
     for (const Element& e : scene.elements) {
-        if (e.x >= 0 && e.x <= w && e.y >= 0 && e.y <= d) continue;
+        if (onBoard(scene, {e.x, e.y})) continue;
         out.push_back({CheckKind::OffBoard, e.id, 0, e.name + ": lies off the board", {e.x, e.y}, 0});
     }
     if (result.limitReached) {
@@ -378,7 +377,7 @@ std::vector<CheckItem> benchCheck(const Scene& scene, const TraceResult& result,
                        0,
                        "The trace stopped at the segment limit (" + std::to_string(settings.segmentLimit) +
                            " segments); rays after it are not traced",
-                       {w / 2, d / 2},
+                       {boardWidthMm(scene) / 2, boardDepthMm(scene) / 2},
                        0});
     }
     return out;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/base/length_text.h"
+#include "core/base/units.h"
 
 namespace lf {
 
@@ -12,6 +13,12 @@ constexpr double kImperialBeamHeight = 3 * kMmPerInch;
 constexpr double kMetricBeamHeight = 75;
 
 double finiteOr(double v, double otherwise) { return std::isfinite(v) ? v : otherwise; }
+
+// The grid line nearest to mm, counted from the first hole; halves go away from zero.
+double gridIndex(const BoardHardware& hw, double mm) { return std::round((mm - firstHole(hw)) / holePitch(hw)); }
+
+// A side in whole units as text, "24" or "600".
+std::string sideText(double mm, double unit) { return std::to_string(std::lround(mm / unit)); }
 }  // namespace
 
 double boardStep(const BoardHardware& hw) { return hw.metric ? kMetricStepMm : kMmPerInch; }
@@ -35,6 +42,31 @@ Vec2 holeCentre(const BoardHardware& hw, int column, int row) {
     return {f + column * p, f + row * p};
 }
 
+Vec2 holeGridPoint(const BoardHardware& hw, Vec2 p) {
+    const double f = firstHole(hw), pitch = holePitch(hw);
+    return {gridIndex(hw, p.x) * pitch + f, gridIndex(hw, p.y) * pitch + f};
+}
+
+HolePosition nearestHole(const Scene& scene, Vec2 p) {
+    const BoardHardware& hw = scene.hardware;
+    auto along = [&hw](double mm, double sideMm) {
+        const double i = gridIndex(hw, mm), last = std::max(holeCount(hw, sideMm), 1) - 1;
+        if (!(i > 0)) return 1;  // before the first hole, or not a number
+        return int(std::min(i, last)) + 1;
+    };
+    return {along(p.x, boardWidthMm(scene)), along(p.y, boardDepthMm(scene))};
+}
+
+bool onBoard(const Scene& scene, Vec2 p) {
+    return p.x >= 0 && p.x <= boardWidthMm(scene) && p.y >= 0 && p.y <= boardDepthMm(scene);
+}
+
+double wholePitchStep(const BoardHardware& hw) {
+    const double pitch = holePitch(hw);
+    // The margin keeps a step that is already a whole number of pitches from taking one more.
+    return std::ceil(boardStep(hw) / pitch - 1e-9) * pitch;
+}
+
 const char* holeThread(const BoardHardware& hw) { return hw.metric ? "M6" : "1/4-20"; }
 
 double beamHeight(const BoardHardware& hw) {
@@ -42,11 +74,17 @@ double beamHeight(const BoardHardware& hw) {
     return hw.metric ? kMetricBeamHeight : kImperialBeamHeight;
 }
 
+std::string boardSizeText(const Scene& scene, const char* by) {
+    // Imperial sides in whole inches, metric ones in millimetres.
+    const bool inches = !scene.hardware.metric;
+    const double unit = inches ? kMmPerInch : 1;
+    return sideText(boardWidthMm(scene), unit) + by + sideText(boardDepthMm(scene), unit) + (inches ? " in" : " mm");
+}
+
 std::string boardCaption(const Scene& scene) {
     const BoardHardware& hw = scene.hardware;
     const bool inches = !hw.metric;
-    std::string size = std::to_string(hw.metric ? scene.boardWidth * 25 : scene.boardWidth) + " x " +
-                       std::to_string(hw.metric ? scene.boardDepth * 25 : scene.boardDepth) + (inches ? " in" : " mm");
+    const std::string size = boardSizeText(scene, " x ");
     if (inches && hw.pitch_mm <= 0) return size + " breadboard  -  1/4 in holes on 1 in centres";
     return size + " breadboard  -  " + holeThread(hw) + " holes on " + holePitchText(hw) + " centres";
 }
@@ -73,18 +111,12 @@ double slottedBaseReach(const BoardHardware& hw) {
 
 PostPlacement placePost(const Scene& scene, Vec2 post) {
     const BoardHardware& hw = scene.hardware;
-    const double p = holePitch(hw), f = firstHole(hw);
-    auto nearest = [&](double mm, int count) {
-        const double i = std::nearbyint((mm - f) / p);
-        return int(std::clamp(i, 0.0, double(std::max(count, 1) - 1)));
-    };
-    const int c = nearest(post.x, holeCount(hw, boardWidthMm(scene)));
-    const int r = nearest(post.y, holeCount(hw, boardDepthMm(scene)));
+    const HolePosition h = nearestHole(scene, post);
     PostPlacement out;
     out.post = post;
-    out.column = c + 1;
-    out.row = r + 1;
-    out.hole = holeCentre(hw, c, r);
+    out.column = h.column;
+    out.row = h.row;
+    out.hole = holeCentre(hw, h.column - 1, h.row - 1);
     out.offset = post - out.hole;
     const double dx = std::fabs(out.offset.x), dy = std::fabs(out.offset.y);
     const double reach = slottedBaseReach(hw);

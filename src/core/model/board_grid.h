@@ -24,11 +24,30 @@ double firstHole(const BoardHardware& hw);
 int holeCount(const BoardHardware& hw, double sideMm);
 // Centre of the hole in a column and row counted from 0.
 Vec2 holeCentre(const BoardHardware& hw, int column, int row);
+// The point of the hole grid nearest to p; the grid runs on past the board's edges.
+Vec2 holeGridPoint(const BoardHardware& hw, Vec2 p);
+
+// The board hole nearest to a bench point: column from the left and row from
+// the front edge, both counted from 1. A point off the board takes the
+// nearest hole along its edge.
+struct HolePosition {
+    int column = 1;
+    int row = 1;
+};
+HolePosition nearestHole(const Scene& scene, Vec2 p);
+
+// Whether p lies on the board, its edges included.
+bool onBoard(const Scene& scene, Vec2 p);
+// The shortest move along a side that is a whole number of pitches and at
+// least one board step: a copy moved by it stays on the holes.
+double wholePitchStep(const BoardHardware& hw);
 const char* holeThread(const BoardHardware& hw);
 // "1 in", "25 mm" or the custom pitch in the board's units.
 std::string holePitchText(const BoardHardware& hw);
 // The optical axis above the board, mm.
 double beamHeight(const BoardHardware& hw);
+// The sides in the board's own unit joined by `by`: "24 x 18 in", "600 x 450 mm".
+std::string boardSizeText(const Scene& scene, const char* by);
 // "24 x 18 in breadboard  -  1/4-20 holes on 1 in centres" and its metric twin.
 std::string boardCaption(const Scene& scene);
 

@@ -7,6 +7,7 @@
 
 #include "core/base/atomic_write.h"
 #include "core/model/archive.h"
+#include "core/model/board_grid.h"
 #include "core/model/field_ranges.h"
 #include "core/model/hardware_file.h"
 
@@ -322,6 +323,12 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error, Read
     Scene loaded;
     loaded.boardWidth = 24;
     loaded.boardDepth = 18;
+    struct BoardNote {
+        int line;
+        std::string text;
+        int32_t width, depth;  // as that line left them
+    };
+    std::vector<BoardNote> boardNotes;
     SceneIndex index(loaded.elements);
     bool inBlock = false;
     Block block;
@@ -342,11 +349,13 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error, Read
             loaded.boardWidth = std::clamp(loaded.boardWidth, kBoardMinInches, kBoardMaxInches);
             loaded.boardDepth = std::clamp(loaded.boardDepth, kBoardMinInches, kBoardMaxInches);
             if (!report) continue;
-            const std::string size =
-                std::to_string(loaded.boardWidth) + " \u00d7 " + std::to_string(loaded.boardDepth) + " in";
-            if (!both) report->push_back({lineNo, shown(line) + " is not two whole numbers; the board is " + size});
+            // Said once the board's grid is known, as the grid's lines follow this one.
+            if (!both)
+                boardNotes.push_back({lineNo, shown(line) + " is not two whole numbers; the board is ",
+                                      loaded.boardWidth, loaded.boardDepth});
             else if (width != loaded.boardWidth || depth != loaded.boardDepth)
-                report->push_back({lineNo, shown(line) + " was brought into range: " + size});
+                boardNotes.push_back(
+                    {lineNo, shown(line) + " was brought into range: ", loaded.boardWidth, loaded.boardDepth});
         } else if (!inBlock && readHardwareLine(line, loaded.hardware)) {
             // read into the board's hardware
         } else if (line == "[element]") {
@@ -391,6 +400,13 @@ bool deserialize(const std::string& text, Scene& scene, std::string* error, Read
     scene.elements = std::move(loaded.elements);
     scene.nextId = loaded.nextId;
     if (problems) {
+        Scene board;
+        board.hardware = loaded.hardware;
+        for (const BoardNote& note : boardNotes) {
+            board.boardWidth = note.width;
+            board.boardDepth = note.depth;
+            found.push_back({note.line, note.text + boardSizeText(board, " \u00d7 ")});
+        }
         if (!unknownKeys.empty()) {
             // A damaged file can hold any number of them; the first few tell the story.
             constexpr size_t kListed = 12;

@@ -6,6 +6,7 @@
 #include "core/base/csv_text.h"
 #include "core/base/units.h"
 #include "core/hardware/bill_of_materials.h"
+#include "core/model/board_grid.h"
 #include "core/model/element_text.h"
 #include "core/model/geometry.h"
 #include "core/model/polarization.h"
@@ -58,7 +59,7 @@ std::string partsListCsv(const Scene& scene) {
         "name,kind,key data,x (mm),y (mm),x (in),y (in),angle (deg),hole column (from left),hole row (from front)" +
         std::string(kPostColumnsHeader) + "\n";
     for (const Element& e : scene.elements) {
-        const HolePosition hole = nearestHole(scene, e.x, e.y);
+        const HolePosition hole = nearestHole(scene, {e.x, e.y});
         out += csvText(e.name) + ',' + csvText(describe(e)) + ',' + csvText(keyData(e)) + ',' + numText(e.x, 2) + ',' +
                numText(e.y, 2) + ',' + numText(e.x / kMmPerInch, 4) + ',' + numText(e.y / kMmPerInch, 4) + ',' +
                numText(e.angle, 2) + ',' + std::to_string(hole.column) + ',' + std::to_string(hole.row) +

@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/model/board_grid.h"
 #include "core/model/polarization.h"
 #include "core/report/beam_report.h"
 #include "core/report/polarization_text.h"
@@ -12,6 +14,23 @@
 namespace lf {
 
 namespace {
+
+// The board in millimetres for every board, and in whole inches as well on an
+// imperial one, as reports have always given it.
+nlohmann::ordered_json boardJson(const Scene& scene) {
+    // To the micrometre, so that 24 in reads 609.6 and not 609.5999999999999.
+    auto um = [](double mm) { return std::round(mm * 1e3) / 1e3; };
+    nlohmann::ordered_json j;
+    if (!scene.hardware.metric) {
+        j["width_in"] = scene.boardWidth;
+        j["depth_in"] = scene.boardDepth;
+    }
+    j["width_mm"] = um(boardWidthMm(scene));
+    j["depth_mm"] = um(boardDepthMm(scene));
+    j["grid"] = scene.hardware.metric ? "metric" : "imperial";
+    j["pitch_mm"] = um(holePitch(scene.hardware));
+    return j;
+}
 
 double share(double amount, double emitted) { return emitted > 0 ? 100 * amount / emitted : 0; }
 
@@ -61,7 +80,7 @@ std::string traceReportText(const Scene& scene, const BenchAnalysis& a) {
 std::string traceReportJson(const Scene& scene, const BenchAnalysis& a) {
     const TraceResult& r = a.trace;
     nlohmann::ordered_json j;
-    j["board"] = {{"width_in", scene.boardWidth}, {"depth_in", scene.boardDepth}};
+    j["board"] = boardJson(scene);
     j["power"] = {{"emitted_mW", r.emitted},       {"onDetectors_mW", r.onDetectors}, {"absorbed_mW", r.absorbed},
                   {"leftBench_mW", r.leftBench},   {"sourceRays", r.sourceRays},      {"segments", r.segments.size()},
                   {"limitReached", r.limitReached}};

@@ -1,6 +1,5 @@
 #include "core/trace/beam_placement.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/base/units.h"
+#include "core/model/board_grid.h"
 
 namespace lf {
 
 WorldBox worldBox(const Scene& scene, const TraceSettings& settings, const std::vector<Surface>& surfaces) {
     const double m = settings.beyondBoard;
-    WorldBox box{-m, -m, scene.boardWidth * kMmPerInch + m, scene.boardDepth * kMmPerInch + m};
+    WorldBox box{-m, -m, boardWidthMm(scene) + m, boardDepthMm(scene) + m};
     for (const Surface& s : surfaces) {
         box.x0 = std::min(box.x0, s.origin.x - 60);
         box.y0 = std::min(box.y0, s.origin.y - 60);

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "canvas_fixture.h"
+#include "core/model/board_grid.h"
 #include "core/model/catalog.h"
+#include "support/board_cases.h"
 #include "ui/draw/element_draw.h"
 #include "ui/tools.h"
 
@@ -63,6 +65,22 @@ TEST_F(CanvasTest, DragSnapsToEachGridUnlessAltIsHeld) {
         EXPECT_NEAR(el(1).x, expect.x, 1e-6) << "grid " << int(c.grid) << " alt " << c.alt;
         EXPECT_NEAR(el(1).y, expect.y, 1e-6) << "grid " << int(c.grid) << " alt " << c.alt;
         EXPECT_EQ(h.app.doc.undoStack.size(), 2u) << "one snapshot for the move, grid " << int(c.grid);
+    }
+}
+
+// Dropped 0.3 pitch from a hole, a part lands on that hole of its own board.
+TEST_F(CanvasTest, HoleSnapFollowsTheBoard) {
+    for (const lf::testing::BoardCase& c : lf::testing::boardCases()) {
+        SCOPED_TRACE(c.name);
+        load({elementAt(lf::ElemType::Mirror, kSpot.x, kSpot.y)});
+        h.app.doc.scene.hardware = c.scene.hardware;
+        h.app.tools.snapGrid = SnapGrid::Holes;
+        h.frame();
+        const lf::Vec2 hole = lf::holeCentre(c.scene.hardware, 14, 4);
+        h.drag(at(kSpot), at(hole + lf::Vec2{0.3 * c.pitchMm, -0.3 * c.pitchMm}));
+        h.frame();
+        EXPECT_NEAR(el(1).x, hole.x, 1e-9);
+        EXPECT_NEAR(el(1).y, hole.y, 1e-9);
     }
 }
 

@@ -2,9 +2,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/export/picture_export.h"
 #include "app/export/print_template.h"
@@ -12,6 +20,7 @@
 #include "core/model/examples.h"
 #include "core/report/trace_report.h"
 #include "harness.h"
+#include "support/board_cases.h"
 #include "temp_dir.h"
 
 namespace {
@@ -19,6 +28,41 @@ namespace {
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs a program with these arguments, no shell between; its exit status, or -1.
+int run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A word of a PDF's text with its box, points from the page's top-left corner.
+struct PdfWord {
+    int page;
+    double xMin, yMin, xMax, yMax;
+    std::string text;
+};
+
+// The words of a PDF as pdftotext's bounding boxes give them.
+std::vector<PdfWord> pdfWords(const std::string& html) {
+    std::vector<PdfWord> out;
+    int page = -1;
+    const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    std::istringstream lines(html);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("<page ") != std::string::npos) ++page;
+        std::smatch m;
+        if (std::regex_search(line, m, word))
+            out.push_back({page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
+    }
+    return out;
 }
 
 }  // namespace
@@ -53,6 +97,78 @@ TEST(Exports, TemplatePageGrid) {
         EXPECT_EQ(t.columns, c.columns) << c.wIn << " x " << c.dIn;
         EXPECT_EQ(t.rows, c.rows) << c.wIn << " x " << c.dIn;
     }
+}
+
+// The numbers in a template's margins name the holes beside them, on every
+// board: a metric board's once drifted 9.5 mm off by column 24, and a 12.7 mm
+// pitch was numbered to 24 only.
+TEST(Exports, TemplateHoleNumbersSitOnTheirHoles) {
+    for (const lf::testing::BoardCase& c : lf::testing::boardCases()) {
+        SCOPED_TRACE(c.name);
+        const TemplateLayout t = templateLayout(Paper::A4, c.widthMm, c.depthMm);
+        // What a page shows starts this far along the board for each page before it.
+        const double stepX = t.pageW - 2 * kTemplateMarginMm - kTemplateOverlapMm;
+        const double stepY = t.pageH - 2 * kTemplateMarginMm - kTemplateOverlapMm;
+        std::set<int> columns, rows;
+        for (int row = 0; row < t.rows; ++row)
+            for (int col = 0; col < t.columns; ++col) {
+                const HoleMarks marks = templateHoleMarks(c.scene, t, row, col);
+                for (const HoleMark& m : marks.columns) {
+                    const double boardX = m.at - kTemplateMarginMm + col * stepX;
+                    EXPECT_NEAR(boardX, (m.number - 0.5) * c.pitchMm, 1e-9) << "column " << m.number;
+                    columns.insert(m.number);
+                }
+                for (const HoleMark& m : marks.rows) {
+                    // Pages run from the back edge of the board down the paper.
+                    const double boardY = c.depthMm - row * stepY - (m.at - kTemplateMarginMm);
+                    EXPECT_NEAR(boardY, (m.number - 0.5) * c.pitchMm, 1e-9) << "row " << m.number;
+                    rows.insert(m.number);
+                }
+            }
+        ASSERT_FALSE(columns.empty());
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(int(columns.size()), c.columns);
+        EXPECT_EQ(*columns.rbegin(), c.columns);
+        EXPECT_EQ(int(rows.size()), c.rows);
+        EXPECT_EQ(*rows.rbegin(), c.rows);
+    }
+}
+
+// Read back from the PDF of a metric board: every number above and below a
+// page's hole columns is centred within 0.2 mm on the holes it names.
+TEST(Exports, TemplateHoleNumbersReadBackFromThePdf) {
+    const lf::testing::BoardCase c = lf::testing::boardCases()[1];
+    ASSERT_TRUE(c.scene.hardware.metric);
+    const lf::TraceResult none;
+    const std::map<int, lf::DetStats> stats;
+    std::string pdf;
+    ASSERT_TRUE(renderPrintTemplate(PictureInput{c.scene, none, stats, BenchLook{}, nullptr}, Paper::A4, pdf, nullptr));
+    TempDir dir;
+    const std::string pdfPath = dir.file("t.pdf"), boxes = dir.file("t.html");
+    std::ofstream(pdfPath, std::ios::binary) << pdf;
+    if (run({"pdftotext", "-bbox", pdfPath, boxes}) != 0) GTEST_SKIP() << "pdftotext (poppler-utils) is not at hand";
+
+    const TemplateLayout t = templateLayout(Paper::A4, c.widthMm, c.depthMm);
+    const double stepX = t.pageW - 2 * kTemplateMarginMm - kTemplateOverlapMm;
+    const double ptPerMm = 72 / 25.4, top = kTemplateMarginMm * ptPerMm,
+                 bottom = (t.pageH - kTemplateMarginMm) * ptPerMm;
+    const double left = kTemplateMarginMm * ptPerMm, right = (t.pageW - kTemplateMarginMm) * ptPerMm;
+    std::set<int> seen;
+    int numbers = 0;
+    for (const PdfWord& w : pdfWords(readFile(boxes))) {
+        // The column numbers: words of digits over the printable width, in the
+        // strips just above and below it, short of the page label and the scale bar.
+        const double middle = 0.5 * (w.yMin + w.yMax), strip = 4.5 * ptPerMm;
+        const bool margin = (middle < top && middle > top - strip) || (middle > bottom && middle < bottom + strip);
+        const bool over = w.xMin > left && w.xMax < right;
+        if (!margin || !over || w.text.find_first_not_of("0123456789") != std::string::npos) continue;
+        const int number = std::stoi(w.text), col = w.page % t.columns;
+        const double ringX = kTemplateMarginMm + (number - 0.5) * c.pitchMm - col * stepX;
+        EXPECT_NEAR(0.5 * (w.xMin + w.xMax) / ptPerMm, ringX, 0.2) << "column " << number << " on page " << w.page + 1;
+        seen.insert(number);
+        ++numbers;
+    }
+    EXPECT_EQ(int(seen.size()), c.columns) << numbers << " numbers read";
 }
 
 TEST(Exports, PictureSizeIsTheBoardAtTrueScale) {

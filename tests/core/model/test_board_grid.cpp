@@ -2,10 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <string>
+
+#include "core/analysis/bench_analysis.h"
+#include "core/check/bench_check.h"
+#include "core/model/catalog.h"
+#include "core/report/trace_report.h"
+#include "core/trace/trace.h"
+#include "support/board_cases.h"
+#include "support/builders.h"
 
 namespace lf {
 namespace {
+
+using testing::at;
+using testing::elementAt;
 
 Scene board(bool metric, double pitch = 0) {
     Scene s;
@@ -63,6 +77,91 @@ TEST(BoardGrid, PostReachOnBothBoards) {
         EXPECT_NEAR(p.offset.x, c.dx, 1e-9) << c.name;
         EXPECT_NEAR(p.offset.y, c.dy, 1e-9) << c.name;
     }
+}
+
+// Each board through every user of its size and holes; a metric board once
+// took 25.4 mm per step in all of them but the drawing.
+TEST(BoardGrid, EveryUserTakesTheBoardsOwnSizeAndHoles) {
+    TraceSettings settings;
+    settings.threads = 1;
+    for (const testing::BoardCase& c : testing::boardCases()) {
+        SCOPED_TRACE(c.name);
+        const Scene& s = c.scene;
+        const double p = c.pitchMm;
+        EXPECT_NEAR(boardWidthMm(s), c.widthMm, 1e-9);
+        EXPECT_NEAR(boardDepthMm(s), c.depthMm, 1e-9);
+        EXPECT_EQ(holeCount(s.hardware, boardWidthMm(s)), c.columns);
+        EXPECT_EQ(holeCount(s.hardware, boardDepthMm(s)), c.rows);
+        // The last hole sits half a pitch in from the far edges, as the first from the near ones.
+        const Vec2 last = holeCentre(s.hardware, c.columns - 1, c.rows - 1);
+        EXPECT_NEAR(last.x, c.widthMm - p / 2, 1e-9);
+        EXPECT_NEAR(last.y, c.depthMm - p / 2, 1e-9);
+
+        // The snap grid and the parts list's hole: 0.4 pitch from the centre of column 5, row 3.
+        const Vec2 near{4.9 * p, 2.1 * p};
+        EXPECT_NEAR(holeGridPoint(s.hardware, near).x, 4.5 * p, 1e-9);
+        EXPECT_NEAR(holeGridPoint(s.hardware, near).y, 2.5 * p, 1e-9);
+        EXPECT_EQ(nearestHole(s, near).column, 5);
+        EXPECT_EQ(nearestHole(s, near).row, 3);
+        EXPECT_EQ(nearestHole(s, {c.widthMm + 3, c.depthMm + 3}).column, c.columns);
+        EXPECT_EQ(nearestHole(s, {c.widthMm + 3, c.depthMm + 3}).row, c.rows);
+
+        // The bench check: 3 mm inside an edge is on the board, 3 mm outside is not.
+        const struct {
+            Vec2 p;
+            bool off;
+        } spots[] = {{{c.widthMm - 3, 100}, false},
+                     {{c.widthMm + 3, 100}, true},
+                     {{100, c.depthMm - 3}, false},
+                     {{100, c.depthMm + 3}, true},
+                     {{3, 3}, false},
+                     {{-3, 100}, true},
+                     {{300, -3}, true}};
+        Scene checked = s;
+        for (const auto& spot : spots) checked.add(elementAt(ElemType::BeamBlock, spot.p.x, spot.p.y));
+        const std::vector<CheckItem> items = benchCheck(checked, trace(checked, settings), settings);
+        for (size_t i = 0; i < std::size(spots); ++i) {
+            const int id = checked.elements[i].id;
+            const bool off = std::any_of(items.begin(), items.end(), [id](const CheckItem& item) {
+                return item.kind == CheckKind::OffBoard && item.elementId == id;
+            });
+            EXPECT_EQ(off, spots[i].off) << "block at " << spots[i].p.x << ", " << spots[i].p.y;
+        }
+
+        // The tracing area: a laser along the board runs out to the margin past its edge.
+        Scene lit = s;
+        lit.add(at(makePreset(PresetId::Laser), 100, c.depthMm / 2, 0));
+        const BenchAnalysis a = analyzeBench(lit, settings, false);
+        double reach = 0;
+        for (const Segment& seg : a.trace.segments) reach = std::max({reach, seg.a.x, seg.b.x});
+        EXPECT_NEAR(reach, c.widthMm + settings.beyondBoard, 1e-6);
+
+        // The report: millimetres on every board, whole inches as well on an imperial one.
+        const nlohmann::json board = nlohmann::json::parse(traceReportJson(lit, a)).at("board");
+        EXPECT_NEAR(board.at("width_mm").get<double>(), c.widthMm, 1e-9);
+        EXPECT_NEAR(board.at("depth_mm").get<double>(), c.depthMm, 1e-9);
+        EXPECT_NEAR(board.at("pitch_mm").get<double>(), p, 1e-9);
+        EXPECT_EQ(board.at("grid"), s.hardware.metric ? "metric" : "imperial");
+        EXPECT_EQ(board.contains("width_in"), !s.hardware.metric);
+        if (!s.hardware.metric) EXPECT_EQ(board.at("width_in"), 24);
+    }
+}
+
+// Duplicates move a whole number of pitches, at least one board step.
+TEST(BoardGrid, WholePitchStep) {
+    const struct {
+        const char* name;
+        Scene scene;
+        double step;
+    } cases[] = {
+        {"imperial", board(false), 25.4},
+        {"imperial, 12.7 mm pitch", board(false, 12.7), 25.4},
+        {"metric", board(true), 25},
+        {"metric, 30 mm pitch", board(true, 30), 30},
+        {"metric, 7 mm pitch", board(true, 7), 28},
+        {"metric, 5 mm pitch", board(true, 5), 25},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(wholePitchStep(c.scene.hardware), c.step, 1e-9) << c.name;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/analysis/detector.h"
-#include "core/base/units.h"
+#include "core/model/board_grid.h"
 #include "core/model/examples.h"
 #include "core/model/geometry.h"
 #include "core/model/layout_file.h"
@@ -76,7 +76,7 @@ TEST(Examples, ElementsStandOnTheBoardAndEveryDetectorIsLit) {
     for (int i = 0; i < exampleCount(); ++i) {
         SCOPED_TRACE(exampleName(i));
         const Scene s = makeExample(i);
-        const double w = s.boardWidth * kMmPerInch, d = s.boardDepth * kMmPerInch;
+        const double w = boardWidthMm(s), d = boardDepthMm(s);
         std::set<std::string> names;
         for (const Element& e : s.elements) {
             EXPECT_TRUE(e.x > 0 && e.x < w && e.y > 0 && e.y < d) << e.name;

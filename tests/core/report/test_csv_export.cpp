@@ -11,6 +11,7 @@
 
 #include "core/analysis/bench_analysis.h"
 #include "core/base/csv_text.h"
+#include "core/model/board_grid.h"
 #include "core/model/examples.h"
 #include "core/model/layout_file.h"
 
@@ -68,7 +69,7 @@ TEST(CsvExport, NearestHoleCountsFromTheLeftAndFrontAndStaysOnTheBoard) {
         {1000, 1000, 24, 18},
     };
     for (const auto& c : cases) {
-        const lf::HolePosition h = lf::nearestHole(scene, c.x, c.y);
+        const lf::HolePosition h = lf::nearestHole(scene, {c.x, c.y});
         EXPECT_EQ(h.column, c.column) << c.x << ", " << c.y;
         EXPECT_EQ(h.row, c.row) << c.x << ", " << c.y;
     }
