@@ -8,7 +8,8 @@ if(LF_CORE_BENCH)
   # The tests' element builders set up the benches too.
   target_include_directories(bench_core PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(bench_core PRIVATE lumenfold_core benchmark::benchmark benchmark::benchmark_main)
-  target_compile_definitions(bench_core PRIVATE LF_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  target_compile_definitions(bench_core PRIVATE LF_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+                                             LF_FUZZ_SEEDS="${CMAKE_SOURCE_DIR}/tests/fuzz/seeds")
 endif()
 
 if(LF_BUILD_APP)

@@ -47,6 +47,6 @@ if(LF_BUILD_APP)
     set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE)
   endforeach()
   # Fourteen benches loaded through the menus, each with its cards closed one
-  # by one, under software OpenGL: longer than the others on a busy machine.
-  set_tests_properties(e2e.bench_in_view PROPERTIES TIMEOUT 600)
+  # by one, under software OpenGL: longer than the others, and near ten minutes on a busy machine.
+  set_tests_properties(e2e.bench_in_view PROPERTIES TIMEOUT 1200)
 endif()

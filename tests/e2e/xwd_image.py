@@ -24,9 +24,16 @@ class XwdImage:
 
     def rows(self):
         """The screen as rows of (red, green, blue) tuples."""
+        # Channels of a byte each are sliced out of a row at once: reading
+        # pixel by pixel took most of each screenshot's analysis.
+        whole_bytes = all(m >> s == 0xFF and s % 8 == 0 for m, s in zip(self.masks, self.shifts))
+        offsets = [s // 8 if self.order == "little" else self.step - 1 - s // 8 for s in self.shifts]
         rows = []
         for y in range(self.height):
             line = self.pixels[y * self.bytes_per_line:y * self.bytes_per_line + self.step * self.width]
+            if whole_bytes:
+                rows.append(list(zip(*(line[o::self.step] for o in offsets))))
+                continue
             rows.append([tuple((int.from_bytes(line[x:x + self.step], self.order) & m) >> s
                                for m, s in zip(self.masks, self.shifts))
                          for x in range(0, len(line), self.step)])

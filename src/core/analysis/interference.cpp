@@ -15,8 +15,6 @@ namespace lf {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-// Field samples per group stay below this, whatever the fringe density.
-constexpr int kSampleBudget = 2000000;
 // Pairs whose coherence factor exp(-r^2) falls below 1e-6 are skipped;
 // ln(1e6) = 13.8155..., so beyond this r^2 no exp is needed to know it.
 constexpr double kCoherenceCutoffR2 = 13.8156;
@@ -49,6 +47,7 @@ struct Group {
     std::vector<Seg> segs;
     int sheets = 0;
     double wavelength = 0;
+    double power = 0;  // of all its hits
     Coherency coherency;
     double coherenceLen = 1;
 };
@@ -166,9 +165,17 @@ void addRun(const std::vector<const DetHit*>& run, double cellW, double dx, Grou
     addSheet(sheet, g.sheets++, g.segs);
 }
 
+// The group's share of the detector's field samples, by its power; a lone
+// group has them all. Groups of no power share alike.
+int groupBudget(const Group& g, double totalPower, size_t groups, int budget) {
+    if (groups == 1) return budget;
+    double share = totalPower > 0 ? g.power / totalPower : 1.0 / static_cast<double>(groups);
+    return static_cast<int>(budget * share);
+}
+
 // Sub-samples per cell: eight on the finest fringe the group can form,
-// within the sample budget.
-int subSamples(const Group& g, const SensorGrid& grid) {
+// within the group's budget of field samples.
+int subSamples(const Group& g, const SensorGrid& grid, int budget) {
     double smax = -std::numeric_limits<double>::infinity();
     double smin = std::numeric_limits<double>::infinity();
     for (const auto& beam : g.beams)
@@ -178,7 +185,7 @@ int subSamples(const Group& g, const SensorGrid& grid) {
         }
     double lambdaMm = 1e-6 * g.wavelength;
     double n = std::ceil((smax - smin) * grid.cellW / (lambdaMm * 0.125));
-    int cap = kSampleBudget / grid.pixels;
+    int cap = budget / grid.pixels;
     if (cap <= 8 || !(n > 7)) return 8;
     return n < cap ? static_cast<int>(n) : cap;
 }
@@ -363,7 +370,7 @@ int spectrumBin(const DetStats& stats, double wavelengthNm) {
 }
 
 void addCoherentHits(const std::vector<const DetHit*>& hits, const Scene& scene, const SensorGrid& grid,
-                     double incoherentPower, DetStats& stats) {
+                     double incoherentPower, DetStats& stats, int sampleBudget) {
     stats.coherent = true;
 
     // Beams: one source, one wavelength, one path.
@@ -386,13 +393,16 @@ void addCoherentHits(const std::vector<const DetHit*>& hits, const Scene& scene,
         g.coherenceLen = source->coherenceLen;
         std::stable_sort(list.begin(), list.end(),
                          [](const DetHit* a, const DetHit* b) { return a->rayIndex < b->rayIndex; });
+        for (const DetHit* h : list) g.power += h->power;
         g.beams.push_back(std::move(list));
     }
+    double totalPower = 0;
+    for (const auto& [key, g] : groups) totalPower += g.power;
 
     std::vector<double> coh(grid.pixels, 0.0), inc(grid.pixels, 0.0);
     for (auto& [key, g] : groups) {
         // Sheets of every run of consecutive fan indices.
-        int sub = subSamples(g, grid);
+        int sub = subSamples(g, grid, groupBudget(g, totalPower, groups.size(), sampleBudget));
         double dx = grid.cellW / sub;
         for (const auto& beam : g.beams) {
             size_t begin = 0;

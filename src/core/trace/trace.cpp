@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <mutex>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -12,6 +11,7 @@
 
 #include "core/base/units.h"
 #include "core/trace/trace_arena.h"
+#include "core/trace/trace_pool.h"
 #include "core/trace/trace_workspace.h"
 #include "core/trace/world_box.h"
 
@@ -109,7 +109,8 @@ std::vector<DetHit>& hitList(TraceWorkspace::Impl& w, int32_t detector, TraceRes
 }
 
 // Makes room in the detectors' lists for the hits of these logs, so that a
-// fresh result is written once rather than grown and copied.
+// fresh result is written once rather than grown and copied, in memory that
+// earlier results left when there is some.
 void reserveHits(TraceWorkspace::Impl& w, const TraceLane* lane, const TraceLane* laneEnd) {
     w.hitCounts.assign(w.detectorIds.size(), 0);
     for (; lane != laneEnd; ++lane)
@@ -119,8 +120,7 @@ void reserveHits(TraceWorkspace::Impl& w, const TraceLane* lane, const TraceLane
         }
     for (size_t i = 0; i < w.detectorHits.size(); ++i) {
         std::vector<DetHit>& list = *w.detectorHits[i];
-        const size_t need = list.size() + w.hitCounts[i];
-        if (need > list.capacity()) list.reserve(std::max(need, 2 * list.capacity()));
+        reserveHitList(list, list.size() + w.hitCounts[i]);
     }
 }
 
@@ -425,54 +425,12 @@ int threadCount(const TraceSettings& settings) {
     return settings.threads > 0 ? std::min(int(settings.threads), cores) : cores;
 }
 
-// Workspaces of finished one-off traces, lent to the next ones, so that a
-// one-off trace grows no buffers that an earlier one already grew. Only a few
-// are kept, and none that a huge bench has swollen.
-class WorkspacePool {
-public:
-    TraceWorkspace take() {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (idle_.empty()) return TraceWorkspace();
-        TraceWorkspace w = std::move(idle_.back());
-        idle_.pop_back();
-        return w;
-    }
-
-    void give(TraceWorkspace&& w) {
-        constexpr size_t kKept = 4;
-        constexpr size_t kLargestKept = size_t(32) << 20;  // bytes
-        if (bytesHeld(w.impl()) > kLargestKept) return;
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (idle_.size() < kKept) idle_.push_back(std::move(w));
-    }
-
-private:
-    template <typename T>
-    static size_t bytesOf(const std::vector<T>& v) {
-        return v.capacity() * sizeof(T);
-    }
-
-    static size_t bytesHeld(const TraceWorkspace::Impl& w) {
-        size_t bytes = bytesOf(w.surfaces) + bytesOf(w.pieces);
-        for (const TraceBatch& batch : w.batches) bytes += bytesOf(batch.roots) + bytesOf(batch.trees);
-        for (const TraceLane& lane : w.lanes)
-            bytes += bytesOf(lane.stack) + bytesOf(lane.log.segments) + bytesOf(lane.log.hits) +
-                     bytesOf(lane.log.hitDetectors) + bytesOf(lane.log.steps);
-        return bytes;
-    }
-
-    std::mutex mutex_;
-    std::vector<TraceWorkspace> idle_;
-};
-
-WorkspacePool idleWorkspaces;
-
 }  // namespace
 
 tbb::task_arena& sharedTraceArena() { return traceArena; }
 
-TraceWorkspace::TraceWorkspace() : impl_(std::make_unique<Impl>()) {}
-TraceWorkspace::~TraceWorkspace() = default;
+TraceWorkspace::TraceWorkspace() : impl_(takeWorkspace()) {}
+TraceWorkspace::~TraceWorkspace() { keepWorkspace(std::move(impl_)); }
 TraceWorkspace::TraceWorkspace(TraceWorkspace&&) noexcept = default;
 TraceWorkspace& TraceWorkspace::operator=(TraceWorkspace&&) noexcept = default;
 
@@ -490,7 +448,7 @@ void trace(const Scene& scene, const TraceSettings& settings, TraceWorkspace& wo
     // Room for a dozen or so runs per emitted ray, so that large benches do
     // not copy their segments over and over while the list grows.
     const int64_t expected = std::min<int64_t>(settings.segmentLimit, 16 * int64_t(out.sourceRays));
-    out.segments.reserve(size_t(std::max<int64_t>(0, expected)));
+    reserveSegments(out.segments, size_t(std::max<int64_t>(0, expected)));
 
     const int threads = std::max(1, threadCount(settings));
     // Two sets of lanes: one batch is traced while the one before is joined.
@@ -503,11 +461,12 @@ void trace(const Scene& scene, const TraceSettings& settings, TraceWorkspace& wo
 }
 
 TraceResult trace(const Scene& scene, const TraceSettings& settings) {
-    TraceWorkspace workspace = idleWorkspaces.take();
+    TraceWorkspace workspace;
     TraceResult result;
     trace(scene, settings, workspace, result);
-    idleWorkspaces.give(std::move(workspace));
     return result;
 }
+
+TraceResult::~TraceResult() { keepLists(*this); }
 
 }  // namespace lf

@@ -53,13 +53,22 @@ struct TraceResult {
     double leftBench = 0;
     int32_t sourceRays = 0;
     bool limitReached = false;
+
+    TraceResult() = default;
+    TraceResult(const TraceResult&) = default;
+    TraceResult(TraceResult&&) noexcept = default;
+    TraceResult& operator=(const TraceResult&) = default;
+    TraceResult& operator=(TraceResult&&) noexcept = default;
+    // Leaves its lists' memory to later traces, so that theirs is not faulted in anew.
+    ~TraceResult();
 };
 
 // Working memory kept from one trace to the next, so that a retrace does not
 // fault its buffers in again. A workspace serves one trace at a time; a caller
-// tracing from several threads keeps one per thread. Worker threads and the
-// spectral cells of continuous sources are shared by the whole process, so a
-// fresh workspace is cheap too.
+// tracing from several threads keeps one per thread. A new workspace takes
+// the memory of one that is gone, and worker threads and the spectral cells
+// of continuous sources are shared by the whole process, so a fresh workspace
+// is cheap too.
 class TraceWorkspace {
 public:
     struct Impl;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/analysis/detector.h"
+#include "core/analysis/interference.h"
 #include "core/model/catalog.h"
 #include "core/model/examples.h"
 #include "core/model/geometry.h"
@@ -515,6 +516,127 @@ TEST(Interference, ExampleInterferometerWithCrossedArms) {
     ASSERT_TRUE(s.coherent);
     EXPECT_EQ(s.beams, 2);
     EXPECT_LT(s.visibility, 0.02);
+}
+
+
+// A plane wave of the first laser, tilted by `slope`, unless told otherwise.
+Beam tilted(uint64_t path, double slope, int source = 1, double wavelength = kHeNe, double power = 1) {
+    Beam b;
+    b.path = path;
+    b.slope = slope;
+    b.source = source;
+    b.wavelength = wavelength;
+    b.power = power;
+    return b;
+}
+
+// FNV-1a over a detector's figures: the profiles and spectrum as stored, the
+// power and the visibility.
+uint64_t fingerprint(const DetStats& s) {
+    uint64_t h = 1469598103934665603ull;
+    const auto add = [&h](const void* data, size_t bytes) {
+        for (size_t i = 0; i < bytes; ++i) h = (h ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+    };
+    for (const auto* v : {&s.profile, &s.profileR, &s.profileG, &s.profileB, &s.spectrum})
+        add(v->data(), v->size() * sizeof(float));
+    add(&s.power, sizeof s.power);
+    add(&s.visibility, sizeof s.visibility);
+    return h;
+}
+
+// Rays every 0.2 mm over the middle 40 mm of a wide sensor: a tilted plane wave.
+std::vector<DetHit> wideRays(const Beam& b) {
+    std::vector<DetHit> hits;
+    for (int i = 0; i <= 200; ++i) {
+        DetHit h;
+        h.pos = -20 + 0.2 * i;
+        h.power = b.power / 201;
+        h.wavelength = b.wavelength;
+        h.source = b.source;
+        h.pathKey = b.path;
+        h.rayIndex = i;
+        h.opl = b.opl + b.slope * h.pos;
+        h.oplSlope = b.slope;
+        h.jones = b.jones;
+        hits.push_back(h);
+    }
+    return hits;
+}
+
+// A detector lit by one group (one source at one wavelength) takes the whole
+// budget of field samples, so its figures are the ones it had when each
+// group had a budget of its own: these fingerprints were taken then.
+TEST(Interference, OneGroupDetectorsKeepTheirFigures) {
+    Bench narrow;
+    Bench wide;
+    wide.detector.size = 400;
+    wide.detector.pixels = 64;
+    Michelson michelson;
+    narrow.scene.add(ofType(ElemType::Source));  // incoherent
+    const std::vector<DetHit> mixed =
+        join(join(rays(tilted(1, 0.01)), rays(tilted(2, -0.01))), rays(tilted(1, 0, 2, 532, 0.5)));
+    const struct {
+        const char* name;
+        DetStats stats;
+        uint64_t expected;
+    } cases[] = {
+        {"the example interferometer's port", michelson.analyze(), 15201230602722880620ull},
+        {"two steep beams, sub-samples at the cap", wide.analyze(join(wideRays(tilted(1, 0.2)), wideRays(tilted(2, -0.2)))),
+         192852674688575495ull},
+        {"two beams beside incoherent light", narrow.analyze(mixed), 5049927727076606637ull},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fingerprint(c.stats), c.expected) << c.name;
+    }
+}
+
+
+// The figures of a detector whose light is all coherent, sampled within `budget`.
+DetStats coherentFigures(const Scene& scene, const Element& detector, const std::vector<DetHit>& hits, int budget) {
+    DetStats s;
+    for (auto* v : {&s.profile, &s.profileR, &s.profileG, &s.profileB}) v->assign(size_t(detector.pixels), 0.0f);
+    s.spectrum.assign(600, 0.0f);
+    s.specMin = 1e9;
+    s.specMax = 0;
+    std::vector<const DetHit*> list;
+    for (const DetHit& h : hits) {
+        list.push_back(&h);
+        s.specMin = std::min(s.specMin, h.wavelength - 10);
+        s.specMax = std::max(s.specMax, h.wavelength + 10);
+    }
+    addCoherentHits(list, scene, {detector.size, detector.pixels, detector.size / detector.pixels}, 0, s, budget);
+    return s;
+}
+
+// Three lasers at three wavelengths each, every group two beams crossing, the
+// groups' powers up to sixtyfold apart. Split by power, a budget too small for
+// eight samples on every fringe reads what one ten times larger reads: the
+// same power, and each cell within a twentieth of the brightest. The faint
+// groups, sampled coarsest, weigh least.
+TEST(Interference, ManyGroupsShareOneBudget) {
+    Bench b;
+    for (int id : {2, 3}) {
+        Element laser = b.laser();
+        laser.id = id;
+        b.scene.elements.push_back(laser);
+    }
+    std::vector<DetHit> hits;
+    double power = 1;
+    for (int source : {1, 2, 3})
+        for (double wl : {532.0, 589.0, 632.8}) {
+            hits = join(hits, rays(tilted(1, 0.05, source, wl, power)));
+            hits = join(hits, rays(tilted(2, -0.04, source, wl, power)));
+            power *= 0.6;
+        }
+    constexpr int kBudget = 20000;
+    const DetStats lean = coherentFigures(b.scene, b.detector, hits, kBudget);
+    const DetStats rich = coherentFigures(b.scene, b.detector, hits, 10 * kBudget);
+    EXPECT_NEAR(lean.power, rich.power, 0.01 * rich.power);
+    EXPECT_NEAR(lean.visibility, rich.visibility, 0.05);
+    const float top = *std::max_element(rich.profile.begin(), rich.profile.end());
+    double worst = 0;
+    for (size_t c = 0; c < rich.profile.size(); ++c) worst = std::max(worst, double(std::fabs(lean.profile[c] - rich.profile[c])));
+    EXPECT_LT(worst, 0.05 * top) << "worst cell difference";
 }
 
 }  // namespace

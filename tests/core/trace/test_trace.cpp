@@ -19,6 +19,7 @@
 #include "core/trace/ray.h"
 #include "core/trace/surfaces.h"
 #include "core/trace/trace.h"
+#include "core/trace/trace_pool.h"
 #include "support/builders.h"
 #include "support/process_status.h"
 #include "support/random_element.h"
@@ -461,6 +462,49 @@ TEST(Trace, ManyFreshTracesKeepMemoryAndThreadsFlat) {
         EXPECT_LT(processStatus("VmRSS") - rssBefore, 20 * 1024) << "kB grown over 20 000 traces";
     }
     EXPECT_LE(threadsMost, threadsBefore + long(std::thread::hardware_concurrency())) << "threads";
+}
+
+// One-off traces run side by side from several threads, as scripts and sweeps
+// run them, share the pools of kept memory: each must still give what a kept
+// workspace gives.
+TEST(Trace, FreshTracesOnSeveralThreadsGiveTheKeptResult) {
+    const Scene benches[] = {makeExample(0), makeExample(3)};
+    TraceResult kept[2];
+    TraceWorkspace workspace;
+    for (int b = 0; b < 2; ++b) trace(benches[b], TraceSettings{}, workspace, kept[b]);
+    constexpr int kThreads = 4, kTraces = 12;
+    std::vector<std::vector<TraceResult>> traced(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kTraces; ++i) {
+                TraceSettings settings;
+                settings.threads = 1 + (i + t) % 2;
+                // Every other result is dropped at once, giving its lists back while others trace.
+                TraceResult r = trace(benches[(i + t) % 2], settings);
+                if (i % 2 == 0) traced[size_t(t)].push_back(std::move(r));
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    for (int t = 0; t < kThreads; ++t)
+        for (size_t i = 0; i < traced[size_t(t)].size(); ++i) {
+            SCOPED_TRACE("thread " + std::to_string(t) + ", trace " + std::to_string(2 * i));
+            expectIdentical(traced[size_t(t)][i], kept[(2 * i + size_t(t)) % 2]);
+        }
+}
+
+// The memory kept from results that are gone stays bounded however many and
+// however large they were.
+TEST(Trace, KeptResultListsStayBounded) {
+    constexpr size_t kMostKept = size_t(128) << 20;  // bytes, of both kinds of list
+    for (int i = 0; i < 64; ++i) {
+        TraceResult r;
+        r.segments.reserve((size_t(1) << 18) * size_t(1 + i % 5));
+        r.hits[1].reserve((size_t(1) << 16) * size_t(1 + i % 3));
+        r.hits[2].reserve(size_t(1) << 10);
+    }
+    EXPECT_LE(keptListBytes(), kMostKept);
+    EXPECT_GT(keptListBytes(), 0u);
 }
 
 // Inputs that once broke the trace fuzzer's invariants, kept among its seeds:
