@@ -67,8 +67,8 @@ TEST_F(CanvasTest, AnElementThatLandsOnABeamGoesOntoItsAxisAtAnExactAngle) {
             EXPECT_NEAR(e.y, kRow, 1e-9) << c.name << ": on the axis";
             EXPECT_EQ(e.angle, c.angle) << c.name;
             EXPECT_EQ(h.app.window.status, "Placed " + e.name + " on the beam") << c.name;
-            if (c.grid != SnapGrid::Off) EXPECT_NEAR(e.x, onGrid(h, {e.x, e.y}, c.grid).x, 1e-9) << c.name << ": on the grid";
-            else EXPECT_NEAR(e.x, benchAt(mouse).x, 1e-9) << c.name;
+            const double wantX = c.grid != SnapGrid::Off ? onGrid(h, {e.x, e.y}, c.grid).x : benchAt(mouse).x;
+            EXPECT_NEAR(e.x, wantX, 1e-9) << c.name << ": on the grid, or under the mouse with none";
         }
         h.app.deleteSelected();
         h.frame(2);

@@ -150,7 +150,9 @@ TEST_F(CanvasDraw, PlacingTheFirstDetectorKeepsTheZoomAndTheBenchInPlace) {
         EXPECT_EQ(h.app.canvas.view.scale, scale) << c.name;
         const ImVec2 now = h.app.canvas.view.toScreen({0, 457.2});
         EXPECT_NEAR(now.x, corner.x, 0.5) << c.name;
-        if (c.stays) EXPECT_NEAR(now.y, corner.y, 0.5) << c.name;
+        if (c.stays) {
+            EXPECT_NEAR(now.y, corner.y, 0.5) << c.name;
+        }
         // Every part in sight.
         const View& v = h.app.canvas.view;
         for (const lf::Element& e : h.app.doc.scene.elements) {

@@ -33,7 +33,9 @@ TEST(BeamDraw, TheEnvelopeIsMagnifiedUntilItIsAFewPixelsWide) {
             const double px = 2 * r * scale;  // the beam's width on screen, unmagnified
             EXPECT_EQ(mag % chosen, 0) << scale << " x" << chosen << ": a power of ten times the choice";
             EXPECT_GE(px * mag, kMinEnvelopePx) << scale << " x" << chosen;
-            if (mag > chosen) EXPECT_LT(px * mag / 10, kMinEnvelopePx) << scale << " x" << chosen << ": no more than needed";
+            if (mag > chosen) {
+                EXPECT_LT(px * mag / 10, kMinEnvelopePx) << scale << " x" << chosen << ": no more than needed";
+            }
         }
     }
     EXPECT_EQ(envelopeMagnification(lf::BeamTrace{}, 0.2, 10), 10) << "no laser, no change";

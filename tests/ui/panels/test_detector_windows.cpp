@@ -527,15 +527,19 @@ TEST(DetectorWindows, EveryExamplesDetectorsPopOut) {
                 over = over || iOver;
                 for (size_t j = i + 1; j < rects.size(); ++j) {
                     const bool jOver = coversBench(rects[j], h.app.canvas.view, h.app.doc.scene, h.app.trace.result);
-                    if (!iOver && !jOver)
+                    if (!iOver && !jOver) {
                         EXPECT_FALSE(rects[i].Overlaps(rects[j])) << "example " << example << ": " << i << ", " << j;
+                    }
                     const ImVec2 d = rects[i].Min - rects[j].Min;
                     EXPECT_GT(std::fabs(d.x) + std::fabs(d.y), 10) << "example " << example << ": " << i << ", " << j;
                 }
             }
-            if (detectors > 0) EXPECT_NE(h.app.window.status.find("figures are in a window"), std::string::npos);
-            if (over && detectors == 1)
+            if (detectors > 0) {
+                EXPECT_NE(h.app.window.status.find("figures are in a window"), std::string::npos);
+            }
+            if (over && detectors == 1) {
                 EXPECT_NE(h.app.window.status.find("over the bench"), std::string::npos) << h.app.window.status;
+            }
             EXPECT_FALSE(h.app.doc.modified) << "popping out is a view change";
         }
     }
