@@ -32,7 +32,7 @@ struct HeadlessCanvas : HeadlessApp {
 void BM_CanvasExample(benchmark::State& state) {
     HeadlessCanvas h(int(state.range(0)));
     for (auto _ : state) h.canvasFrame();
-    state.counters["segments"] = double(h.app.trace.result.segments.size());
+    state.counters["segments"] = double(h.app.trace.analysis.trace.segments.size());
     state.counters["elements"] = double(h.app.doc.scene.elements.size());
 }
 BENCHMARK(BM_CanvasExample)->DenseRange(0, lf::exampleCount() - 1)->Unit(benchmark::kMicrosecond);
@@ -44,7 +44,7 @@ void fillSegmentLimit(App& app) {
         y(0, app.doc.scene.boardDepth * lf::kMmPerInch);
     std::uniform_real_distribution<float> power(0, 1);
     const int limit = app.trace.settings.segmentLimit;
-    std::vector<lf::Segment>& segs = app.trace.result.segments;
+    std::vector<lf::Segment>& segs = app.trace.analysis.trace.segments;
     segs.clear();
     for (int i = 0; i < limit; ++i)
         segs.push_back(lf::Segment{{x(rng), y(rng)}, {x(rng), y(rng)}, float(420 + 10 * ((i / 200) % 27)), power(rng)});
@@ -53,7 +53,7 @@ void fillSegmentLimit(App& app) {
 void BM_CanvasSegmentLimit(benchmark::State& state) {
     HeadlessCanvas h(0);
     fillSegmentLimit(h.app);
-    const std::vector<lf::Segment>& segs = h.app.trace.result.segments;
+    const std::vector<lf::Segment>& segs = h.app.trace.analysis.trace.segments;
     // Zoomed in about the board centre: most segments fall off the canvas.
     h.app.canvas.view.scale *= double(state.range(0));
     // The draw list keeps its capacity from frame to frame; grow it once first.
@@ -71,7 +71,7 @@ void BM_RayPackSegmentLimit(benchmark::State& state) {
     fillSegmentLimit(h.app);
     std::vector<RayInstance> instances;
     for (auto _ : state) {
-        packRayInstances(h.app.trace.result, instances);
+        packRayInstances(h.app.trace.analysis.trace, instances);
         benchmark::DoNotOptimize(instances.data());
     }
     state.counters["segments"] = double(instances.size());
@@ -86,8 +86,9 @@ void BM_CanvasSegmentLimitGpuPath(benchmark::State& state) {
     fillSegmentLimit(h.app);
     h.app.display.showRays = false;
     const auto rays = [&h] {
-        h.app.res.rayRenderer.addToDrawList(ImGui::GetForegroundDrawList(), h.app.canvas.view, h.app.trace.result,
-                                            h.app.trace.key, h.app.display.brightness, h.app.display.lineWidth);
+        h.app.res.rayRenderer.addToDrawList(ImGui::GetForegroundDrawList(), h.app.canvas.view,
+                                            h.app.trace.analysis.trace, h.app.trace.key, h.app.display.brightness,
+                                            h.app.display.lineWidth);
     };
     ImGui::NewFrame();
     rays();  // the first turn packs the segments
@@ -98,7 +99,7 @@ void BM_CanvasSegmentLimitGpuPath(benchmark::State& state) {
         rays();
         ImGui::Render();
     }
-    state.counters["segments"] = double(h.app.trace.result.segments.size());
+    state.counters["segments"] = double(h.app.trace.analysis.trace.segments.size());
 }
 BENCHMARK(BM_CanvasSegmentLimitGpuPath)->Unit(benchmark::kMillisecond);
 

@@ -23,7 +23,7 @@ struct HeadlessDetectors : HeadlessApp {
 void BM_FrameWithDetectorWindows(benchmark::State& state) {
     HeadlessDetectors h(int(state.range(0)));
     for (auto _ : state) h.frame();
-    state.counters["detectors"] = double(h.app.trace.detStats.size());
+    state.counters["detectors"] = double(h.app.trace.analysis.detStats.size());
 }
 BENCHMARK(BM_FrameWithDetectorWindows)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);
 

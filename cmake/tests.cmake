@@ -13,6 +13,7 @@ gtest_discover_tests(core_tests DISCOVERY_MODE PRE_TEST)
 
 # The folders' direction: core <- ui <- app, and the core's rooms in their order.
 add_test(NAME layering.include_direction COMMAND sh ${CMAKE_SOURCE_DIR}/tests/layering/include_direction.sh)
+add_test(NAME layering.switch_cases COMMAND sh ${CMAKE_SOURCE_DIR}/tests/layering/switch_cases.sh)
 
 if(LF_BUILD_APP)
   # The panels are tested through the App too, so tests/ui builds into app_tests.

@@ -146,23 +146,24 @@ void App::runExport() {
     look.lineWidth = display.lineWidth;
     look.mounts = display.showMounts;
     look.collisions = &hardware.collisions;
-    look.beams = display.showBeamSize ? &trace.beams : nullptr;
+    look.beams = display.showBeamSize ? &trace.analysis.beams : nullptr;
     look.beamMagnification = display.beamMagnification;
     look.style = exportStyle(dialogs.exporting);
     RgbaImage logoImage;
     const bool haveLogo = display.showLogo && readRgbaImage(dialogs.exporting.logoPath, logoImage);
-    const PictureInput in{doc.scene, trace.result, trace.detStats, look, haveLogo ? &logoImage : nullptr};
+    const PictureInput in{doc.scene, trace.analysis.trace, trace.analysis.detStats, look,
+                          haveLogo ? &logoImage : nullptr};
     switch (dialogs.exporting.kind) {
         case ExportKind::Picture: ok = exportPicture(path, in, dialogs.exporting.pixelsPerMm, &error); break;
         case ExportKind::Template: ok = exportPrintTemplate(path, in, dialogs.exporting.paper, &error); break;
         case ExportKind::DetectorCsv: {
             const lf::Element* det = doc.scene.find(dialogs.exporting.detectorId);
-            const auto st = trace.detStats.find(dialogs.exporting.detectorId);
-            if (!det || st == trace.detStats.end()) {
+            const auto st = trace.analysis.detStats.find(dialogs.exporting.detectorId);
+            if (!det || st == trace.analysis.detStats.end()) {
                 error = "That detector is no longer on the bench";
                 break;
             }
-            ok = lf::writeOutputFile(path, lf::detectorCsv(*det, st->second, &trace.beams), &error);
+            ok = lf::writeOutputFile(path, lf::detectorCsv(*det, st->second, &trace.analysis.beams), &error);
             break;
         }
         case ExportKind::PartsList: ok = lf::writeOutputFile(path, lf::partsListCsv(doc.scene), &error); break;

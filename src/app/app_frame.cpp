@@ -1,8 +1,7 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "core/analysis/detector.h"
-#include "core/hardware/mount_trace.h"
+#include "core/analysis/bench_analysis.h"
 #include "core/model/layout_file.h"
 #include "ui/panels/detector_windows.h"
 
@@ -59,17 +58,10 @@ void App::layoutDock() {
 void App::retraceIfStale(const std::string& sceneText) {
     std::string key = traceKeyOf(sceneText, trace.settings, display.interference);
     if (key == trace.key) return;
-    lf::traceBench(doc.scene, trace.settings, trace.workspace, trace.result);
-    trace.beams = lf::traceBeams(doc.scene, trace.settings);
+    lf::analyzeBench(doc.scene, trace.settings, display.interference, trace.workspace, trace.analysis);
     trace.axes = lf::beamAxes(doc.scene, trace.settings);
-    trace.detStats.clear();
-    for (const lf::Element& e : doc.scene.elements) {
-        if (e.type != lf::ElemType::Detector) continue;
-        const std::vector<lf::DetHit>& hits = trace.result.hits[e.id];
-        trace.detStats[e.id] = lf::analyzeDetector(doc.scene, e, hits, display.interference);
-    }
-    trace.check = lf::benchCheck(doc.scene, trace.result, trace.settings);
-    lf::addBeamClips(trace.check, trace.beams.clips);
+    trace.check = lf::benchCheck(doc.scene, trace.workspace.bench(), trace.analysis.trace, trace.settings);
+    lf::addBeamClips(trace.check, trace.analysis.beams.clips);
     addOffBeamChecks(trace.axes);
     trace.key = std::move(key);
 }

@@ -74,7 +74,7 @@ void App::drawDetectorWindows() {
     if (canvas.fitFollowsResize && refitted) {
         for (int id : detWindows.floating) {
             const ImGuiWindow* w = ImGui::FindWindowByName(("###det" + std::to_string(id)).c_str());
-            if (w && w->WasActive && coversBench(w->Rect(), canvas.view, doc.scene, trace.result))
+            if (w && w->WasActive && coversBench(w->Rect(), canvas.view, doc.scene, trace.analysis.trace))
                 detWindows.placed.erase(id);
         }
     }

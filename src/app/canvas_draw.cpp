@@ -225,10 +225,11 @@ void App::drawBench(DrawSurface& out) {
     ImGui::PopFont();
     const float rayWidth = display.lineWidth * res.uiScale;
     if (display.showRays && res.rayRenderer.active())
-        res.rayRenderer.addToDrawList(dl, view, trace.result, trace.key, display.brightness, rayWidth);
-    else if (display.showRays) drawRays(out, view, trace.result, display.brightness, rayWidth);
+        res.rayRenderer.addToDrawList(dl, view, trace.analysis.trace, trace.key, display.brightness, rayWidth);
+    else if (display.showRays) drawRays(out, view, trace.analysis.trace, display.brightness, rayWidth);
     if (display.showMounts) drawMounts(out, view, doc.scene, &hardware.collisions);
-    if (display.showBeamSize) drawBeamEnvelopes(out, view, trace.beams, display.beamMagnification, res.uiScale);
+    if (display.showBeamSize)
+        drawBeamEnvelopes(out, view, trace.analysis.beams, display.beamMagnification, res.uiScale);
     for (const lf::Element& e : doc.scene.elements) {
         const int flags =
             (e.id == doc.selectedId ? DrawSelected : 0) | (e.id == tools.drag.hoveredId ? DrawHovered : 0);
@@ -269,7 +270,8 @@ void App::drawMarks(DrawSurface& out, const CanvasInput& in) const {
             avoid.emplace_back(at, at + ImGui::CalcTextSize("-180.0°"));
         }
         const ImVec2 nowhere(-FLT_MAX, -FLT_MAX);
-        drawLabels(out, canvas.view, doc.scene, trace.detStats, doc.selectedId, avoid, in.hovered ? in.mouse : nowhere);
+        drawLabels(out, canvas.view, doc.scene, trace.analysis.detStats, doc.selectedId, avoid,
+                   in.hovered ? in.mouse : nowhere);
     }
     drawCheckMarks(out, canvas.view, trace.check, res.uiScale);
     if (display.showLogo) drawLogo(out, canvas.view, res.uiScale);

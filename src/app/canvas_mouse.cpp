@@ -98,7 +98,7 @@ void highlightRun(ImDrawList* dl, const View& view, const lf::BeamPoint& run, fl
 void beamMenuItems(const App& app, Element& e) {
     const lf::BeamMeeting meeting = lf::beamMeeting(e);
     if (meeting == lf::BeamMeeting::None) return;
-    const lf::BeamPoint beam = lf::beamInto(app.trace.result.segments, e);
+    const lf::BeamPoint beam = lf::beamInto(app.trace.analysis.trace.segments, e);
     ImGui::Separator();
     if (ImGui::MenuItem("Face the beam", nullptr, false, beam.found)) {
         e.angle = lf::faceAngle(e, beam.dir);

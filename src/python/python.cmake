@@ -16,9 +16,8 @@ if(NOT Python3_FOUND OR NOT pybind11_FOUND)
 endif()
 
 set(LF_PYTHON_DIR ${CMAKE_BINARY_DIR}/python)
-pybind11_add_module(lumenfold_python MODULE
-  ${CMAKE_SOURCE_DIR}/src/python/module.cpp
-  ${CMAKE_SOURCE_DIR}/src/python/exports.cpp)
+file(GLOB LF_PYTHON_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/python/*.cpp)
+pybind11_add_module(lumenfold_python MODULE ${LF_PYTHON_SOURCES})
 set_target_properties(lumenfold_python PROPERTIES OUTPUT_NAME lumenfold LIBRARY_OUTPUT_DIRECTORY ${LF_PYTHON_DIR})
 target_compile_options(lumenfold_python PRIVATE ${LF_WARNINGS})
 target_include_directories(lumenfold_python PRIVATE ${CMAKE_BINARY_DIR}/generated)

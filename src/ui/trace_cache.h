@@ -1,23 +1,19 @@
 #pragma once
-#include <map>
 #include <string>
 #include <vector>
 
-#include "core/analysis/detector.h"
-#include "core/beams/beam_path.h"
+#include "core/analysis/bench_analysis.h"
 #include "core/check/bench_check.h"
 #include "core/trace/beam_placement.h"
 #include "core/trace/trace.h"
 
-// The last trace of the bench, the analysis of its detectors and the bench
-// check, kept until the key (the scene text and everything else they depend
-// on) changes.
+// The last trace of the bench with the analysis of its detectors and the
+// Gaussian beam of every laser, and the bench check, kept until the key (the
+// scene text and everything else they depend on) changes.
 struct TraceCache {
     lf::TraceSettings settings;
-    lf::TraceResult result;
+    lf::BenchAnalysis analysis;
     lf::TraceWorkspace workspace;
-    std::map<int, lf::DetStats> detStats;
-    lf::BeamTrace beams;               // the Gaussian beam of every laser
     std::vector<lf::BeamAxis> axes;    // every source's central ray: where elements go onto a beam
     std::vector<lf::CheckItem> check;  // what the bench check found in this trace
     std::string key;

@@ -8,8 +8,8 @@
 namespace {
 
 // Marks the last trace so that a re-trace shows.
-void markTrace(App& app) { app.trace.result.sourceRays = -1; }
-bool retraced(const App& app) { return app.trace.result.sourceRays != -1; }
+void markTrace(App& app) { app.trace.analysis.trace.sourceRays = -1; }
+bool retraced(const App& app) { return app.trace.analysis.trace.sourceRays != -1; }
 
 }  // namespace
 
@@ -17,7 +17,7 @@ TEST(AppFrame, StartsWithExampleZeroTracedAndOneUndoSnapshot) {
     Harness h;
     h.frame();
     EXPECT_EQ(lf::serialize(h.app.doc.scene), lf::serialize(lf::makeExample(0)));
-    EXPECT_GT(h.app.trace.result.sourceRays, 0);
+    EXPECT_GT(h.app.trace.analysis.trace.sourceRays, 0);
     EXPECT_EQ(h.app.doc.undoStack.size(), 1u);
     EXPECT_EQ(h.app.doc.undoIndex, 0);
     EXPECT_EQ(h.app.window.status, "Ready");
@@ -59,7 +59,7 @@ TEST(AppFrame, EveryDetectorGetsStatsEvenWithoutRays) {
     h.frame();
     int detectors = 0;
     for (const lf::Element& e : h.app.doc.scene.elements) detectors += e.type == lf::ElemType::Detector;
-    EXPECT_EQ(int(h.app.trace.detStats.size()), detectors);
-    ASSERT_EQ(h.app.trace.detStats.count(id), 1u);
-    EXPECT_EQ(h.app.trace.detStats[id].rays, 0);
+    EXPECT_EQ(int(h.app.trace.analysis.detStats.size()), detectors);
+    ASSERT_EQ(h.app.trace.analysis.detStats.count(id), 1u);
+    EXPECT_EQ(h.app.trace.analysis.detStats[id].rays, 0);
 }

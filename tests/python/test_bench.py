@@ -4,6 +4,7 @@ import os
 import re
 import subprocess
 import sys
+import warnings
 
 import numpy as np
 import pytest
@@ -45,33 +46,60 @@ def test_presets_and_examples_build_elements():
     assert lumenfold.Bench.example(0).trace().budget["sourceRays"] > 0
 
 
-# field, value set, value stored (the file reader's repairs)
+# field, value set, value stored (the file reader's repairs), the warning's text or None
 REPAIRS = [
-    ("angle", 540, 180.0),
-    ("angle", -180, 180.0),
-    ("angle", 44.05, 44.05),
-    ("size", 0, 0.1),
-    ("reflectivity", 7, 1.0),
-    ("mShape", 3, 3),           # hyperbolic: the conic is pulled below -1 as well
-    ("locked", True, True),
-    ("x", float("nan"), 0.0),
-    ("name", "Fold", "Fold"),
-    ("type", 42, 8),            # a kind the file cannot name becomes a beam block
+    ("angle", 540, 180.0, "Mirror 1.angle: 540 brought into range: 180"),
+    ("angle", -180, 180.0, "Mirror 1.angle: -180 brought into range: 180"),
+    ("angle", 44.05, 44.05, None),
+    ("size", 0, 0.1, "Mirror 1.size: 0 brought into range: 0.1"),
+    ("reflectivity", -0.5, 0.0, "Mirror 1.reflectivity: -0.5 brought into range: 0"),
+    ("reflectivity", "97 %", 0.97, None),  # the panel's unit
+    ("mShape", 3, 3, None),           # hyperbolic: the conic is pulled below -1 as well
+    ("locked", True, True, None),
+    ("x", float("nan"), 0.0, "Mirror 1.x: nan brought into range: 0"),
+    ("name", "Fold", "Fold", None),
+    ("type", 42, 8, "Mirror 1.type: 42 brought into range: 8"),  # a kind the file cannot name becomes a beam block
 ]
 
 
-@pytest.mark.parametrize("field,value,stored", REPAIRS)
-def test_set_repairs_like_the_file_reader(fold_path, field, value, stored):
+@pytest.mark.parametrize("field,value,stored,warning", REPAIRS)
+def test_set_repairs_like_the_file_reader_and_says_so(fold_path, field, value, stored, warning):
     bench = lumenfold.Bench.load(fold_path)
-    assert bench.set("Mirror 1", field, value) == stored
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        assert bench.set("Mirror 1", field, value) == stored
+    assert [str(w.message) for w in caught] == ([warning] if warning else [])
+    assert all(w.category is UserWarning for w in caught)
     ref = "Fold" if field == "name" else "Mirror 1"
     assert bench.get(bench.id(ref), field) == stored
+
+
+def test_strict_set_raises_and_changes_nothing(fold_path):
+    bench = lumenfold.Bench.load(fold_path)
+    before = bench.element("Mirror 1")
+    with pytest.raises(ValueError, match="Mirror 1.size: 0 brought into range: 0.1"):
+        bench.set("Mirror 1", "size", 0, strict=True)
+    assert bench.element("Mirror 1") == before
+    assert bench.set("Mirror 1", "size", 12.7, strict=True) == 12.7
+
+
+def test_percentages_take_the_panels_unit_or_say_so(fold_path):
+    # Guards reflectivity 97 (the panel shows 97 %) stored silently as 1.0.
+    bench = lumenfold.Bench.load(fold_path)
+    before = bench.get("Mirror 1", "reflectivity")
+    with pytest.raises(ValueError, match=r'reflectivity is a fraction from 0 to 1.*pass 0.9 or "90 %"'):
+        bench.set("Mirror 1", "reflectivity", 90)
+    assert bench.get("Mirror 1", "reflectivity") == before
+    assert bench.set("Mirror 1", "reflectivity", "90%") == 0.9
+    with pytest.raises(ValueError, match="eff is a fraction"):
+        bench.set("Mirror 1", "eff", [0.5, 30])
 
 
 def test_set_matches_reading_the_same_key_from_a_file(fold_path):
     # A lens too thin at the rim is thickened by the same rule either way.
     bench = lumenfold.Bench.load(fold_path)
-    stored = bench.set("Lens 1", "thickness", 0.2)
+    with pytest.warns(UserWarning, match="Lens 1.thickness: 0.2 brought into range"):
+        stored = bench.set("Lens 1", "thickness", 0.2)
     text = bench.text().replace("thickness=%.10g" % stored, "thickness=0.2")
     assert lumenfold.Bench.from_text(text).get("Lens 1", "thickness") == stored
     bench.set("Mirror 1", "mShape", 3)
@@ -264,3 +292,65 @@ def test_exports_let_other_threads_run(fold_path, tmp_path):
         list(pool.map(lambda k: trace.export_picture(str(tmp_path / f"side{k}.png"), pixels_per_mm=1), range(8)))
     alone = (tmp_path / "alone.png").read_bytes()
     assert all((tmp_path / f"side{k}.png").read_bytes() == alone for k in range(8))
+
+
+def test_fields_of_a_kind_have_units_and_ranges():
+    flat = {f["name"]: f for f in lumenfold.fields("Flat")}
+    assert flat == {f["name"]: f for f in lumenfold.fields("Mirror")}
+    assert "r1" not in flat and "wavelength" not in flat
+    assert flat["x"]["unit"] == "mm" and flat["angle"]["unit"] == "deg" and flat["x"]["min"] is None
+    assert flat["reflectivity"] == {"name": "reflectivity", "kind": "float", "unit": "fraction", "percent": True,
+                                    "min": 0.0, "max": 1.0}
+    # The mounts' sizes are ranged fields like any other.
+    assert (flat["mountWidth"]["min"], flat["mountWidth"]["max"], flat["mountWidth"]["unit"]) == (1, 500, "mm")
+    every = {f["name"] for f in lumenfold.fields()}
+    assert set(flat) < every and {"r1", "wavelength", "mountOffset"} <= every
+    with pytest.raises(KeyError):
+        lumenfold.fields("Telescope")
+
+
+def test_element_gives_the_fields_of_its_kind(fold_path):
+    bench = lumenfold.Bench.load(fold_path)
+    assert list(bench.element("Mirror 1")) == [f["name"] for f in lumenfold.fields("Mirror")]
+    assert bench.element("Lens 1")["r1"] == bench.get("Lens 1", "r1")
+
+
+# The panel's limits ("Bench & rays"), which scripts are held to as well.
+SETTINGS = [
+    ("max_interactions", 2, 200, int),
+    ("drop_threshold", 0.00001, 0.2, float),
+    ("segment_limit", 1, 100000000, int),
+    ("beyond_board", 0, 2000, float),
+]
+
+
+@pytest.mark.parametrize("name,low,high,kind", SETTINGS)
+def test_trace_settings_hold_to_the_panels_ranges(name, low, high, kind):
+    bench = lumenfold.Bench()
+    for value in (low, high):
+        setattr(bench, name, value)
+        assert getattr(bench, name) == value and type(getattr(bench, name)) is kind
+    for outside in (low - 1 if kind is int else low - 1e-6, high * 1.5, float("nan")):
+        with pytest.raises(ValueError, match=name + " runs from"):
+            setattr(bench, name, outside)
+    assert getattr(bench, name) == high
+    assert "From" in getattr(lumenfold.Bench, name).__doc__
+
+
+def test_every_property_has_a_docstring():
+    for cls in (lumenfold.Bench, lumenfold.Trace, lumenfold.Reading, lumenfold.SweepTable):
+        for name, attr in vars(cls).items():
+            if isinstance(attr, property):
+                assert attr.__doc__, f"{cls.__name__}.{name}"
+
+
+def test_detectors_map_names_to_readings_and_beams_give_gaussian_figures(fold_path):
+    trace = lumenfold.Bench.load(fold_path).trace()
+    assert list(trace.detectors) == ["Detector 1"]
+    reading = trace.detectors["Detector 1"]
+    assert reading.name == "Detector 1" and reading.figures["power_mW"] > 0
+    [beam] = trace.beams
+    assert beam["name"] == "Source 1"
+    zR = math.pi * beam["waistRadius_mm"] ** 2 / (beam["m2"] * beam["wavelength_nm"] * 1e-6)
+    assert beam["rayleighRange_mm"] == pytest.approx(zR)
+    assert beam == json.loads(trace.report_json())["lasers"][0]

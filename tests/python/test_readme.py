@@ -22,3 +22,15 @@ def test_scipy_optimisation_snippet_improves_the_coupling():
     run = subprocess.run([sys.executable, "-c", code], cwd=SOURCE, capture_output=True, text=True, timeout=120)
     assert run.returncode == 0, run.stderr
     assert "angles" in run.stdout
+
+
+def test_first_python_example_runs(tmp_path):
+    # Every call the README shows exists and takes the arguments it shows.
+    lumenfold = pytest.importorskip("lumenfold")
+    if not lumenfold.has_picture_export:
+        pytest.skip("this build has no picture export")
+    code = python_block_after("## Python").replace('"tests/data/', '"' + os.path.join(SOURCE, "tests", "data") + "/")
+    run = subprocess.run([sys.executable, "-W", "error", "-c", code], cwd=tmp_path, capture_output=True, text=True,
+                         timeout=120)
+    assert run.returncode == 0, run.stderr
+    assert (tmp_path / "changed.lfl").exists()

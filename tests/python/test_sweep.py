@@ -79,3 +79,29 @@ def test_command_line_shards_concatenate_to_its_whole_run(program, fold_path, tm
     import json
     rows = [r for i in range(4) for r in json.loads(run(tmp_path / f"part{i}.json", "--shard", f"{i}/4"))["rows"]]
     assert rows == json.loads(run(tmp_path / "whole.json"))["rows"]
+
+
+def test_out_of_range_grid_values_are_stored_rows_and_said_once(program, fold_path, tmp_path):
+    # Guards rows that recorded the value asked for: 100 nm, below the range,
+    # is traced as 200 nm, so its row must say 200 and someone must be told.
+    vary = ["Source 1.wavelength=100:300:100"]
+    line = "Source 1.wavelength: 100 brought into range: 200"
+    bench = lumenfold.Bench.load(fold_path)
+    with pytest.warns(UserWarning) as caught:
+        table = bench.sweep(vary)
+    assert [str(w.message) for w in caught] == [line]
+    np.testing.assert_array_equal(table["Source 1.wavelength"], [200, 200, 300])
+    stored = lumenfold.Bench.load(fold_path)
+    stored.set("Source 1", "wavelength", 200)
+    assert table["Detector 1.power_mW"][0] == stored.trace().detector("Detector 1").figures["power_mW"]
+    with pytest.raises(ValueError, match=line):
+        bench.sweep(vary, strict=True)
+
+    run = subprocess.run([program, "sweep", fold_path, "--vary", vary[0]], capture_output=True, text=True,
+                         timeout=120)
+    assert run.returncode == 0 and run.stderr == line + "\n"
+    assert run.stdout == table.csv()
+    strict = subprocess.run([program, "sweep", fold_path, "--vary", vary[0], "--strict",
+                             "--out", str(tmp_path / "s.csv")], capture_output=True, text=True, timeout=120)
+    assert strict.returncode == 1 and line in strict.stderr and "--strict" in strict.stderr
+    assert not (tmp_path / "s.csv").exists()

@@ -22,12 +22,8 @@ int checkFiles(const StartupPaths& paths, std::FILE* out) {
         report(paths.assetsDir, name);
     report(paths.fontsDir, "Roboto-Medium.ttf");
 
-    lf::TraceSettings settings;
-    settings.maxInteractions = 40;
-    settings.dropThreshold = 0.001;
-    settings.segmentLimit = 400000;
-    settings.beyondBoard = 150;
-    const int rays = lf::trace(lf::makeExample(0), settings).sourceRays;
+    // The window's own settings.
+    const int rays = lf::trace(lf::makeExample(0), lf::TraceSettings{}).sourceRays;
     std::fprintf(out, "  ray trace          %s (%d rays)\n", rays > 0 ? "ok" : "FAILED", rays);
 
     if (allPresent && rays > 0) {

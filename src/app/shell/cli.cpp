@@ -43,7 +43,9 @@ const char* const kHelp =
     "                                  ends included) on all cores: one row per point with\n"
     "                                  each detector's power, centroid and widths; --shard\n"
     "                                  runs part I (0 to N-1) of N, and the parts' outputs\n"
-    "                                  concatenate to the whole run's\n"
+    "                                  concatenate to the whole run's; a grid value out of\n"
+    "                                  range is stored as the file reader would store it,\n"
+    "                                  said once on standard error, and fails --strict\n"
     "  lumenfold --version             print the version\n"
     "  lumenfold --check-files         check the program's files and the tracer\n"
     "  lumenfold --help                show this text\n"
@@ -97,8 +99,9 @@ bool reportProblems(const CommandLine& cl, const lf::ReadProblems& problems, std
 }
 
 // Exit code 3 when the check found anything.
-int runCheck(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnalysis& a, std::FILE* out) {
-    std::vector<lf::CheckItem> items = lf::benchCheck(scene, a.trace, lf::TraceSettings{});
+int runCheck(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnalysis& a,
+             const lf::TraceWorkspace& traced, std::FILE* out) {
+    std::vector<lf::CheckItem> items = lf::benchCheck(scene, traced.bench(), a.trace, lf::TraceSettings{});
     lf::addBeamClips(items, a.beams.clips);
     const std::string report = cl.json ? lf::checkReportJson(scene, items) : lf::checkReportText(items);
     std::fputs(report.c_str(), out);
@@ -156,14 +159,16 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
     if (!reportProblems(cl, problems, err)) return 1;
     if (cl.action == A::Sweep) return runSweepCommand(cl, scene, out, err);
     // The window's defaults: interference on, the default trace settings.
-    const lf::BenchAnalysis a = lf::analyzeBench(scene, lf::TraceSettings{}, true);
+    lf::TraceWorkspace workspace;
+    lf::BenchAnalysis a;
+    lf::analyzeBench(scene, lf::TraceSettings{}, true, workspace, a);
 
     if (cl.action == A::Trace) {
         const std::string report = cl.json ? lf::traceReportJson(scene, a) : lf::traceReportText(scene, a);
         std::fputs(report.c_str(), out);
         return 0;
     }
-    if (cl.action == A::Check) return runCheck(cl, scene, a, out);
+    if (cl.action == A::Check) return runCheck(cl, scene, a, workspace, out);
     if (csv) return exportCsv(cl, scene, a, err);
     RgbaImage logo;
     const bool haveLogo = readRgbaImage(paths.assetsDir + "/logo_small.rgba", logo);

@@ -64,6 +64,14 @@ int runSweepCommand(const CommandLine& cl, const lf::Scene& scene, std::FILE* ou
 
     // The window's defaults: interference on, the default trace settings.
     const lf::SweepTable table = lf::runSweep(scene, grid, shard, lf::SweepOptions{});
+    // Rows hold the values stored; a value asked for that the bench could not take is said once.
+    for (const lf::SweepRepair& r : table.repairs) std::fprintf(err, "%s\n", lf::sweepRepairText(table, r).c_str());
+    if (cl.strict && !table.repairs.empty()) {
+        const size_t n = table.repairs.size();
+        return fail(err,
+                    std::to_string(n) + " grid value" + (n == 1 ? " was" : "s were") + " brought into range (--strict)",
+                    1);
+    }
     const std::string data = endsWith(cl.outputPath, ".json") ? lf::sweepJson(table) : lf::sweepCsv(table);
     if (cl.outputPath.empty()) {
         std::fputs(data.c_str(), out);

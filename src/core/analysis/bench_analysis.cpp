@@ -1,5 +1,6 @@
 #include "core/analysis/bench_analysis.h"
 #include "core/hardware/mount_trace.h"
+#include "core/trace/bench_surfaces.h"
 
 #include <algorithm>
 
@@ -15,7 +16,7 @@ BenchAnalysis analyzeBench(const Scene& scene, const TraceSettings& settings, bo
 void analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference, TraceWorkspace& workspace,
                   BenchAnalysis& out) {
     traceBench(scene, settings, workspace, out.trace);
-    out.beams = traceBeams(scene, settings);
+    out.beams = traceBeams(workspace.bench(), settings);
     out.detStats.clear();
     const std::vector<DetHit> none;
     for (const Element& e : scene.elements) {

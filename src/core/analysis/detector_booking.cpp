@@ -10,7 +10,7 @@ Booker::Booker(DetStats& stats, const SensorGrid& grid)
 
 void Booker::deposit(double lo, double hi, double wavelengthNm, double p) {
     if (!(p > 0)) return;
-    Footprint fp = place(lo, hi);
+    CellShares fp = place(lo, hi);
     if (!(fp.inside > 0)) return;
     Shade shade = shadeOf(wavelengthNm);
     double amount[4];
@@ -67,8 +67,8 @@ void Booker::spectralFill(const Scene& scene, SampleGroups& groups) {
     }
 }
 
-// Cells no footprint covers stay exactly zero, and rounding left over from
-// ended footprints never turns a cell negative.
+// Cells no stretch covers stay exactly zero, and rounding left over from
+// ended stretches never turns a cell negative.
 void Booker::finish() {
     std::vector<float>* profiles[4] = {&s_.profile, &s_.profileR, &s_.profileG, &s_.profileB};
     for (int ch = 0; ch < 4; ++ch) {
@@ -90,8 +90,8 @@ Shade Booker::shadeOf(double wavelengthNm) const {
     return {{1.0, rgb[0], rgb[1], rgb[2]}, spectrumBin(s_, wavelengthNm)};
 }
 
-Footprint Booker::place(double lo, double hi) const {
-    Footprint fp;
+CellShares Booker::place(double lo, double hi) const {
+    CellShares fp;
     double u0 = (std::min(lo, hi) + g_.size / 2) / g_.cellW;
     double u1 = (std::max(lo, hi) + g_.size / 2) / g_.cellW;
     if (u1 - u0 < 0.001) {
@@ -118,8 +118,8 @@ Footprint Booker::place(double lo, double hi) const {
     return fp;
 }
 
-// Books amount[ch] times the footprint's shares into each channel.
-void Booker::book(const Footprint& fp, const double* amount) {
+// Books amount[ch] times the stretch's shares into each channel.
+void Booker::book(const CellShares& fp, const double* amount) {
     if (fp.head > 0) spread(fp.first, fp.first, fp.head, amount);
     if (fp.last > fp.first + 1) spread(fp.first + 1, fp.last - 1, fp.body, amount);
     if (fp.tail > 0) spread(fp.last, fp.last, fp.tail, amount);
@@ -152,9 +152,9 @@ void Booker::fillBetween(SourceSpectrum& spectrum, const Sample& a, const Sample
     double h = span / n;
     const std::vector<SourceSpectrum::Step>& table = stepTable(spectrum, wl0, wl1, n);
 
-    // Undispersed light keeps one footprint for the whole stretch: book it once.
+    // Undispersed light keeps one set of shares for the whole stretch: book it once.
     bool still = b.pos == a.pos && b.loOff == a.loOff && b.hiOff == a.hiOff;
-    Footprint fixed;
+    CellShares fixed;
     if (still) {
         fixed = place(a.pos + a.loOff, a.pos + a.hiOff);
         if (!(fixed.inside > 0)) return;
@@ -180,7 +180,7 @@ void Booker::fillBetween(SourceSpectrum& spectrum, const Sample& a, const Sample
             continue;
         }
         double x = a.pos + (b.pos - a.pos) * w;
-        Footprint fp = place(x + (a.loOff + (b.loOff - a.loOff) * w), x + (a.hiOff + (b.hiOff - a.hiOff) * w));
+        CellShares fp = place(x + (a.loOff + (b.loOff - a.loOff) * w), x + (a.hiOff + (b.hiOff - a.hiOff) * w));
         if (!(fp.inside > 0)) continue;
         double amount[4];
         for (int ch = 0; ch < 4; ++ch) amount[ch] = P * shade.colour[ch];

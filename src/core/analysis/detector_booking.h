@@ -33,7 +33,7 @@ struct Shade {
 
 // Where a stretch of the sensor falls: the share of its power landing in the
 // first cell, in each whole cell between, and in the last cell.
-struct Footprint {
+struct CellShares {
     int first = 0, last = -1;
     double head = 0, body = 0, tail = 0;
     double inside = 0;  // the share landing on the sensor
@@ -52,7 +52,7 @@ struct SourceSpectrum {
 
 // Books power spread evenly over stretches of the sensor into the profiles
 // and the spectrum of `stats`. The profiles are kept as difference arrays, so
-// a footprint costs the same however many cells it covers; finish() writes
+// a stretch costs the same however many cells it covers; finish() writes
 // them out.
 class Booker {
 public:
@@ -66,8 +66,8 @@ public:
 
 private:
     Shade shadeOf(double wavelengthNm) const;
-    Footprint place(double lo, double hi) const;
-    void book(const Footprint& fp, const double* amount);
+    CellShares place(double lo, double hi) const;
+    void book(const CellShares& fp, const double* amount);
     void spread(int from, int to, double share, const double* amount);
     void addSpectrum(int bin, double p);
     void fillBetween(SourceSpectrum& spectrum, const Sample& a, const Sample& b, double wl0, double wl1);
@@ -76,7 +76,7 @@ private:
     DetStats& s_;
     const SensorGrid& g_;
     std::vector<double> diff_;  // four channels: power, red, green, blue
-    std::vector<int> cover_;    // footprints starting minus footprints ended, per cell
+    std::vector<int> cover_;    // stretches starting minus stretches ended, per cell
 };
 
 }  // namespace lf

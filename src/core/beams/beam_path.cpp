@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/base/optics_laws.h"
 #include "core/model/polarization.h"
 #include "core/model/spectrum.h"
+#include "core/trace/bench_surfaces.h"
 #include "core/trace/ray.h"
+#include "core/trace/ray_step.h"
 #include "core/trace/surfaces.h"
-#include "core/trace/world_box.h"
 
 namespace lf {
 
@@ -59,7 +61,7 @@ void faceMatrices(double c, double k, Vec2 p, Vec2 N, Vec2 d, Vec2 dOut, double 
 void elementMatrices(const Surface& s, const Hit& hit, const Ray& parent, const Ray& child, Abcd& mT, Abcd& mS) {
     mT = mS = Abcd{};
     const Vec2 dOut{dot(child.dir, s.u), dot(child.dir, s.v)};
-    switch (hit.kind) {
+    switch (HitKind(hit.kind)) {
         case kMirrorFace:
             faceMatrices(s.c1, s.k, hit.local, hit.normal, hit.d, dOut, parent.index, child.index, mT, mS);
             break;
@@ -77,7 +79,7 @@ void elementMatrices(const Surface& s, const Hit& hit, const Ray& parent, const 
             if (s.type == ElemType::Grating)
                 mT = anamorphic(std::max(std::fabs(hit.d.x), kMinCos), std::max(std::fabs(dOut.x), kMinCos));
             break;
-        default: break;
+        case kLensRim: break;  // the rim absorbs: no beam leaves it
     }
 }
 
@@ -85,7 +87,7 @@ void elementMatrices(const Surface& s, const Hit& hit, const Ray& parent, const 
 std::string splitName(const Surface& s, const Hit& hit, const Ray& parent, const Ray& child) {
     const Vec2 dOut{dot(child.dir, s.u), dot(child.dir, s.v)};
     if (s.type == ElemType::Grating) {
-        const double step = parent.wavelength * 1e-6 * s.element->linesPerMm;
+        const double step = gratingSineStep(1, parent.wavelength, s.element->linesPerMm);
         const int m = step > 0 ? int(std::lround((dOut.y - hit.d.y) / step)) : 0;
         char buf[32];
         std::snprintf(buf, sizeof buf, "order %+d", m);
@@ -106,14 +108,9 @@ struct Pending {
 // One laser at one wavelength, walked branch by branch.
 class BeamWalk {
 public:
-    BeamWalk(const Scene& scene, const std::vector<Surface>& surfaces, const TraceSettings& settings,
-             const RayOrigin& origin, const LaserBeam& beam, BeamTrace& out)
-        : surfaces_(surfaces),
-          settings_(settings),
-          box_(worldBox(scene, settings, surfaces)),
-          origin_(origin),
-          beam_(beam),
-          out_(out) {}
+    BeamWalk(const BenchSurfaces& bench, const TraceSettings& settings, const RayOrigin& origin, const LaserBeam& beam,
+             BeamTrace& out)
+        : bench_(bench), settings_(settings), origin_(origin), beam_(beam), out_(out) {}
 
     void run(const Ray& start, const std::string& label) {
         std::vector<Pending> pending{{start, beam_.qExit, beam_.qExit, -1, label, 0}};
@@ -146,41 +143,38 @@ private:
         std::vector<Ray> children;
         TraceLog log;
         for (;;) {
-            if (ray.interactions > settings_.maxInteractions ||
-                ray.power < origin_.startPower * settings_.dropThreshold)
-                return;
-            const bool met = nearestHit(surfaces_, ray, hit);
-            const double t = met ? hit.t : distanceToBox(box_, ray.pos, ray.dir);
-            if (!(t > 0 && t < 1e29)) return;
-            passApertures(ray, t, qT, qS, distance, index);
-            addRun(ray.pos, ray.pos + t * ray.dir, qT, qS, ray.index, distance, false);
-            qT += t / ray.index;
-            qS += t / ray.index;
-            distance += t;
-            if (!met) return;
-
-            const Surface& s = surfaces_[size_t(hit.surface)];
-            const Vec2 H = ray.pos + t * ray.dir;
-            // A lens's second surface belongs to the stop at its first.
-            if (s.id != lastStop) {
-                const BeamStop& stop = addStop(s.id, H, distance, ray, qT, qS);
-                const bool blocks = s.type == ElemType::Aperture || s.type == ElemType::BeamBlock;
-                const double cosTheta = hit.kind == kFlatFace || hit.kind == kIdealPlane
-                                            ? std::fabs(hit.d.x)
-                                            : std::fabs(dot(hit.d, hit.normal));
-                if (!blocks) checkClip(s, s.h, hit.local.y, cosTheta, stop, index);
-                lastStop = s.id;
-            }
-
             children.clear();
             log.clear();
-            Interaction io(ray, origin_, H, 0, s.id, s.u, s.v, children, log);
-            interact(s, hit, io);
-            if (io.detected()) {
-                out_.arrivals[s.id].push_back({index, hit.local.y, branch().stops.back()});
+            // The beam follows its central ray to the element met and is
+            // booked there before the element acts on it.
+            Vec2 H;
+            const RayStep step = stepRay(bench_, settings_, ray, origin_, hit, children, log, [&](const RayRun& run) {
+                if (!run.hasEnd()) return;
+                passApertures(ray, run.t, qT, qS, distance, index);
+                addRun(ray.pos, run.end, qT, qS, ray.index, distance, false);
+                qT += run.t / ray.index;
+                qS += run.t / ray.index;
+                distance += run.t;
+                H = run.end;
+                // A lens's second surface belongs to the stop at its first.
+                if (run.met && run.met->id != lastStop) {
+                    const Surface& s = *run.met;
+                    const BeamStop& stop = addStop(s.id, H, distance, ray, qT, qS);
+                    const bool blocks = s.type == ElemType::Aperture || s.type == ElemType::BeamBlock;
+                    const double cosTheta = hit.kind == kFlatFace || hit.kind == kIdealPlane
+                                                ? std::fabs(hit.d.x)
+                                                : std::fabs(dot(hit.d, hit.normal));
+                    if (!blocks) checkClip(s, s.h, hit.local.y, cosTheta, stop, index);
+                    lastStop = s.id;
+                }
+            });
+            if (step.account == Account::OnDetectors) {
+                out_.arrivals[bench_.surfaces[size_t(hit.surface)].id].push_back(
+                    {index, hit.local.y, branch().stops.back()});
                 return;
             }
-            if (children.empty()) return;
+            if (children.empty()) return;  // spent, off the bench, or absorbed
+            const Surface& s = bench_.surfaces[size_t(hit.surface)];
             if (children.size() > 1) {
                 // Each child is a branch of its own, taken in the order they came out.
                 for (size_t i = children.size(); i-- > 0;) {
@@ -234,7 +228,7 @@ private:
             const Surface* s;
         };
         std::vector<Pass> passes;
-        for (const Surface& s : surfaces_) {
+        for (const Surface& s : bench_.surfaces) {
             if (s.type != ElemType::Aperture) continue;
             const Vec2 rel = ray.pos - s.origin;
             const double du = dot(ray.dir, s.u);
@@ -274,9 +268,8 @@ private:
         out_.clips.push_back(std::move(c));
     }
 
-    const std::vector<Surface>& surfaces_;
+    const BenchSurfaces& bench_;
     const TraceSettings& settings_;
-    WorldBox box_;
     const RayOrigin& origin_;
     const LaserBeam& beam_;
     BeamTrace& out_;
@@ -299,13 +292,15 @@ void laserWavelengths(const Element& e, std::vector<double>& wavelengths, std::v
 }  // namespace
 
 BeamTrace traceBeams(const Scene& scene, const TraceSettings& settings, int onlyLaser) {
-    BeamTrace out;
-    std::vector<Surface> surfaces;
-    surfaces.reserve(scene.elements.size());
-    for (const Element& e : scene.elements) surfaces.push_back(makeSurface(e));
+    BenchSurfaces bench;
+    bench.build(scene, settings);
+    return traceBeams(bench, settings, onlyLaser);
+}
 
+BeamTrace traceBeams(const BenchSurfaces& bench, const TraceSettings& settings, int onlyLaser) {
+    BeamTrace out;
     std::vector<double> wavelengths, weights;
-    for (const Surface& s : surfaces) {
+    for (const Surface& s : bench.surfaces) {
         const Element& e = *s.element;
         if (e.type != ElemType::Source || e.srcKind != SourceKind::Laser || !(e.power_mW > 0)) continue;
         if (onlyLaser != 0 && e.id != onlyLaser) continue;
@@ -329,7 +324,7 @@ BeamTrace traceBeams(const Scene& scene, const TraceSettings& settings, int only
                 std::snprintf(buf, sizeof buf, " (%.1f nm)", wavelengths[k]);
                 label += buf;
             }
-            BeamWalk(scene, surfaces, settings, origin, out.lasers.back().beam, out).run(ray, label);
+            BeamWalk(bench, settings, origin, out.lasers.back().beam, out).run(ray, label);
         }
     }
     return out;

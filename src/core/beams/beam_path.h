@@ -82,8 +82,12 @@ struct BeamTrace {
     std::vector<BeamClip> clips;
 };
 
+struct BenchSurfaces;
+
 // onlyLaser limits the walk to one laser's beams (0 for every laser).
 BeamTrace traceBeams(const Scene& scene, const TraceSettings& settings, int onlyLaser = 0);
+// The same on the surfaces a trace of the bench built (TraceWorkspace::bench).
+BeamTrace traceBeams(const BenchSurfaces& bench, const TraceSettings& settings, int onlyLaser = 0);
 
 // The beam of a run at s mm from its start.
 PlaneFigures figuresAlong(const BeamBranch& branch, const BeamRun& run, double s, bool tangential);

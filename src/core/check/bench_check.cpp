@@ -10,9 +10,10 @@
 #include "core/base/length_text.h"
 #include "core/model/board_grid.h"
 #include "core/model/geometry.h"
+#include "core/trace/bench_surfaces.h"
 #include "core/trace/emission.h"
 #include "core/trace/ray.h"
-#include "core/trace/surface_grid.h"
+#include "core/trace/ray_step.h"
 #include "core/trace/surfaces.h"
 
 namespace lf {
@@ -33,7 +34,7 @@ constexpr double kBesideMinShare = 0.01, kBesideMinSourceShare = 0.01;
 constexpr double kBeamSpreadCos = 0.9998;  // about 1.1 degrees
 constexpr double kBackMinShare = 0.001;
 constexpr double kLeavesShare = 0.5;
-// Footprints that only touch do not overlap.
+// Boxes that only touch do not overlap.
 constexpr double kOverlapMm = 0.05;
 
 struct SourceTally {
@@ -85,8 +86,16 @@ bool metBack(const Surface& s, const Hit& hit) {
         case ElemType::Mirror: return dot(hit.d, hit.normal) <= 0;
         case ElemType::Grating: return s.element->gratingReflective && hit.d.x > 0;
         case ElemType::Detector: return hit.d.x >= 0;
-        default: return false;
+        case ElemType::Source:
+        case ElemType::Lens:
+        case ElemType::BeamSplitter:
+        case ElemType::Dichroic:
+        case ElemType::Aperture:
+        case ElemType::BeamBlock:
+        case ElemType::Polarizer:
+        case ElemType::WavePlate: return false;
     }
+    return false;
 }
 
 // One straight run of a traced ray, kept for the second pass.
@@ -119,16 +128,13 @@ void bookBeside(const Surface& s, const Run& run, Probe& probe) {
     }
 }
 
-// Traces the bench once more, one ray at a time, keeping what the budget
-// does not: where power goes to the back of an element, passes beside one,
-// or leaves the bench, source by source.
-Probe probe(const Scene& scene, const TraceSettings& settings) {
+// Traces the bench once more, one ray at a time with the tracer's own step
+// on the surfaces its trace built, keeping what the budget does not: where
+// power goes to the back of an element, passes beside one, or leaves the
+// bench, source by source.
+Probe probe(const Scene& scene, const BenchSurfaces& bench, const TraceSettings& settings) {
     Probe out;
-    std::vector<Surface> surfaces;
-    surfaces.reserve(scene.elements.size());
-    for (const Element& e : scene.elements) surfaces.push_back(makeSurface(e));
-    SurfaceGrid grid;
-    grid.build(surfaces);
+    const std::vector<Surface>& surfaces = bench.surfaces;
     Emission emission;
     TraceResult booked;
     emission.start(scene, surfaces, booked);
@@ -151,40 +157,37 @@ Probe probe(const Scene& scene, const TraceSettings& settings) {
         while (!stack.empty() && int64_t(runs.size()) < cap) {
             const Ray ray = stack.back();
             stack.pop_back();
-            if (ray.interactions > settings.maxInteractions || ray.power < origin.startPower * settings.dropThreshold)
-                continue;
-            Run run{ray.pos,     ray.dir,       INFINITY, ray.power,      ray.wavelength,
-                    ray.pathKey, origin.source, 0,        ray.lastElement};
-            if (!grid.nearest(surfaces, ray, hit)) {
-                const Element* src = scene.find(origin.source);
-                const bool spill = ray.interactions == 0 && src && isFan(*src);
-                (spill ? tally.spill : tally.left) += ray.power;
-                runs.push_back(run);
-                continue;
-            }
-            const Surface& s = surfaces[size_t(hit.surface)];
-            const Vec2 H = ray.pos + hit.t * ray.dir;
-            tally.metAny = true;
-            run.length = hit.t;
-            run.metId = s.id;
-            runs.push_back(run);
-            Passing& pass = out.passing[{s.id, ray.pathKey, ray.wavelength}];
-            if (pass.met == 0) {
-                std::vector<size_t>& met = metBy[ray.pathKey];
-                if (std::find(met.begin(), met.end(), size_t(hit.surface)) == met.end())
-                    met.push_back(size_t(hit.surface));
-            }
-            pass.source = origin.source;
-            pass.addDirection(ray.dir);
-            pass.met += ray.power;
-            if (metBack(s, hit)) {
-                BackTally& b = out.back[s.id];
-                if (b.power == 0) b.at = H;
-                b.power += ray.power;
-            }
             log.clear();
-            Interaction io(ray, origin, H, ray.opl + ray.index * hit.t, s.id, s.u, s.v, stack, log);
-            interact(s, hit, io);
+            stepRay(bench, settings, ray, origin, hit, stack, log, [&](const RayRun& seen) {
+                Run run{ray.pos,     ray.dir,       INFINITY, ray.power,      ray.wavelength,
+                        ray.pathKey, origin.source, 0,        ray.lastElement};
+                if (!seen.met) {
+                    const Element* src = scene.find(origin.source);
+                    const bool spill = ray.interactions == 0 && src && isFan(*src);
+                    (spill ? tally.spill : tally.left) += ray.power;
+                    runs.push_back(run);
+                    return;
+                }
+                const Surface& s = *seen.met;
+                tally.metAny = true;
+                run.length = seen.t;
+                run.metId = s.id;
+                runs.push_back(run);
+                Passing& pass = out.passing[{s.id, ray.pathKey, ray.wavelength}];
+                if (pass.met == 0) {
+                    std::vector<size_t>& met = metBy[ray.pathKey];
+                    if (std::find(met.begin(), met.end(), size_t(hit.surface)) == met.end())
+                        met.push_back(size_t(hit.surface));
+                }
+                pass.source = origin.source;
+                pass.addDirection(ray.dir);
+                pass.met += ray.power;
+                if (metBack(s, hit)) {
+                    BackTally& b = out.back[s.id];
+                    if (b.power == 0) b.at = seen.end;
+                    b.power += ray.power;
+                }
+            });
         }
     }
     for (const Run& run : runs) {
@@ -205,18 +208,28 @@ const char* backName(ElemType type) {
     switch (type) {
         case ElemType::Mirror: return "mirror";
         case ElemType::Grating: return "grating";
-        default: return "detector";
+        case ElemType::Detector: return "detector";
+        // Only the kinds above have an absorbing back (metBack).
+        case ElemType::Source:
+        case ElemType::Lens:
+        case ElemType::BeamSplitter:
+        case ElemType::Dichroic:
+        case ElemType::Aperture:
+        case ElemType::BeamBlock:
+        case ElemType::Polarizer:
+        case ElemType::WavePlate: return "element";
     }
+    return "element";
 }
 
-// The corners of an element's footprint on the bench.
-struct Footprint {
+// The box an element takes up on the bench.
+struct ElementBox {
     Vec2 centre, u, v;
     double uMin, uMax, half;
 };
 
-Footprint footprint(const Element& e) {
-    Footprint f;
+ElementBox boxOf(const Element& e) {
+    ElementBox f;
     f.centre = elementOrigin(e);
     f.u = dirFromDeg(e.angle);
     f.v = {-f.u.y, f.u.x};
@@ -224,8 +237,8 @@ Footprint footprint(const Element& e) {
     return f;
 }
 
-// The extent of a footprint along an axis.
-std::pair<double, double> extent(const Footprint& f, Vec2 axis) {
+// The extent of a box along an axis.
+std::pair<double, double> extent(const ElementBox& f, Vec2 axis) {
     const double c = dot(f.centre, axis);
     const double a = dot(f.u, axis), b = dot(f.v, axis);
     const double lo = c + std::min(a * f.uMin, a * f.uMax) - std::fabs(b) * f.half;
@@ -234,7 +247,7 @@ std::pair<double, double> extent(const Footprint& f, Vec2 axis) {
 }
 
 // Separating axes of two boxes: they overlap when no face normal parts them.
-bool overlap(const Footprint& a, const Footprint& b) {
+bool overlap(const ElementBox& a, const ElementBox& b) {
     for (Vec2 axis : {a.u, a.v, b.u, b.v}) {
         const auto ea = extent(a, axis), eb = extent(b, axis);
         if (std::min(ea.second, eb.second) - std::max(ea.first, eb.first) <= kOverlapMm) return false;
@@ -246,12 +259,12 @@ void checkOverlaps(const Scene& scene, std::vector<CheckItem>& out) {
     // Sweep along x: a pair can overlap only when their x extents do.
     struct Box {
         size_t index;
-        Footprint f;
+        ElementBox f;
         double x0, x1;
     };
     std::vector<Box> boxes;
     for (size_t i = 0; i < scene.elements.size(); ++i) {
-        const Footprint f = footprint(scene.elements[i]);
+        const ElementBox f = boxOf(scene.elements[i]);
         const auto ex = extent(f, {1, 0});
         boxes.push_back({i, f, ex.first, ex.second});
     }
@@ -294,8 +307,15 @@ const char* checkKindName(CheckKind kind) {
 }
 
 std::vector<CheckItem> benchCheck(const Scene& scene, const TraceResult& result, const TraceSettings& settings) {
+    BenchSurfaces bench;
+    bench.build(scene, settings);
+    return benchCheck(scene, bench, result, settings);
+}
+
+std::vector<CheckItem> benchCheck(const Scene& scene, const BenchSurfaces& bench, const TraceResult& result,
+                                  const TraceSettings& settings) {
     std::vector<CheckItem> out;
-    const Probe pr = probe(scene, settings);
+    const Probe pr = probe(scene, bench, settings);
     double emittedTotal = 0;
     for (const auto& [id, t] : pr.sources) emittedTotal += t.emitted;
 

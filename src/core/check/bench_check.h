@@ -39,10 +39,15 @@ struct CheckItem {
     double lost_mW = 0;  // the power the fault costs, when it has one
 };
 
+struct BenchSurfaces;
+
 // Everything the check finds wrong with a bench and its last trace, in the
 // order of the kinds above and, within a kind, of the elements.
 std::vector<CheckItem> benchCheck(const Scene& scene, const TraceResult& result,
                                   const TraceSettings& settings = TraceSettings{});
+// The same on the surfaces that trace built (TraceWorkspace::bench).
+std::vector<CheckItem> benchCheck(const Scene& scene, const BenchSurfaces& bench, const TraceResult& result,
+                                  const TraceSettings& settings);
 // The Gaussian beams' clipping and the mounts' collisions, added to a check's list.
 void addBeamClips(std::vector<CheckItem>& items, const std::vector<BeamClip>& clips);
 void addCollisions(std::vector<CheckItem>& items, const Scene& scene, const std::vector<Collision>& collisions);

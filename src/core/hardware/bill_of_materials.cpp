@@ -57,8 +57,14 @@ std::string mountText(const MountBody& m, const Element& e) {
         case MountKind::LensTube: return "Lens tube with clamp for " + classText(m.sizeClass, e.size);
         case MountKind::Custom:
             return "Custom mount, " + numText(m.width, 1) + " x " + numText(m.back + m.front, 1) + " mm";
-        default: return "";  // a post only, or a head or housing that is the device's own body
+        // A post only, or a head or housing that is the device's own body.
+        case MountKind::Default:
+        case MountKind::None:
+        case MountKind::PostOnly:
+        case MountKind::DetectorHead:
+        case MountKind::Housing: return "";
     }
+    return "";
 }
 
 std::string opticText(const Element& e) {

@@ -40,6 +40,9 @@ void traceWithMounts(const Scene& scene, const TraceSettings& settings, TraceWor
     std::map<int, int> owner;
     const Scene copy = withMountEdges(scene, owner);
     trace(copy, settings, workspace, out);
+    // The walks after a trace take its surfaces from the workspace; they are
+    // the bench's own, not those of the copy, which is gone on return.
+    workspace.buildBench(scene, settings);
     std::map<std::pair<int, int>, double> stopped;  // (element, source) -> mW
     double moved = 0;
     for (const auto& [edgeId, element] : owner) {

@@ -39,8 +39,11 @@ const MountRow* rowsOf(MountKind kind) {
         case MountKind::LensTube: return kLensTube;
         case MountKind::DetectorHead: return kDetectorHead;
         case MountKind::Housing: return kHousing;
-        default: return nullptr;
+        case MountKind::Default:
+        case MountKind::None:
+        case MountKind::Custom: return nullptr;
     }
+    return nullptr;
 }
 
 // Optics up to 5 % over a nominal diameter still take its mount.
@@ -59,8 +62,12 @@ bool transmits(const Element& e) {
         case ElemType::WavePlate:
         case ElemType::Aperture: return true;
         case ElemType::Grating: return !e.gratingReflective;
-        default: return false;
+        case ElemType::Source:
+        case ElemType::Mirror:
+        case ElemType::Detector:
+        case ElemType::BeamBlock: return false;
     }
+    return false;
 }
 
 Vec2 toBench(Vec2 origin, Vec2 u, Vec2 v, double a, double b) { return origin + u * a + v * b; }

@@ -68,6 +68,100 @@ const FieldRange* rangeOfKey(const std::string& key) {
     return nullptr;
 }
 
+// What each field means to a script: the kinds that use it and the unit of
+// its value. A ranged field is used by the kinds its range names.
+struct FieldMeaning {
+    const char* key;
+    KindSet kinds;
+    const char* unit;
+    bool percent;
+};
+constexpr KindSet kAsRanged = 0;
+constexpr KindSet kSource = kindBit(ElemType::Source), kMirror = kindBit(ElemType::Mirror),
+                  kLens = kindBit(ElemType::Lens), kGrating = kindBit(ElemType::Grating),
+                  kSplitter = kindBit(ElemType::BeamSplitter), kDetector = kindBit(ElemType::Detector);
+constexpr FieldMeaning kFieldMeanings[] = {
+    {"id", kEveryKind, "", false},
+    {"type", kEveryKind, "", false},
+    {"name", kEveryKind, "", false},
+    {"x", kEveryKind, "mm", false},
+    {"y", kEveryKind, "mm", false},
+    {"angle", kEveryKind, "deg", false},
+    {"size", kAsRanged, "mm", false},
+    {"locked", kEveryKind, "", false},
+    {"piston_um", kAsRanged, "\u00b5m", false},
+    {"srcKind", kSource, "", false},
+    {"specKind", kSource, "", false},
+    {"wavelength", kAsRanged, "nm", false},
+    {"lines", kAsRanged, "nm", false},
+    {"bbMin", kAsRanged, "nm", false},
+    {"bbMax", kAsRanged, "nm", false},
+    {"bbSamples", kAsRanged, "", false},
+    {"colorTemp", kAsRanged, "K", false},
+    {"power_mW", kAsRanged, "mW", false},
+    {"rays", kAsRanged, "", false},
+    {"spreadDeg", kAsRanged, "deg", false},
+    {"divergence_mrad", kAsRanged, "mrad", false},
+    {"mShape", kMirror, "", false},
+    {"concave", kMirror, "", false},
+    {"roc", kAsRanged, "mm", false},
+    {"conic", kAsRanged, "", false},
+    {"reflectivity", kAsRanged, "", true},
+    {"lShape", kLens, "", false},
+    {"r1", kAsRanged, "mm", false},
+    {"r2", kAsRanged, "mm", false},
+    {"thickness", kAsRanged, "mm", false},
+    {"material", kLens, "", false},
+    {"nd", kAsRanged, "", false},
+    {"vd", kAsRanged, "", false},
+    {"lModel", kLens, "", false},
+    {"manualNodal", kLens, "", false},
+    {"nodal1", kLens, "mm", false},
+    {"nodal2", kLens, "mm", false},
+    {"anchor", kLens, "", false},
+    {"surfT", kAsRanged, "", true},
+    {"linesPerMm", kAsRanged, "lines/mm", false},
+    {"gratingReflective", kGrating, "", false},
+    {"maxOrder", kAsRanged, "", false},
+    {"eff", kAsRanged, "", true},
+    {"splitR", kAsRanged, "", true},
+    {"splitLoss", kAsRanged, "", true},
+    {"cube", kSplitter, "", false},
+    {"polarizing", kSplitter, "", false},
+    {"bands", kAsRanged, "nm", false},
+    {"bandR", kAsRanged, "", true},
+    {"passT", kAsRanged, "", true},
+    {"pixels", kAsRanged, "", false},
+    {"showWindow", kDetector, "", false},
+    {"responsivity", kAsRanged, "A/W", false},
+    {"opening", kAsRanged, "mm", false},
+    {"polKind", kSource, "", false},
+    {"polAngle", kAsRanged, "deg", false},
+    {"coherent", kSource, "", false},
+    {"coherenceLen", kAsRanged, "mm", false},
+    {"axisDeg", kAsRanged, "deg", false},
+    {"polT", kAsRanged, "", true},
+    {"extinction", kAsRanged, "", false},
+    {"retardWaves", kAsRanged, "waves", false},
+    {"designWl", kAsRanged, "nm", false},
+    {"waistPos", kAsRanged, "mm", false},
+    {"mount", kEveryKind, "", false},
+    {"mountWidth", kAsRanged, "mm", false},
+    {"mountDepth", kAsRanged, "mm", false},
+    {"mountOffset", kAsRanged, "mm", false},
+};
+
+FieldInfo infoOf(const KeyKind& k) {
+    FieldInfo info{k.key, k.kind, rangeOfKey(k.key), kEveryKind, "", false};
+    for (const FieldMeaning& m : kFieldMeanings) {
+        if (k.key != m.key) continue;
+        info.kinds = m.kinds == kAsRanged && info.range ? info.range->kinds : m.kinds;
+        info.unit = m.unit;
+        info.percent = m.percent;
+    }
+    return info;
+}
+
 std::string unknownField(const std::string& key) { return "no element field is called \"" + key + "\""; }
 
 }  // namespace
@@ -82,8 +176,19 @@ std::vector<FieldInfo> elementFields() {
     ioElement(ar, e);
     std::vector<FieldInfo> out;
     out.reserve(kinds.size());
-    for (KeyKind& k : kinds) out.push_back({k.key, k.kind, rangeOfKey(k.key)});
+    for (const KeyKind& k : kinds) out.push_back(infoOf(k));
     return out;
+}
+
+std::vector<FieldInfo> elementFields(ElemType type) {
+    std::vector<FieldInfo> out;
+    for (FieldInfo& f : elementFields())
+        if (f.kinds & kindBit(type)) out.push_back(std::move(f));
+    return out;
+}
+
+std::string repairText(const std::string& what, const std::string& asked, const std::string& stored) {
+    return what + ": " + asked + " brought into range: " + stored;
 }
 
 bool findField(const std::string& key, FieldInfo& out) {

@@ -14,10 +14,15 @@ struct FieldInfo {
     std::string key;
     ValueKind kind;
     const FieldRange* range;  // the legal range, or null for fields without one
+    KindSet kinds;            // the element kinds that use it
+    const char* unit;         // of the stored value; empty for a count, a ratio, a choice, a flag or text
+    bool percent;             // a fraction from 0 to 1 that the panel shows in %
 };
 
 // Every field, in file order.
 std::vector<FieldInfo> elementFields();
+// The fields an element of this kind uses, in file order.
+std::vector<FieldInfo> elementFields(ElemType type);
 // The field with this key, or false.
 bool findField(const std::string& key, FieldInfo& out);
 
@@ -29,6 +34,11 @@ const Element* findElement(const Scene& scene, const std::string& ref);
 // A field's value as text: numbers in the shortest form that reads back
 // exactly, lists separated by spaces. False for an unknown key.
 bool readField(const Element& e, const std::string& key, std::string& text, std::string* error = nullptr);
+
+// "Laser.wavelength: 100 brought into range: 200", as the layout reader says
+// it: `what` names the element's field, the texts are the value asked for and
+// the value stored.
+std::string repairText(const std::string& what, const std::string& asked, const std::string& stored);
 
 // Sets a field of the element with this id from text, then repairs the
 // element as the file reader does (a kind it cannot name becomes a beam

@@ -53,7 +53,7 @@ nlohmann::ordered_json detectorBeamsJson(const Scene& scene, const BeamTrace& be
     return list;
 }
 
-void addBeamsJson(const Scene& scene, const BeamTrace& beams, nlohmann::ordered_json& report) {
+nlohmann::ordered_json lasersJson(const Scene& scene, const BeamTrace& beams) {
     nlohmann::ordered_json lasers = nlohmann::ordered_json::array();
     for (const LaserBeamOf& l : beams.lasers) {
         const LaserBeam& b = l.beam;
@@ -68,7 +68,11 @@ void addBeamsJson(const Scene& scene, const BeamTrace& beams, nlohmann::ordered_
                           {"diffractionLimited", b.diffractionLimited},
                           {"waistMoved", b.waistMoved}});
     }
-    report["lasers"] = std::move(lasers);
+    return lasers;
+}
+
+void addBeamsJson(const Scene& scene, const BeamTrace& beams, nlohmann::ordered_json& report) {
+    report["lasers"] = lasersJson(scene, beams);
 
     nlohmann::ordered_json branches = nlohmann::ordered_json::array();
     for (const BeamBranch& b : beams.branches) {

@@ -11,6 +11,8 @@ namespace lf {
 
 // Each laser beam on one detector, for that detector's entry of the report.
 nlohmann::ordered_json detectorBeamsJson(const Scene& scene, const BeamTrace& beams, int detectorId);
+// Each laser's Gaussian beam as it leaves the laser, one entry per laser and wavelength.
+nlohmann::ordered_json lasersJson(const Scene& scene, const BeamTrace& beams);
 // The lasers' beams, every element each branch meets, and what clips them.
 void addBeamsJson(const Scene& scene, const BeamTrace& beams, nlohmann::ordered_json& report);
 

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/analysis/detector_figures.h"
 #include "core/model/board_grid.h"
 #include "core/model/polarization.h"
 #include "core/report/beam_report.h"
@@ -46,6 +47,16 @@ std::string line(const char* fmt, ...) {
 
 const DetStats kNoReading;
 
+nlohmann::ordered_json figureJson(const DetectorFigure& f, double v) {
+    switch (f.type) {
+        case FigureType::Count: return int64_t(v);
+        case FigureType::Flag: return v != 0;
+        case FigureType::Real: break;
+    }
+    // A figure that does not exist (no beam to measure) is null.
+    return std::isfinite(v) ? nlohmann::ordered_json(v) : nlohmann::ordered_json(nullptr);
+}
+
 const DetStats& statsOf(const BenchAnalysis& a, int id) {
     const auto it = a.detStats.find(id);
     return it == a.detStats.end() ? kNoReading : it->second;
@@ -66,12 +77,16 @@ std::string traceReportText(const Scene& scene, const BenchAnalysis& a) {
         if (e.type != ElemType::Detector) continue;
         const DetStats& st = statsOf(a, e.id);
         out += line("\nDetector %s", e.name.c_str());
-        out += line("  Power received     %.6g mW", st.power);
-        out += line("  Centroid           %.4f mm", st.centroid);
-        out += line("  FWHM               %.4f mm", st.fwhm);
-        if (st.coherent && st.beams > 1) out += line("  Fringe visibility  %.2f", st.visibility);
-        out += line("  Polarization       %s", describePolarization(st).c_str());
-        if (st.power > 0) out += line("  Spectrum peak      %.1f nm", spectrumPeak(st));
+        const char* group = nullptr;
+        for (const DetectorFigure& f : kDetectorFigures) {
+            // The Stokes figures stand for the polarization in words.
+            if (f.group && f.group != group) out += line("  %-19s%s", "Polarization", describePolarization(st).c_str());
+            group = f.group;
+            if (!f.label || (f.shown && !f.shown(st))) continue;
+            char value[64];
+            std::snprintf(value, sizeof value, f.format, f.read(st, a.beams, e.id));
+            out += line("  %-19s%s%s%s", f.label, value, *f.unit ? " " : "", f.unit);
+        }
         out += detectorBeamsText(a.beams, e.id);
     }
     return out;
@@ -91,21 +106,13 @@ std::string traceReportJson(const Scene& scene, const BenchAnalysis& a) {
         nlohmann::ordered_json d;
         d["id"] = e.id;
         d["name"] = e.name;
-        d["power_mW"] = st.power;
-        d["centroid_mm"] = st.centroid;
-        d["fwhm_mm"] = st.fwhm;
-        d["rmsWidth_mm"] = st.rmsWidth;
-        d["rays"] = st.rays;
-        d["coherent"] = st.coherent;
-        d["beams"] = st.beams;
-        d["visibility"] = st.visibility;
-        d["polarization"] = {{"text", describePolarization(st)},
-                             {"valid", st.polValid},
-                             {"s1", st.s1},
-                             {"s2", st.s2},
-                             {"s3", st.s3},
-                             {"dop", st.dop}};
-        d["spectrumPeak_nm"] = spectrumPeak(st);
+        const char* group = nullptr;
+        for (const DetectorFigure& f : kDetectorFigures) {
+            if (f.group && f.group != group) d[f.group] = {{"text", describePolarization(st)}, {"valid", st.polValid}};
+            group = f.group;
+            nlohmann::ordered_json& into = f.group ? d[f.group] : d;
+            into[f.name] = figureJson(f, f.read(st, a.beams, e.id));
+        }
         d["laserBeams"] = detectorBeamsJson(scene, a.beams, e.id);
         detectors.push_back(std::move(d));
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 
 #include <tbb/task_group.h>
 
@@ -17,40 +18,42 @@ namespace lf {
 
 namespace {
 
-// The figures a row gives for each detector, from its reading; the laser
-// beam's diameter follows them.
-struct DetectorFigure {
-    const char* name;
-    double (*of)(const DetStats&);
-};
-constexpr DetectorFigure kDetectorFigures[] = {
-    {"power_mW", [](const DetStats& s) { return s.power; }},
-    {"centroid_mm", [](const DetStats& s) { return s.centroid; }},
-    {"fwhm_mm", [](const DetStats& s) { return s.fwhm; }},
-    {"rmsWidth_mm", [](const DetStats& s) { return s.rmsWidth; }},
-};
-
-constexpr const char* kBeamDiameter = "beamDiameter_mm";
-
-}  // namespace
-
-double beamDiameter(const BeamTrace& beams, int detectorId) {
-    const auto it = beams.arrivals.find(detectorId);
-    if (it == beams.arrivals.end() || it->second.empty()) return std::numeric_limits<double>::quiet_NaN();
-    const BeamArrival* strongest = &it->second.front();
-    for (const BeamArrival& a : it->second)
-        if (a.stop.power > strongest->stop.power) strongest = &a;
-    return 2 * strongest->stop.t.radius;
-}
-
-namespace {
-
-// One lane's copy of the bench and the memory its traces reuse.
+// One lane's copy of the bench and the memory its traces reuse, and the
+// repairs it met: by axis and value asked, the first point and value stored.
 struct Worker {
     Scene scene;
     TraceWorkspace workspace;
     BenchAnalysis analysis;
+    std::map<std::pair<size_t, double>, std::pair<uint64_t, double>> repairs;
 };
+
+double storedValue(const Scene& scene, const SweepAxis& axis) {
+    std::string text;
+    const Element* e = scene.find(axis.elementId);
+    if (!e || !readField(*e, axis.field, text)) return std::numeric_limits<double>::quiet_NaN();
+    return parseDouble(text.c_str());
+}
+
+// The repairs of every lane, each value once, in the order of its first point.
+std::vector<SweepRepair> mergeRepairs(const std::vector<Worker>& workers) {
+    std::map<std::pair<size_t, double>, std::pair<uint64_t, double>> first;
+    for (const Worker& w : workers)
+        for (const auto& [key, met] : w.repairs) {
+            auto it = first.find(key);
+            if (it == first.end() || met.first < it->second.first) first[key] = met;
+        }
+    std::vector<std::pair<uint64_t, SweepRepair>> ordered;
+    for (const auto& [key, met] : first) ordered.push_back({met.first, SweepRepair{key.first, key.second, met.second}});
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.axis < b.second.axis;
+    });
+    std::vector<SweepRepair> out;
+    for (const auto& o : ordered) out.push_back(o.second);
+    return out;
+}
+
+// What a row reads for a detector the analysis left out.
+const DetStats kNoReading;
 
 std::vector<const Element*> detectorsOf(const Scene& scene) {
     std::vector<const Element*> out;
@@ -61,19 +64,16 @@ std::vector<const Element*> detectorsOf(const Scene& scene) {
 
 }  // namespace
 
-std::vector<std::string> detectorFigureNames() {
-    std::vector<std::string> out;
-    for (const DetectorFigure& f : kDetectorFigures) out.emplace_back(f.name);
-    out.emplace_back(kBeamDiameter);
-    return out;
-}
-
 void applySweepPoint(Scene& scene, const SweepGrid& grid, uint64_t point) {
     for (size_t a = 0; a < grid.axes.size(); ++a) {
         const SweepAxis& axis = grid.axes[a];
         if (Element* e = scene.find(axis.elementId))
             applyField(scene, *e, axis.field, formatDoubleExact(grid.value(point, a)));
     }
+}
+
+std::string sweepRepairText(const SweepTable& table, const SweepRepair& repair) {
+    return repairText(table.columns.at(1 + repair.axis), formatDouble(repair.asked), formatDouble(repair.stored));
 }
 
 bool sweepFits(const SweepGrid& grid, const Shard& shard, std::string* error) {
@@ -126,15 +126,23 @@ SweepTable runSweep(const Scene& scene, const SweepGrid& grid, const Shard& shar
             if (progress && progress->cancel.load(std::memory_order_relaxed)) return false;
             const uint64_t r = next.fetch_add(1, std::memory_order_relaxed);
             if (r >= count) return false;
+            const uint64_t point = range.first + r;
             w.scene = scene;
-            applySweepPoint(w.scene, grid, range.first + r);
+            applySweepPoint(w.scene, grid, point);
+            // The row holds the value the bench took, which a trace of it would show.
+            double* row = &table.cells[size_t(r) * width];
+            for (size_t a = 0; a < axes; ++a) {
+                const double asked = row[1 + a], stored = storedValue(w.scene, grid.axes[a]);
+                row[1 + a] = stored;
+                if (stored != asked) w.repairs.emplace(std::make_pair(a, asked), std::make_pair(point, stored));
+            }
             analyzeBench(w.scene, settings, options.interference, w.workspace, w.analysis);
-            double* out = &table.cells[size_t(r) * width + 1 + axes];
+            double* out = row + 1 + axes;
             for (const Element* d : detectors) {
                 const auto it = w.analysis.detStats.find(d->id);
+                const DetStats& stats = it == w.analysis.detStats.end() ? kNoReading : it->second;
                 for (const DetectorFigure& f : kDetectorFigures)
-                    *out++ = it == w.analysis.detStats.end() ? 0 : f.of(it->second);
-                *out++ = beamDiameter(w.analysis.beams, d->id);
+                    if (f.swept) *out++ = f.read(stats, w.analysis.beams, d->id);
             }
             if (progress) progress->done.fetch_add(1, std::memory_order_relaxed);
         }
@@ -157,6 +165,7 @@ SweepTable runSweep(const Scene& scene, const SweepGrid& grid, const Shard& shar
     runPoints(0, count);
     if (lanes > 1) arena.execute([&] { helpers.wait(); });
     table.cancelled = progress && progress->cancel.load() && progress->done.load() < count;
+    table.repairs = mergeRepairs(workers);
     return table;
 }
 

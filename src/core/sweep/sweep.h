@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/beams/beam_path.h"
+#include "core/analysis/detector_figures.h"
 #include "core/model/scene.h"
 #include "core/sweep/sweep_grid.h"
 #include "core/trace/trace.h"
@@ -19,8 +19,14 @@ struct SweepOptions {
     int threads = 0;           // points side by side: 0 for every core
 };
 
+// A grid value the bench could not take: sanitize stored another.
+struct SweepRepair {
+    size_t axis = 0;
+    double asked = 0, stored = 0;
+};
+
 // Rows of numbers under named columns: "point" (the grid index), one column
-// per varied field, then each detector's figures.
+// per varied field holding the value stored, then each detector's figures.
 struct SweepTable {
     std::vector<std::string> columns;
     std::vector<double> cells;  // row after row
@@ -28,6 +34,9 @@ struct SweepTable {
     uint64_t firstPoint = 0;    // grid index of the first row
     bool firstShard = true;     // its CSV starts with the header line
     bool cancelled = false;     // rows not reached hold NaN figures
+    // Each grid value brought into range, once, in the order of the points
+    // where it was first met.
+    std::vector<SweepRepair> repairs;
 
     size_t rows() const { return columns.empty() ? 0 : cells.size() / columns.size(); }
     double at(size_t row, size_t column) const { return cells[row * columns.size() + column]; }
@@ -40,14 +49,8 @@ struct SweepProgress {
     std::atomic<uint64_t> done{0};
 };
 
-// The figure columns of each detector, after its name and a dot: power,
-// centroid, FWHM and RMS width from its reading, then the 1/e² diameter of
-// the strongest laser beam reaching it (NaN where none does).
-std::vector<std::string> detectorFigureNames();
-
-// 1/e² diameter in the bench plane of the strongest laser beam reaching the
-// detector; NaN where none does.
-double beamDiameter(const BeamTrace& beams, int detectorId);
+// The figure columns of each detector follow its name and a dot: the swept
+// figures of kDetectorFigures, named by detectorFigureNames().
 
 // False, with a reason, when the shard holds more than kMaxRunPoints.
 bool sweepFits(const SweepGrid& grid, const Shard& shard, std::string* error = nullptr);
@@ -59,6 +62,9 @@ SweepTable runSweep(const Scene& scene, const SweepGrid& grid, const Shard& shar
 
 // Sets a point's values on a copy of the bench, as the sweep traces it.
 void applySweepPoint(Scene& scene, const SweepGrid& grid, uint64_t point);
+
+// "Laser.wavelength: 100 brought into range: 200", as the layout reader says it.
+std::string sweepRepairText(const SweepTable& table, const SweepRepair& repair);
 
 // The table as CSV (the header line only on the first shard, so that the
 // shards' files concatenate to the whole run's) and as JSON (one document

@@ -52,8 +52,14 @@ BeamMeeting beamMeeting(const Element& e) {
         case ElemType::BeamSplitter:
         case ElemType::Dichroic: return BeamMeeting::Fold;
         case ElemType::Grating: return e.gratingReflective ? BeamMeeting::Fold : BeamMeeting::Face;
-        default: return BeamMeeting::Face;
+        case ElemType::Lens:
+        case ElemType::Detector:
+        case ElemType::Aperture:
+        case ElemType::BeamBlock:
+        case ElemType::Polarizer:
+        case ElemType::WavePlate: return BeamMeeting::Face;
     }
+    return BeamMeeting::Face;
 }
 
 std::vector<BeamAxis> beamAxes(const Scene& scene, const TraceSettings& settings) {
@@ -164,8 +170,15 @@ double faceAngle(const Element& e, Vec2 dir) {
         case ElemType::Grating:
             if (!e.gratingReflective) return angleOf(dir);
             return angleOf(-dir);
-        default: return angleOf(-dir);
+        case ElemType::Source:
+        case ElemType::Mirror:
+        case ElemType::BeamSplitter:
+        case ElemType::Dichroic:
+        case ElemType::Detector:
+        case ElemType::Aperture:
+        case ElemType::BeamBlock: return angleOf(-dir);
     }
+    return angleOf(-dir);
 }
 
 Vec2 foldedDirection(Vec2 dir, bool left) { return left ? Vec2{-dir.y, dir.x} : Vec2{dir.y, -dir.x}; }

@@ -63,6 +63,8 @@ struct TraceResult {
     ~TraceResult();
 };
 
+struct BenchSurfaces;
+
 // Working memory kept from one trace to the next, so that a retrace does not
 // fault its buffers in again. A workspace serves one trace at a time; a caller
 // tracing from several threads keeps one per thread. A new workspace takes
@@ -77,6 +79,13 @@ public:
     TraceWorkspace(TraceWorkspace&&) noexcept;
     TraceWorkspace& operator=(TraceWorkspace&&) noexcept;
     Impl& impl() { return *impl_; }
+
+    // The surfaces, grid and tracing area of the bench last traced (or
+    // built), for the walks that follow the trace on the same bench: the
+    // beam walk and the bench check. They point into that bench's scene.
+    const BenchSurfaces& bench() const;
+    // Builds them for a bench without tracing it.
+    void buildBench(const Scene& scene, const TraceSettings& settings);
 
 private:
     std::unique_ptr<Impl> impl_;

@@ -19,7 +19,7 @@ size_t bytesOf(const std::vector<T>& v) {
 }
 
 size_t bytesHeld(const TraceWorkspace::Impl& w) {
-    size_t bytes = bytesOf(w.surfaces) + bytesOf(w.pieces);
+    size_t bytes = bytesOf(w.bench.surfaces) + bytesOf(w.pieces);
     for (const TraceBatch& batch : w.batches) bytes += bytesOf(batch.roots) + bytesOf(batch.trees);
     for (const TraceLane& lane : w.lanes)
         bytes += bytesOf(lane.stack) + bytesOf(lane.log.segments) + bytesOf(lane.log.hits) +

@@ -5,10 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/trace/bench_surfaces.h"
 #include "core/trace/emission.h"
 #include "core/trace/ray.h"
-#include "core/trace/surface_grid.h"
-#include "core/trace/surfaces.h"
 #include "core/trace/trace.h"
 
 namespace lf {
@@ -46,8 +45,7 @@ struct TraceBatch {
 };
 
 struct TraceWorkspace::Impl {
-    std::vector<Surface> surfaces;
-    SurfaceGrid grid;
+    BenchSurfaces bench;
     Emission emission;
     std::vector<TraceLane> lanes;
     TraceBatch batches[2];

@@ -52,7 +52,7 @@ void laserBeamRows(const RowStyle& rows, const TraceCache& trace, lf::Element& l
     section("Gaussian beam");
     propL(rows, "Waist position", &laser.waistPos, lf::Field::WaistPos, kWaistPosTip);
     lf::LaserBeam beam = lf::laserBeam(laser, laser.wavelength);
-    for (const lf::LaserBeamOf& l : trace.beams.lasers) {
+    for (const lf::LaserBeamOf& l : trace.analysis.beams.lasers) {
         if (l.laserId != laser.id) continue;
         beam = l.beam;  // the first wavelength the laser is traced at
         break;

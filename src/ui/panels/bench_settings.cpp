@@ -7,6 +7,7 @@
 #include "core/base/units.h"
 #include "core/model/board_grid.h"
 #include "core/model/field_ranges.h"
+#include "core/trace/setting_ranges.h"
 #include "ui/draw/beam_draw.h"
 #include "ui/panels/board_hardware_rows.h"
 #include "ui/panels/length_field.h"
@@ -78,18 +79,21 @@ bool benchSettingsPanel(lf::Scene& scene, lf::TraceSettings& settings, DisplayPr
     valueSlider("##ra", &display.brightness, 0.1f, 1.0f, "%.2f");
     rowLabel(rows, "Line width");
     valueSlider("##rw", &display.lineWidth, 0.5f, 3.0f, "%.1f px");
-    propI(rows, "Max. interactions", &settings.maxInteractions, 2, 200, "A ray is dropped after this many surfaces.");
+    const lf::SettingRange& most = lf::rangeOf(lf::Setting::MaxInteractions);
+    propI(rows, most.label, &settings.maxInteractions, int(most.min), int(most.max), most.tip);
 
     // Shown as a percentage, stored as a fraction of the starting power.
-    rowLabel(rows, "Drop rays below", "Rays weaker than this share of their starting power are not traced further.");
-    ImGui::PushID("Drop rays below");
+    const lf::SettingRange& drop = lf::rangeOf(lf::Setting::DropThreshold);
+    rowLabel(rows, drop.label, drop.tip);
+    ImGui::PushID(drop.label);
     double percent = settings.dropThreshold * 100;
-    const double minPercent = 0.001, maxPercent = 20;
+    const double minPercent = drop.min * 100, maxPercent = drop.max * 100;
     if (ImGui::DragScalar("##v", ImGuiDataType_Double, &percent, 0.01f, &minPercent, &maxPercent, "%.3f %%",
                           ImGuiSliderFlags_AlwaysClamp))
         settings.dropThreshold = percent / 100;
     ImGui::PopID();
-    propL(rows, "Draw beyond board", &settings.beyondBoard, 0, 2000, nullptr, 2, 0, 1);
+    const lf::SettingRange& beyond = lf::rangeOf(lf::Setting::BeyondBoard);
+    propL(rows, beyond.label, &settings.beyondBoard, beyond.min, beyond.max, beyond.tip, 2, 0, 1);
 
     section("Display");
     propB(rows, "Element labels", &display.showLabels);

@@ -294,8 +294,8 @@ std::string placeText(const ImRect& r, const View& view) {
 // brightness scale covers them all.
 Peaks prepare(const lf::Scene& scene, TraceCache& trace) {
     for (const lf::Element& e : scene.elements)
-        if (e.type == lf::ElemType::Detector) trace.detStats.try_emplace(e.id);
-    return globalPeaks(scene, trace.detStats);
+        if (e.type == lf::ElemType::Detector) trace.analysis.detStats.try_emplace(e.id);
+    return globalPeaks(scene, trace.analysis.detStats);
 }
 
 }  // namespace
@@ -310,7 +310,7 @@ int detectorStrip(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, st
                   std::set<int>& placedWindows, const RowStyle& rows, const PanelLook& look) {
     const Peaks peaks = prepare(scene, trace);
     const float s = look.uiScale;
-    const WindowContext ctx{rows, look, display, trace.result.emitted, trace.beams};
+    const WindowContext ctx{rows, look, display, trace.analysis.trace.emitted, trace.analysis.beams};
     int exportId = 0;
     const float cardW = 300 * s;
     const float cardH = std::max(80 * s, ImGui::GetContentRegionAvail().y);
@@ -335,7 +335,7 @@ int detectorStrip(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, st
             if (ImGui::SmallButton("x")) e.showWindow = false;
             ImGui::SetItemTooltip("Hide this detector's figures (Readouts and its properties show them again)");
             ImGui::Separator();
-            if (detectorContents(ctx, e, trace.detStats[e.id], peaks)) exportId = e.id;
+            if (detectorContents(ctx, e, trace.analysis.detStats[e.id], peaks)) exportId = e.id;
         }
         ImGui::EndChild();
         ImGui::PopID();
@@ -348,7 +348,7 @@ int detectorWindows(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, 
                     std::string& said) {
     const Peaks peaks = prepare(scene, trace);
     const float s = look.uiScale;
-    const WindowContext ctx{rows, look, display, trace.result.emitted, trace.beams};
+    const WindowContext ctx{rows, look, display, trace.analysis.trace.emitted, trace.analysis.beams};
     int exportId = 0;
     const ImVec2 firstSize(310 * s, 420 * s);
 
@@ -370,11 +370,11 @@ int detectorWindows(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, 
             ImRect r;
             const bool remembered = rememberedRect(id.c_str(), r);
             const ImVec2 size = remembered ? r.GetSize() : firstSize;
-            const bool keep = remembered && !coversBench(r, view, scene, trace.result) &&
+            const bool keep = remembered && !coversBench(r, view, scene, trace.analysis.trace) &&
                               !std::any_of(taken.begin(), taken.end(), [&](const ImRect& t) { return t.Overlaps(r); });
             ImRect place(r.Min, r.Min + size);
             bool overBench = false;
-            if (!keep) place = windowPlace(size, view, scene, trace.result, taken, s, overBench);
+            if (!keep) place = windowPlace(size, view, scene, trace.analysis.trace, taken, s, overBench);
             placedWindows.insert(e.id);
             ImGui::SetNextWindowPos(place.Min, ImGuiCond_Always, ImVec2(0, 0));
             ImGui::SetNextWindowSize(place.GetSize(), ImGuiCond_Always);
@@ -387,7 +387,7 @@ int detectorWindows(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, 
         if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse)) {
             if (ImGui::SmallButton("Dock")) floating.erase(e.id);
             ImGui::SetItemTooltip("Put these figures back in the Detectors strip");
-            if (detectorContents(ctx, e, trace.detStats[e.id], peaks)) exportId = e.id;
+            if (detectorContents(ctx, e, trace.analysis.detStats[e.id], peaks)) exportId = e.id;
         }
         ImGui::End();
         if (!open) e.showWindow = false;

@@ -182,8 +182,8 @@ void detectorRows(const PropertyContext& ctx, lf::Element& e) {
     propI(rows, "Pixels", &e.pixels, lf::Field::Pixels);
     propD(rows, "Responsivity", &e.responsivity, 0.005f, lf::Field::Responsivity, "%.3f A/W");
     propB(rows, "Show window", &e.showWindow);
-    const auto stats = ctx.trace.detStats.find(e.id);
-    if (stats != ctx.trace.detStats.end()) {
+    const auto stats = ctx.trace.analysis.detStats.find(e.id);
+    if (stats != ctx.trace.analysis.detStats.end()) {
         infoRow(rows, "Power received", "%s", lf::fmtPower(stats->second.power).c_str());
         infoRow(rows, "Rays", "%d", stats->second.rays);
     }

@@ -51,7 +51,7 @@ ReadoutsExport readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache
                              float uiScale) {
     ReadoutsExport exportParts = ReadoutsExport::None;
     if (ImGui::BeginTabBar("rt")) {
-        const lf::TraceResult& r = trace.result;
+        const lf::TraceResult& r = trace.analysis.trace;
         if (ImGui::BeginTabItem("Power")) {
             infoRow(rows, "Emitted", "%s", lf::fmtPower(r.emitted).c_str());
             powerRow(rows, "On detectors (ray sum)", r.onDetectors, r.emitted);
@@ -77,8 +77,8 @@ ReadoutsExport readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache
                 const lf::DetStats notTraced;  // a detector added since the last trace
                 for (lf::Element& e : scene.elements) {
                     if (e.type != lf::ElemType::Detector) continue;
-                    const auto found = trace.detStats.find(e.id);
-                    const lf::DetStats& st = found != trace.detStats.end() ? found->second : notTraced;
+                    const auto found = trace.analysis.detStats.find(e.id);
+                    const lf::DetStats& st = found != trace.analysis.detStats.end() ? found->second : notTraced;
                     ImGui::PushID(e.id);
                     ImGui::TableNextRow();
                     ImGui::TableNextColumn();
@@ -130,7 +130,7 @@ ReadoutsExport readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache
             }
             ImGui::EndTabItem();
         }
-        beamTab(scene, selectedId, trace.beams, rows);
+        beamTab(scene, selectedId, trace.analysis.beams, rows);
         ImGui::EndTabBar();
     }
     return exportParts;

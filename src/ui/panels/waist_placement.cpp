@@ -44,7 +44,7 @@ void waistPlacementNode(const lf::Scene& scene, const PropertyContext& ctx, lf::
     if (!ImGui::TreeNodeEx("Place for a waist at\u2026", ImGuiTreeNodeFlags_SpanAvailWidth)) return;
     WaistPlacing& placing = ctx.tools.waistPlacing;
     if (placing.lensId != lens.id) placing = WaistPlacing{{}, lens.id, ""};
-    const lf::BeamTrace& beams = ctx.trace.beams;
+    const lf::BeamTrace& beams = ctx.trace.analysis.beams;
     const std::vector<int> after = lf::elementsAfter(beams, lens.id);
     int branch = 0, stop = 0;
     if (!lf::findOnBeam(beams, lens.id, branch, stop)) {

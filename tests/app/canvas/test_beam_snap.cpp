@@ -112,8 +112,8 @@ TEST_F(CanvasTest, ALaserTwoFoldsALensAndADetectorPlacedWithHoleSnapStandOnTheAx
     EXPECT_NEAR(el(fold2).x, 8.5 * in, 1e-9);
     EXPECT_NEAR(el(det).y, 14.5 * in, 1e-9);
     // The beam's middle lands in the middle of the sensor.
-    const lf::DetStats& st = h.app.trace.detStats.at(det);
-    EXPECT_GT(st.power, 0.5 * h.app.trace.result.emitted);
+    const lf::DetStats& st = h.app.trace.analysis.detStats.at(det);
+    EXPECT_GT(st.power, 0.5 * h.app.trace.analysis.trace.emitted);
     EXPECT_NEAR(st.centroid, 0, 0.01);
 }
 

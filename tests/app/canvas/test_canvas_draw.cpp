@@ -72,7 +72,7 @@ TEST_F(CanvasDraw, FaintRaySegmentsAreSkippedAndBrightOnesSaturate) {
     } cases[] = {{0.1f, 0.0f, false, false}, {0.1f, 1.0f, true, false}, {5.0f, 0.2f, true, true}};
     for (const auto& c : cases) {
         h.app.display.brightness = c.brightness;
-        h.app.trace.result.segments = {lf::Segment{{100, 100}, {300, 200}, 450, c.power}};
+        h.app.trace.analysis.trace.segments = {lf::Segment{{100, 100}, {300, 200}, 450, c.power}};
         const ImDrawList* dl = drawAt(1.0);
         EXPECT_EQ(countRgb(dl, blue) > 0, c.drawn) << "brightness " << c.brightness << " power " << c.power;
         EXPECT_EQ(countCol(dl, blue) > 0, c.opaque) << "brightness " << c.brightness << " power " << c.power;
@@ -98,7 +98,7 @@ TEST_F(CanvasDraw, RaysOffTheCanvasAreLeftOutButCrossingOnesAreDrawn) {
     };
     h.app.display.brightness = 5;
     for (const auto& c : cases) {
-        h.app.trace.result.segments = {lf::Segment{c.a, c.b, 600, 1}};
+        h.app.trace.analysis.trace.segments = {lf::Segment{c.a, c.b, 600, 1}};
         EXPECT_EQ(countCol(drawAt(1.0), orange) > 0, c.drawn) << c.name;
     }
 }

@@ -158,7 +158,7 @@ TEST_F(DocumentFixture, EveryExampleLoadsWithItsName) {
         EXPECT_TRUE(h.app.doc.filePath.empty()) << i;
         EXPECT_EQ(h.app.doc.selectedId, 0) << i;
         EXPECT_EQ(h.app.doc.undoStack.size(), 1u) << i;
-        EXPECT_GT(h.app.trace.result.sourceRays, 0) << i;
+        EXPECT_GT(h.app.trace.analysis.trace.sourceRays, 0) << i;
     }
 }
 

@@ -271,9 +271,9 @@ TEST(Exports, TraceReportMatchesTheDetectorWindows) {
         h.frame();
         const lf::BenchAnalysis a = lf::analyzeBench(h.app.doc.scene, h.app.trace.settings, h.app.display.interference);
         const nlohmann::json report = nlohmann::json::parse(lf::traceReportJson(h.app.doc.scene, a));
-        EXPECT_DOUBLE_EQ(report["power"]["emitted_mW"].get<double>(), h.app.trace.result.emitted) << i;
+        EXPECT_DOUBLE_EQ(report["power"]["emitted_mW"].get<double>(), h.app.trace.analysis.trace.emitted) << i;
         for (const nlohmann::json& d : report["detectors"]) {
-            const lf::DetStats& st = h.app.trace.detStats.at(d["id"].get<int>());
+            const lf::DetStats& st = h.app.trace.analysis.detStats.at(d["id"].get<int>());
             const std::string name = lf::exampleName(i) + std::string(" / ") + d["name"].get<std::string>();
             EXPECT_DOUBLE_EQ(d["power_mW"].get<double>(), st.power) << name;
             EXPECT_DOUBLE_EQ(d["centroid_mm"].get<double>(), st.centroid) << name;

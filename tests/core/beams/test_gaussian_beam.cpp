@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/base/optics_laws.h"
 #include "core/beams/beam_path.h"
 #include "core/beams/gaussian_beam.h"
 #include "core/model/examples.h"
@@ -369,6 +370,47 @@ TEST(GaussianBeam, ClippingNamesTheElementAndItsLoss) {
         }
         EXPECT_GT(clip.lostFraction, 0.005);
         EXPECT_NEAR(clip.lost_mW, clip.lostFraction * stop->power, 1e-12);
+    }
+}
+
+// The beam walk takes the tracer's own step: every order a grating sends out
+// leaves along the traced ray of that order, and its branch is named after it.
+TEST(GaussianBeam, GratingOrdersLeaveAlongTheTracedRays) {
+    for (const bool reflective : {false, true}) {
+        SCOPED_TRACE(reflective ? "reflection grating" : "transmission grating");
+        const Element l = laser(1, 0.5);
+        Element grating = at(ofType(ElemType::Grating), 250, 200, reflective ? 160 : 20);
+        grating.gratingReflective = reflective;
+        const Scene s = bench({l, grating});
+        const TraceResult r = trace(s, TraceSettings{});
+        const BeamTrace beams = traceBeams(s, TraceSettings{});
+        const Vec2 u = dirFromDeg(grating.angle), v{-u.y, u.x};
+        const Vec2 d{u.x, v.x};  // the laser's +x in the grating's frame
+        int expected = 0;
+        for (int m = -grating.maxOrder; m <= grating.maxOrder; ++m) {
+            Vec2 out;
+            expected += grating.eff[size_t(std::abs(m))] > 0 &&
+                        gratingOrder(d, m, grating.linesPerMm, l.wavelength, reflective, out);
+        }
+        int orders = 0;
+        for (const BeamBranch& b : beams.branches) {
+            if (b.parent != 0) continue;
+            ++orders;
+            const int m = std::stoi(b.label.substr(b.label.rfind("order ") + 6));
+            Vec2 local;
+            ASSERT_TRUE(gratingOrder(d, m, grating.linesPerMm, l.wavelength, reflective, local)) << b.label;
+            const Vec2 axis = u * local.x + v * local.y;
+            const BeamRun& run = b.runs.front();
+            const Vec2 dir = (run.b - run.a) * (1 / length(run.b - run.a));
+            EXPECT_NEAR(dir.x, axis.x, 1e-12) << b.label;
+            EXPECT_NEAR(dir.y, axis.y, 1e-12) << b.label;
+            bool traced = false;
+            for (const Segment& g : r.segments)
+                traced |= length(g.a - run.a) < 1e-9 && length((g.b - g.a) * (1 / length(g.b - g.a)) - dir) < 1e-12;
+            EXPECT_TRUE(traced) << b.label;
+        }
+        EXPECT_GT(expected, 2);
+        EXPECT_EQ(orders, expected);
     }
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/check/bench_check.h"
+#include "core/hardware/mount_trace.h"
 #include "core/model/catalog.h"
 #include "core/model/examples.h"
 #include "support/builders.h"
@@ -144,6 +147,38 @@ TEST(BenchCheck, SegmentLimit) {
     const CheckItem* limit = findKind(items, CheckKind::SegmentLimit);
     ASSERT_NE(limit, nullptr) << listed(items);
     EXPECT_EQ(limit->elementId, 0);
+}
+
+// The check walks the surfaces its trace built, also with the mounts in the
+// light, where that trace ran on a copy of the bench with the mount edges in
+// it: it finds what it finds on surfaces of its own.
+TEST(BenchCheck, FindsTheSameOnTheSurfacesOfItsTrace) {
+    Element wideBeam = at(makePreset(PresetId::Collimated), 100, 200, 0);
+    wideBeam.size = 20;
+    wideBeam.rays = 21;
+    Element narrow = at(ofType(ElemType::Detector), 250, 200, 180);
+    narrow.size = 10;
+    std::vector<std::pair<std::string, Scene>> benches = {
+        {"back of a mirror", bench({laser(), at(ofType(ElemType::Mirror), 250, 200, 0)})},
+        {"beam wider than a detector", bench({wideBeam, narrow})},
+        {"laser into nothing", bench({laser()})},
+    };
+    for (int i = 0; i < exampleCount(); ++i) benches.emplace_back(exampleName(i), makeExample(i));
+    TraceSettings settings;
+    settings.threads = 1;
+    TraceWorkspace workspace;
+    TraceResult result;
+    size_t findings = 0;
+    for (auto& [name, s] : benches) {
+        for (const bool mounts : {false, true}) {
+            s.hardware.mountsBlockLight = mounts;
+            traceBench(s, settings, workspace, result);
+            const std::vector<CheckItem> shared = benchCheck(s, workspace.bench(), result, settings);
+            EXPECT_EQ(listed(shared), listed(benchCheck(s, result, settings))) << name << (mounts ? ", mounts" : "");
+            findings += shared.size();
+        }
+    }
+    EXPECT_GE(findings, 6u);
 }
 
 // The Gaussian beams' clipping and the mounts' collisions join the same list.

@@ -155,6 +155,59 @@ TEST(Sweep, RowsEqualSeparateTracesAndShardsJoinToTheWhole) {
     EXPECT_EQ(joined, sweepCsv(whole));
 }
 
+// Guards rows that recorded the value asked for: a "100" row identical to the
+// "200" row, with no word that the bench could not take 100 nm.
+TEST(Sweep, RowsHoldTheValueStoredAndEachRepairIsReportedOnce) {
+    const Scene base = foldBench();
+    SweepGrid grid;
+    for (const char* text : {"Source 1.wavelength=100:300:100", "Mirror 1.angle=134.5:135:0.5"}) {
+        SweepAxis axis;
+        ASSERT_TRUE(parseSweepAxis(base, text, axis));
+        ASSERT_TRUE(addSweepAxis(grid, axis));
+    }
+    SweepOptions options;
+    options.threads = 2;
+    const SweepTable t = runSweep(base, grid, Shard{}, options);
+    ASSERT_EQ(t.rows(), 6u);
+    for (size_t r = 0; r < t.rows(); ++r) {
+        EXPECT_EQ(t.at(r, 1), r < 4 ? 200 : 300) << "row " << r;  // 100 nm is below the range
+        Scene point = base;
+        ASSERT_TRUE(setField(point, 1, "wavelength", formatDoubleExact(t.at(r, 1))));
+        ASSERT_TRUE(setField(point, 2, "angle", formatDoubleExact(t.at(r, 2))));
+        const BenchAnalysis a = analyzeBench(point, TraceSettings{}, true);
+        EXPECT_EQ(t.at(r, 3), a.detStats.at(5).power) << "row " << r;
+    }
+    // Met at two points, said once.
+    ASSERT_EQ(t.repairs.size(), 1u);
+    EXPECT_EQ(sweepRepairText(t, t.repairs[0]), "Source 1.wavelength: 100 brought into range: 200");
+}
+
+TEST(DetectorFigures, SweepColumnsAreTheSweptFiguresOfTheTable) {
+    const std::vector<std::string> names = detectorFigureNames();
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"power_mW", "centroid_mm", "fwhm_mm", "rmsWidth_mm", "beamDiameter_mm"}));
+    // The text report prints a label with its format, or neither.
+    for (const DetectorFigure& f : kDetectorFigures) EXPECT_EQ(f.label == nullptr, f.format == nullptr) << f.name;
+}
+
+TEST(ElementFields, EveryFieldBelongsToKindsAndPercentagesAreFractions) {
+    for (const FieldInfo& f : elementFields()) {
+        EXPECT_NE(f.kinds, 0) << f.key;
+        if (f.range) {
+            EXPECT_EQ(f.kinds, f.range->kinds) << f.key;
+        }
+        if (f.percent) {
+            EXPECT_EQ(f.range ? f.range->max : 0, 1) << f.key;
+        }
+    }
+    std::vector<std::string> flat;
+    for (const FieldInfo& f : elementFields(ElemType::Mirror)) flat.push_back(f.key);
+    for (const char* key : {"x", "angle", "size", "roc", "reflectivity", "mountWidth"})
+        EXPECT_NE(std::find(flat.begin(), flat.end(), key), flat.end()) << key;
+    for (const char* key : {"r1", "wavelength", "pixels"})
+        EXPECT_EQ(std::find(flat.begin(), flat.end(), key), flat.end()) << key;
+}
+
 TEST(Sweep, CancelStopsAndLeavesUnreachedRowsEmpty) {
     const Scene base = foldBench();
     SweepGrid grid;

@@ -55,7 +55,7 @@ TEST(BeamPanels, LensMovesForAWaistOnTheDetectorAndUndoes) {
     EXPECT_NE(h.app.doc.scene.find(lensId)->x, x0);
     EXPECT_NE(h.app.tools.waistPlacing.message.find("waist radius"), std::string::npos)
         << h.app.tools.waistPlacing.message;
-    const lf::BeamArrival& a = h.app.trace.beams.arrivals.at(detectorId).at(0);
+    const lf::BeamArrival& a = h.app.trace.analysis.beams.arrivals.at(detectorId).at(0);
     EXPECT_NEAR(a.stop.t.waistDistance, 0, 1e-3);
 
     h.app.doUndo();

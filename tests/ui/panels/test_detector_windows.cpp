@@ -97,7 +97,7 @@ struct SyntheticBench {
         // Popped out, each in a window of its own that a test can resize.
         h.app.detWindows.floating.insert(ids.begin(), ids.end());
         h.frame();
-        for (size_t i = 0; i < stats.size(); ++i) h.app.trace.detStats[ids[i]] = stats[i];
+        for (size_t i = 0; i < stats.size(); ++i) h.app.trace.analysis.detStats[ids[i]] = stats[i];
         h.app.detWindows.settleFrames = 0;
         h.frame(2);
         // As after a pan: windows a test resizes over the bench stay where they are.
@@ -161,7 +161,7 @@ TEST(DetectorPlots, SpectrumHeightOnLinearAndLogarithmicAxes) {
 TEST(DetectorWindows, SpectrometerShowsAColouredBandWithWavelengthGrowingRight) {
     Harness h;
     showDetectorWindows(h);
-    ASSERT_TRUE(h.app.trace.detStats.at(5).dispMirrored);
+    ASSERT_TRUE(h.app.trace.analysis.detStats.at(5).dispMirrored);
 
     // The sensor picture: a band of many colours, blue on the left and red on
     // the right although the light lands mirrored on the sensor.
@@ -256,9 +256,9 @@ TEST(DetectorWindows, NarrowWindowStillDrawsSixtyPixelPlots) {
 
 TEST(DetectorWindows, DetectorWithoutAnalysisGetsAnEmptyOne) {
     SyntheticBench b({uniformLight(1.0f)});
-    b.h.app.trace.detStats.erase(b.ids[0]);
+    b.h.app.trace.analysis.detStats.erase(b.ids[0]);
     b.h.frame();
-    ASSERT_EQ(b.h.app.trace.detStats.count(b.ids[0]), 1u);
+    ASSERT_EQ(b.h.app.trace.analysis.detStats.count(b.ids[0]), 1u);
     const std::string w = b.window(0);
     EXPECT_TRUE(pictureColumns(b.h, w.c_str()).empty());
     EXPECT_TRUE(readback::shows(w.c_str(), "No light reaches this detector"));
@@ -523,10 +523,10 @@ TEST(DetectorWindows, EveryExamplesDetectorsPopOut) {
             // Windows beside the bench never overlap; over it, they may, with every title bar in sight.
             bool over = false;
             for (size_t i = 0; i < rects.size(); ++i) {
-                const bool iOver = coversBench(rects[i], h.app.canvas.view, h.app.doc.scene, h.app.trace.result);
+                const bool iOver = coversBench(rects[i], h.app.canvas.view, h.app.doc.scene, h.app.trace.analysis.trace);
                 over = over || iOver;
                 for (size_t j = i + 1; j < rects.size(); ++j) {
-                    const bool jOver = coversBench(rects[j], h.app.canvas.view, h.app.doc.scene, h.app.trace.result);
+                    const bool jOver = coversBench(rects[j], h.app.canvas.view, h.app.doc.scene, h.app.trace.analysis.trace);
                     if (!iOver && !jOver) {
                         EXPECT_FALSE(rects[i].Overlaps(rects[j])) << "example " << example << ": " << i << ", " << j;
                     }

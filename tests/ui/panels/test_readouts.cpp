@@ -51,7 +51,7 @@ TEST(Readouts, PowerBudgetSharesAndBar) {
         Harness h;
         if (!light) h.app.setScene(detectorsOnly(1));
         openTab(h, "Power");
-        EXPECT_EQ(h.app.trace.result.emitted > 0, light);
+        EXPECT_EQ(h.app.trace.analysis.trace.emitted > 0, light);
         // The detector share is drawn over the lost share, over the background.
         EXPECT_EQ(drawsColour(h, IM_COL32(246, 116, 30, 255)), light);
         EXPECT_EQ(drawsColour(h, IM_COL32(120, 70, 60, 255)), light);
@@ -70,7 +70,7 @@ TEST(Readouts, SegmentLimitIsReportedExactlyWhenReached) {
         openTab(h, "Power");
         h.app.trace.key.clear();
         h.frame();
-        EXPECT_EQ(h.app.trace.result.limitReached, limited);
+        EXPECT_EQ(h.app.trace.analysis.trace.limitReached, limited);
         EXPECT_EQ(readback::shows(kWindow, "(limit reached)"), limited);
     }
 }
@@ -94,9 +94,9 @@ TEST(Readouts, DetectorTableSelectsAndSwitchesWindows) {
     extra.x = 50;
     extra.y = 50;
     const int id = h.app.doc.scene.add(extra)->id;
-    h.app.trace.detStats.erase(id);
+    h.app.trace.analysis.detStats.erase(id);
     h.frame();
-    EXPECT_EQ(h.app.trace.detStats.count(id), 1u);
+    EXPECT_EQ(h.app.trace.analysis.detStats.count(id), 1u);
     EXPECT_TRUE(readback::shows(kWindow, h.app.doc.scene.find(id)->name));
 }
 

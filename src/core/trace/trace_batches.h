@@ -1,0 +1,28 @@
+#pragma once
+// How a trace's source rays are spread over threads: traced in batches on
+// lanes side by side and joined into the result in emission order, or traced
+// on the calling thread alone. The ray trees themselves are trace.cpp's.
+#include <cstdint>
+
+#include "core/trace/bench_surfaces.h"
+#include "core/trace/ray.h"
+#include "core/trace/trace.h"
+#include "core/trace/trace_workspace.h"
+
+namespace lf {
+
+// What every ray tree of one trace shares.
+struct TraceBench {
+    const BenchSurfaces& surfaces;
+    const TraceSettings& settings;
+};
+
+// Traces a source ray and everything it spawns, depth first, into the lane's
+// log, stopping before any ray once `budget` segments exist.
+TreeSpan traceTree(const TraceBench& bench, const SourceRay& root, int64_t budget, uint32_t laneIndex, TraceLane& lane);
+
+// Traces every ray the workspace's emission hands out into the result, whose
+// detector lists the workspace knows.
+void traceSourceRays(const TraceBench& bench, TraceWorkspace::Impl& w, TraceResult& out);
+
+}  // namespace lf

@@ -1,0 +1,13 @@
+#pragma once
+// The module's parts, each bound from its own file.
+#include <memory>
+
+#include "python/py_common.h"
+
+using BenchClass = py::class_<BenchObject>;
+
+void bindTrace(py::module_& m);
+// Traces the bench and analyses every detector, without the interpreter lock.
+std::shared_ptr<TraceObject> traceBench(BenchObject& b);
+BenchClass bindBench(py::module_& m);
+void bindSweep(py::module_& m, BenchClass& bench);

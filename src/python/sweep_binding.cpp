@@ -1,0 +1,157 @@
+// lumenfold.SweepTable and Bench.sweep: a bench traced over a grid of values.
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <Python.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "core/sweep/sweep.h"
+#include "python/bindings.h"
+#include "python/field_values.h"
+
+namespace {
+
+// A sweep's figures for Python: the table's columns and its rows as an array.
+struct PySweepTable {
+    lf::SweepTable table;
+
+    py::array_t<double> data() const {
+        const auto rows = py::ssize_t(table.rows()), cols = py::ssize_t(table.columns.size());
+        py::array_t<double> out({rows, cols});
+        std::copy(table.cells.begin(), table.cells.end(), out.mutable_data());
+        return out;
+    }
+    py::array_t<double> column(const std::string& name) const {
+        for (size_t c = 0; c < table.columns.size(); ++c) {
+            if (table.columns[c] != name) continue;
+            py::array_t<double> out(py::ssize_t(table.rows()));
+            for (size_t r = 0; r < table.rows(); ++r) out.mutable_at(py::ssize_t(r)) = table.at(r, c);
+            return out;
+        }
+        keyError("the table has no column \"" + name + "\"");
+    }
+};
+
+PySweepTable concatTables(const std::vector<PySweepTable>& parts) {
+    PySweepTable out;
+    if (parts.empty()) return out;
+    out.table = parts.front().table;
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const lf::SweepTable& t = parts[i].table;
+        if (t.columns != out.table.columns) valueError("the tables have different columns");
+        if (t.firstPoint != out.table.firstPoint + out.table.rows())
+            valueError("the tables do not follow one another (a shard is missing or out of order)");
+        out.table.cells.insert(out.table.cells.end(), t.cells.begin(), t.cells.end());
+        out.table.cancelled = out.table.cancelled || t.cancelled;
+    }
+    return out;
+}
+
+lf::Shard shardOf(const py::handle& shard) {
+    lf::Shard s;
+    if (shard.is_none()) return s;
+    std::string text;
+    if (py::isinstance<py::str>(shard)) {
+        text = shard.cast<std::string>();
+    } else {
+        const auto pair = shard.cast<std::pair<long long, long long>>();
+        if (pair.first < 0 || pair.second < 0) valueError("the shard " + reprOf(shard) + " is negative");
+        text = std::to_string(pair.first) + "/" + std::to_string(pair.second);
+    }
+    std::string error;
+    if (!lf::parseShard(text, s, &error)) valueError(error);
+    return s;
+}
+
+// Runs a sweep in a thread of its own while this one waits for it with the
+// interpreter lock released, looking every tenth of a second for Ctrl+C.
+lf::SweepTable runInterruptible(const lf::Scene& scene, const lf::SweepGrid& grid, const lf::Shard& shard,
+                                const lf::SweepOptions& options) {
+    lf::SweepProgress progress;
+    std::future<lf::SweepTable> done =
+        std::async(std::launch::async, [&] { return lf::runSweep(scene, grid, shard, options, &progress); });
+    for (;;) {
+        {
+            py::gil_scoped_release released;
+            if (done.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready) break;
+        }
+        if (PyErr_CheckSignals() != 0) {
+            progress.cancel = true;
+            {
+                py::gil_scoped_release released;
+                done.wait();
+            }
+            throw py::error_already_set();
+        }
+    }
+    return done.get();
+}
+
+PySweepTable sweepBench(BenchObject& b, const std::vector<std::string>& vary, const py::handle& shard, int threads,
+                        bool strict) {
+    lf::Scene scene;
+    lf::SweepOptions options;
+    lf::SweepGrid grid;
+    {
+        Hold hold(b);
+        scene = b.scene;
+        options.settings = b.settings;
+        options.interference = b.interference;
+    }
+    options.threads = threads;
+    if (vary.empty()) valueError("a sweep varies at least one field");
+    for (const std::string& text : vary) {
+        lf::SweepAxis axis;
+        std::string error;
+        if (!lf::parseSweepAxis(scene, text, axis, &error) || !lf::addSweepAxis(grid, std::move(axis), &error))
+            valueError(error);
+    }
+    const lf::Shard part = shardOf(shard);
+    std::string error;
+    if (!lf::sweepFits(grid, part, &error)) valueError(error);
+    PySweepTable out{runInterruptible(scene, grid, part, options)};
+    // As the command line: each value brought into range is said once.
+    for (const lf::SweepRepair& r : out.table.repairs) {
+        const std::string text = lf::sweepRepairText(out.table, r);
+        if (strict) valueError(text + " (strict)");
+        warn(text);
+    }
+    return out;
+}
+
+}  // namespace
+
+void bindSweep(py::module_& m, BenchClass& bench) {
+    py::class_<PySweepTable>(m, "SweepTable", "One row of figures per point of a sweep.")
+        .def_property_readonly(
+            "columns", [](const PySweepTable& t) { return t.table.columns; },
+            "\"point\", each varied field as \"Name.field\" (the value stored), then each detector's figures as "
+            "\"Detector.figure\".")
+        .def_property_readonly("data", &PySweepTable::data, "The rows as a 2-D array, one column per name.")
+        .def_property_readonly(
+            "grid_points", [](const PySweepTable& t) { return t.table.gridPoints; },
+            "Points in the whole grid, over all shards.")
+        .def_property_readonly(
+            "first_point", [](const PySweepTable& t) { return t.table.firstPoint; }, "The grid index of the first row.")
+        .def_property_readonly(
+            "cancelled", [](const PySweepTable& t) { return t.table.cancelled; },
+            "Whether the run was stopped; rows not reached hold NaN figures.")
+        .def("__len__", [](const PySweepTable& t) { return t.table.rows(); })
+        .def("__getitem__", &PySweepTable::column, py::arg("column"))
+        .def(
+            "csv", [](const PySweepTable& t) { return lf::sweepCsv(t.table); },
+            "As the command line writes it: only the first shard's starts with the header line.")
+        .def(
+            "json", [](const PySweepTable& t) { return lf::sweepJson(t.table); },
+            "As the command line writes it: one document per shard.")
+        .def_static("concat", &concatTables, py::arg("tables"), "Shards' tables, in order, as one.");
+
+    bench.def("sweep", &sweepBench, py::arg("vary"), py::arg("shard") = py::none(), py::arg("threads") = 0,
+              py::arg("strict") = false,
+              "Traces every point of a grid such as [\"Mirror 1.angle=44:46:0.05\"]; shard=(i, N) runs one N-th. "
+              "A grid value brought into range warns once (UserWarning), or with strict=True raises ValueError.");
+}
