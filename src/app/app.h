@@ -105,10 +105,15 @@ public:
     void drawSelection() const;
     void drawMarks(DrawSurface& out, const CanvasInput& in) const;
     void fitView();
+    void keepPartsInView();
     CanvasIntent readMouse(const CanvasInput& in) const;
     void carryOut(const CanvasIntent& it, const CanvasInput& in);
     void pressLeft(const CanvasIntent& it, const CanvasInput& in);
     void dragStep(const CanvasInput& in);
+    void grabOnBeam(const lf::Element& e);
+    void moveOnBench(lf::Element& sel, const CanvasInput& in);
+    void reportBeamsLeft();
+    void addOffBeamChecks(const std::vector<lf::BeamAxis>& axes);
     void measureClick(const CanvasInput& in);
     void measureHover(const CanvasInput& in);
     void drawElementMenu();

@@ -20,13 +20,15 @@ struct HelpRow {
 const HelpRow kHelp[] = {
     {"Place an element", "Click it in the Elements panel, then click on the bench"},
     {"Place on a beam",
-     "Click near a ray: the element snaps onto it. Mirrors, splitters, dichroics and reflection "
+     "Click near a beam, or where the grid puts the element on one: the beam lights up and the element "
+     "goes onto its axis, on the grid along it. Mirrors, splitters, dichroics and reflection "
      "gratings fold the beam by 90\u00b0 toward the side the mouse is on (X: the other side; Alt: "
      "place off the beam); every other kind faces the beam. Right-click an element on a beam > "
      "Face the beam / Fold left / Fold right"},
     {"Move",
      "Drag the element anywhere on its body (snaps to the chosen grid; hold Alt to bypass). Hold Shift to "
-     "move along X or Y only"},
+     "move along X or Y only. An element on a beam slides along it; with Alt it leaves it, and a lens or "
+     "detector taken off its beam is named in the status line and the Bench check"},
     {"Fine adjust",
      "Properties > Fine axial offset: micrometre / nanometre moves along the element's axis, e.g. to "
      "walk interference fringes"},
@@ -52,7 +54,8 @@ const HelpRow kHelp[] = {
      "(part of the design: listed apart and not counted)"},
     {"Detector figures",
      "Cards in the Detectors strip below the bench; Pop out moves one into a window of its own "
-     "(placed where it hides nothing of the bench), Dock puts it back"},
+     "(where it hides nothing of the bench when there is room, else over it; the status line says where), "
+     "Dock puts it back"},
     {"Duplicate / delete", "Ctrl+D  /  Del"},
     {"Undo / redo", "Ctrl+Z  /  Ctrl+Y"},
     {"New / open / save", "Ctrl+N  /  Ctrl+O  /  Ctrl+S  (Ctrl+Shift+S: save as)"},

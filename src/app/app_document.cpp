@@ -45,6 +45,7 @@ void App::follow(const DocReply& reply) {
         tools.drag = {};
         tools.measure = {};
         canvas.fitPending = true;
+        canvas.offBeam.clear();
         detWindows.placed.clear();
         detWindows.floating.clear();
     }

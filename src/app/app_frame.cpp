@@ -60,8 +60,10 @@ void App::retraceIfStale(const std::string& sceneText) {
     std::string key = traceKeyOf(sceneText, trace.settings, display.interference);
     if (key == trace.key) return;
     lf::analyzeBench(doc.scene, trace.settings, display.interference, trace.workspace, trace.analysis);
+    trace.axes = lf::beamAxes(doc.scene, trace.settings);
     trace.check = lf::benchCheck(doc.scene, trace.workspace.bench(), trace.analysis.trace, trace.settings);
     lf::addBeamClips(trace.check, trace.analysis.beams.clips);
+    addOffBeamChecks(trace.axes);
     lf::markExpected(trace.check, doc.scene);
     trace.key = std::move(key);
 }

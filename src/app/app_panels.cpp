@@ -65,17 +65,24 @@ void App::drawProperties() {
 
 void App::drawDetectorWindows() {
     const RowStyle rows{res.px.detectorLabels, display.inches, tools.typing};
-    // While the view follows the window, a refit (a card docking, the window
-    // resized) may bring the bench under a window: it finds its place again, or docks.
-    if (canvas.fitFollowsResize) {
+    // While the view follows the window, a refit (the window resized) may
+    // bring the bench under a window: it finds its place again.
+    const View& v = canvas.view;
+    const View& seen = detWindows.seenView;
+    const ImVec2 corner = v.toScreen({0, 0}), seenCorner = seen.toScreen({0, 0});
+    const bool refitted = v.scale != seen.scale || corner.x != seenCorner.x || corner.y != seenCorner.y;
+    detWindows.seenView = v;
+    if (canvas.fitFollowsResize && refitted) {
         for (int id : detWindows.floating) {
             const ImGuiWindow* w = ImGui::FindWindowByName(("###det" + std::to_string(id)).c_str());
             if (w && w->WasActive && coversBench(w->Rect(), canvas.view, doc.scene, trace.analysis.trace))
                 detWindows.placed.erase(id);
         }
     }
+    std::string said;
     const int exportId = detectorWindows(doc.scene, trace, display, detWindows.placed, detWindows.floating, canvas.view,
-                                         rows, lookOf(res));
+                                         rows, lookOf(res), said);
+    if (!said.empty()) window.status = said;
     if (exportId != 0) requestExport(ExportKind::DetectorCsv, exportId);
 }
 

@@ -27,6 +27,7 @@ constexpr double kPercentScale = 96.0 / lf::kMmPerInch;  // 100 % = 96 pixels pe
 constexpr float kFitMargin = 90;
 constexpr float kMinCanvas = 50;
 constexpr float kSelectPadPx = 5;
+constexpr float kPartsMarginPx = 24;
 
 // Toolbar button drawn in the accent colour while its mode is on.
 bool modeButton(const char* label, bool active, const char* tip) {
@@ -179,16 +180,38 @@ bool App::placeCanvas(CanvasInput& in) {
         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight | ImGuiButtonFlags_MouseButtonMiddle);
     View& view = canvas.view;
     const bool resized = size.x != view.size.x || size.y != view.size.y;
+    // The Detectors strip coming or going moves the canvas's edge, not the
+    // bench: the bench stays where it is on the screen, at its zoom, panned
+    // only as far as it takes to keep its parts in sight.
+    const bool stripMoved = res.dock.stripShown != canvas.stripSeen;
+    canvas.stripSeen = res.dock.stripShown;
+    if (resized && stripMoved) view.keepOnScreen(pos, size);
     view.pos = pos;
     view.size = size;
+    if (resized && stripMoved) keepPartsInView();
     if (detWindows.settleFrames > 0) {
         detWindows.settleFrames--;
         fitView();
-    } else if (canvas.fitPending || (resized && canvas.fitFollowsResize)) {
+    } else if (canvas.fitPending || (resized && !stripMoved && canvas.fitFollowsResize)) {
         fitView();
     }
     in = readCanvasInput(view);
     return true;
+}
+
+void App::keepPartsInView() {
+    if (doc.scene.elements.empty()) return;
+    ImVec2 lo(FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX);
+    for (const lf::Element& e : doc.scene.elements) {
+        ImVec2 c[4];
+        obbCorners(canvas.view, e, 0, c);
+        for (const ImVec2& k : c) {
+            lo = ImMin(lo, k);
+            hi = ImMax(hi, k);
+        }
+    }
+    // Room for the labels under the parts.
+    canvas.view.bringIntoView(lo, hi + ImVec2(0, ImGui::GetFontSize()), kPartsMarginPx * res.uiScale);
 }
 
 // The board, its rulers, the rays, the mounts, the beams and the elements.

@@ -65,6 +65,35 @@ void dashedLine(ImDrawList* dl, ImVec2 a, ImVec2 b) {
     }
 }
 
+// The beam's pull in bench mm at this zoom.
+double beamPull(const App& app) { return kBeamPullPx * app.res.uiScale / app.canvas.view.scale; }
+
+// Where the pending preset would go for this mouse: free with Alt, else by the placing rule.
+PlacementPose pendingPose(const App& app, const CanvasInput& in) {
+    const Element e = lf::makePreset(app.tools.placement.preset);
+    if (in.alt) return poseOnBench(e, {}, in.bench, in.bench, 0, {}, false);
+    const Vec2 landing = snapPoint(in.bench, app.tools.snapGrid, false, app.doc.scene.hardware);
+    return poseOnBench(e, app.trace.axes, in.bench, landing, beamPull(app),
+                       gridLines(app.tools.snapGrid, app.doc.scene.hardware), app.tools.placement.flipFold);
+}
+
+// The lenses and detectors that sit on a beam.
+std::vector<int> onBeamIds(const lf::Scene& scene, const std::vector<lf::BeamAxis>& axes) {
+    std::vector<int> ids;
+    for (const Element& e : scene.elements) {
+        if (e.type != lf::ElemType::Lens && e.type != lf::ElemType::Detector) continue;
+        double off = 0;
+        lf::axisPast(axes, e, off);
+        if (off <= lf::kOnAxisMm) ids.push_back(e.id);
+    }
+    return ids;
+}
+
+// A thick stroke under the run of a beam an element goes onto.
+void highlightRun(ImDrawList* dl, const View& view, const lf::BeamPoint& run, float uiScale) {
+    dl->AddLine(view.toScreen(run.from), view.toScreen(run.to), colors::kAccentFaint, 5 * uiScale);
+}
+
 // "Face the beam" and the folds, for an element a beam arrives at.
 void beamMenuItems(const App& app, Element& e) {
     const lf::BeamMeeting meeting = lf::beamMeeting(e);
@@ -170,6 +199,7 @@ void App::carryOut(const CanvasIntent& it, const CanvasInput& in) {
     }
     dragStep(in);
     if (it.release && tools.drag.mode != DragMode::None) {
+        if (tools.drag.mode == DragMode::Move && tools.drag.moved) reportBeamsLeft();
         if (it.openMenu) {
             doc.selectedId = tools.drag.contextTargetId;
             canvas.openElementMenu = true;
@@ -184,9 +214,7 @@ void App::pressLeft(const CanvasIntent& it, const CanvasInput& in) {
     switch (it.left) {
         case LeftPress::None: break;
         case LeftPress::Place: {
-            const PlacementPose pose =
-                poseForPlacement(lf::makePreset(tools.placement.preset), canvas.view, trace.analysis.trace.segments,
-                                 in.bench, tools.snapGrid, in.alt, tools.placement.flipFold, doc.scene.hardware);
+            const PlacementPose pose = pendingPose(*this, in);
             const Element* added = doc.scene.add(pose.element);
             doc.selectedId = added->id;
             window.status = "Placed " + added->name + (pose.beam.found ? " on the beam" : "");
@@ -211,6 +239,8 @@ void App::pressLeft(const CanvasIntent& it, const CanvasInput& in) {
                 tools.drag.offset = Vec2{hit->x, hit->y} - in.bench;
                 tools.drag.axisLock = AxisLock::None;
                 tools.drag.startPos = {hit->x, hit->y};
+                tools.drag.startAngle = hit->angle;
+                grabOnBeam(*hit);
             }
             break;
         }
@@ -240,23 +270,54 @@ void App::dragStep(const CanvasInput& in) {
         if (in.mouseDelta.x != 0 || in.mouseDelta.y != 0) canvas.fitFollowsResize = false;
     } else if (tools.drag.mode == DragMode::Move) {
         if (in.leftDragged) tools.drag.moved = true;
-        if (tools.drag.moved && sel) {
-            const Vec2 target = in.bench + tools.drag.offset;
-            Vec2 p = snapPoint(target, tools.snapGrid, in.alt, doc.scene.hardware);
-            tools.drag.axisLock = AxisLock::None;
-            if (in.shift) {
-                if (std::fabs(target.y - tools.drag.startPos.y) <= std::fabs(target.x - tools.drag.startPos.x)) {
-                    tools.drag.axisLock = AxisLock::XOnly;
-                    p.y = tools.drag.startPos.y;
-                } else {
-                    tools.drag.axisLock = AxisLock::YOnly;
-                    p.x = tools.drag.startPos.x;
-                }
-            }
-            sel->x = p.x;
-            sel->y = p.y;
+        if (tools.drag.moved && sel) moveOnBench(*sel, in);
+    }
+}
+
+void App::grabOnBeam(const Element& e) {
+    // The beams as they would run without it: the one it sits on runs on through it.
+    lf::Scene without = doc.scene;
+    without.remove(e.id);
+    tools.drag.axes = lf::beamAxes(without, trace.settings);
+    double off = 0;
+    const lf::BeamPoint on = lf::axisPast(tools.drag.axes, e, off);
+    const bool slides = on.found && off <= lf::kOnAxisMm && lf::beamMeeting(e) != lf::BeamMeeting::None;
+    tools.drag.slide = slides ? on : lf::BeamPoint{};
+    tools.drag.onto = {};
+    tools.drag.onBeam = onBeamIds(doc.scene, trace.axes);
+}
+
+void App::moveOnBench(Element& sel, const CanvasInput& in) {
+    const Vec2 target = in.bench + tools.drag.offset;
+    const lf::GridLines grid = gridLines(tools.snapGrid, doc.scene.hardware);
+    tools.drag.axisLock = AxisLock::None;
+    tools.drag.onto = {};
+    // On a beam it slides along it, to the grid where the run crosses it.
+    if (tools.drag.slide.found && !in.alt) {
+        lf::BeamPoint on = lf::footOn(tools.drag.slide, target);
+        on.at = lf::alongToGrid(on, grid);
+        sel.x = on.at.x;
+        sel.y = on.at.y;
+        tools.drag.onto = on;
+        return;
+    }
+    Vec2 p = snapPoint(target, tools.snapGrid, in.alt, doc.scene.hardware);
+    if (in.shift) {
+        if (std::fabs(target.y - tools.drag.startPos.y) <= std::fabs(target.x - tools.drag.startPos.x)) {
+            tools.drag.axisLock = AxisLock::XOnly;
+            p.y = tools.drag.startPos.y;
+        } else {
+            tools.drag.axisLock = AxisLock::YOnly;
+            p.x = tools.drag.startPos.x;
         }
     }
+    // Off a beam it keeps the angle it had; landing on one, it meets it.
+    Element moved = sel;
+    moved.angle = tools.drag.startAngle;
+    const PlacementPose pose = in.alt ? poseOnBench(moved, {}, target, p, 0, {}, false)
+                                      : poseOnBench(moved, tools.drag.axes, target, p, beamPull(*this), grid, false);
+    sel = pose.element;
+    tools.drag.onto = pose.beam;
 }
 
 void App::drawElementMenu() {
@@ -277,9 +338,8 @@ void App::showMouseCursor(const CanvasIntent& it, const CanvasInput& in) const {
 void App::drawCanvasOverlays(const CanvasInput& in) const {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (in.hovered && tools.placement.preset >= 0) {
-        const PlacementPose pose =
-            poseForPlacement(lf::makePreset(tools.placement.preset), canvas.view, trace.analysis.trace.segments,
-                             in.bench, tools.snapGrid, in.alt, tools.placement.flipFold, doc.scene.hardware);
+        const PlacementPose pose = pendingPose(*this, in);
+        if (pose.beam.found) highlightRun(dl, canvas.view, pose.beam, res.uiScale);
         drawElement(dl, canvas.view, pose.element, DrawGhost);
         const bool folds = pose.beam.found && lf::beamMeeting(pose.element) == lf::BeamMeeting::Fold;
         if (folds) {
@@ -296,6 +356,8 @@ void App::drawCanvasOverlays(const CanvasInput& in) const {
     }
 
     const Element* sel = doc.scene.find(doc.selectedId);
+    if (tools.drag.mode == DragMode::Move && tools.drag.moved && tools.drag.onto.found && sel)
+        highlightRun(dl, canvas.view, tools.drag.onto, res.uiScale);
     if (tools.drag.mode == DragMode::Move && tools.drag.moved && tools.drag.axisLock != AxisLock::None && sel) {
         const ImVec2 start = canvas.view.toScreen(tools.drag.startPos);
         const bool xOnly = tools.drag.axisLock == AxisLock::XOnly;

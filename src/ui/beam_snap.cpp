@@ -1,23 +1,21 @@
 #include "ui/beam_snap.h"
 
-#include "ui/snap.h"
-
-PlacementPose poseForPlacement(lf::Element e, const View& view, const std::vector<lf::Segment>& segments,
-                               lf::Vec2 mouse, SnapGrid grid, bool free, bool flip, const lf::BoardHardware& board) {
+PlacementPose poseOnBench(lf::Element e, const std::vector<lf::BeamAxis>& axes, lf::Vec2 aim, lf::Vec2 landing,
+                          double pull, const lf::GridLines& grid, bool flip) {
     PlacementPose pose;
-    if (!free && lf::beamMeeting(e) != lf::BeamMeeting::None) {
-        const lf::BeamPoint beam = lf::nearestBeam(segments, mouse, kBeamSnapPx / view.scale);
+    e.x = landing.x;
+    e.y = landing.y;
+    if (lf::beamMeeting(e) != lf::BeamMeeting::None) {
+        // Whichever put it there, the mouse or the grid, an element on a beam meets it.
+        lf::BeamPoint beam = lf::nearestAxis(axes, aim, pull);
+        if (!beam.found) beam = lf::nearestAxis(axes, landing, pull);
         if (beam.found) {
-            pose.foldLeft = lf::onLeftOf(beam, mouse) != flip;
+            beam.at = lf::alongToGrid(beam, grid);
+            pose.foldLeft = lf::onLeftOf(beam, aim) != flip;
             lf::placeOnBeam(e, beam, pose.foldLeft);
             pose.beam = beam;
-            pose.element = e;
-            return pose;
         }
     }
-    const lf::Vec2 p = snapPoint(mouse, grid, free, board);
-    e.x = p.x;
-    e.y = p.y;
     pose.element = e;
     return pose;
 }

@@ -123,6 +123,12 @@ Vec2 snapPoint(Vec2 p, SnapGrid grid, bool free, const lf::BoardHardware& board)
     return {snapTo(p.x, step), snapTo(p.y, step)};
 }
 
+lf::GridLines gridLines(SnapGrid grid, const lf::BoardHardware& board) {
+    const double step = gridStep(grid, board);
+    const bool holes = grid != SnapGrid::QuarterInch && grid != SnapGrid::HalfInch;
+    return {step, step > 0 && holes ? lf::firstHole(board) : 0};
+}
+
 SnapResult measureSnap(const View& view, const lf::Scene& scene, SnapGrid grid, ImVec2 mouse, bool free) {
     SnapResult r;
     r.pos = view.toBench(mouse);

@@ -6,6 +6,7 @@
 
 #include "core/base/vec2.h"
 #include "core/model/scene.h"
+#include "core/trace/beam_placement.h"
 #include "ui/draw/view.h"
 #include "ui/snap_result.h"
 #include "ui/tools.h"
@@ -20,6 +21,10 @@ void snapFeatures(const lf::Element& e, std::vector<NamedPoint>& points, std::ve
 
 // The grid's spacing, mm: 1/4 in, 1/2 in or the board's hole pitch; 0 with no grid.
 double gridStep(SnapGrid grid, const lf::BoardHardware& board);
+
+// The lines of a snap grid on this board: every quarter or half inch from the
+// board's corner, or through the hole centres; none when off.
+lf::GridLines gridLines(SnapGrid grid, const lf::BoardHardware& board);
 
 // p on the grid, or on the board's hole centres (unchanged with no grid, or when free).
 lf::Vec2 snapPoint(lf::Vec2 p, SnapGrid grid, bool free, const lf::BoardHardware& board);

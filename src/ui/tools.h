@@ -2,9 +2,11 @@
 #include <imgui.h>
 
 #include <string>
+#include <vector>
 
 #include "core/base/vec2.h"
 #include "core/beams/mode_matching.h"
+#include "core/trace/beam_placement.h"
 #include "ui/panels/length_entry.h"
 #include "ui/snap_result.h"
 
@@ -28,6 +30,14 @@ struct Drag {
     DragMode mode = DragMode::None;
     lf::Vec2 offset;    // grabbed element's position minus the mouse's bench point
     lf::Vec2 startPos;  // where the grabbed element was
+    double startAngle = 0;
+    // The beams as they run without the grabbed element, the run it sits on
+    // and slides along (found false: it sat on none), the beam it was moved
+    // onto last, and the lenses and detectors that sat on a beam at the press.
+    std::vector<lf::BeamAxis> axes;
+    lf::BeamPoint slide;
+    lf::BeamPoint onto;
+    std::vector<int> onBeam;
     bool moved = false;
     AxisLock axisLock = AxisLock::None;
     double rotateStartAngle = 0;

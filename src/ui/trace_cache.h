@@ -4,6 +4,7 @@
 
 #include "core/analysis/bench_analysis.h"
 #include "core/check/bench_check.h"
+#include "core/trace/beam_placement.h"
 #include "core/trace/trace.h"
 
 // The last trace of the bench with the analysis of its detectors and the
@@ -13,6 +14,7 @@ struct TraceCache {
     lf::TraceSettings settings;
     lf::BenchAnalysis analysis;
     lf::TraceWorkspace workspace;
+    std::vector<lf::BeamAxis> axes;    // every source's central ray: where elements go onto a beam
     std::vector<lf::CheckItem> check;  // what the bench check found in this trace
     std::string key;
 };

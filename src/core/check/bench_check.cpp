@@ -301,6 +301,7 @@ const char* checkKindName(CheckKind kind) {
         case CheckKind::SegmentLimit: return "segment_limit";
         case CheckKind::BeamClipped: return "beam_clipped";
         case CheckKind::MountCollision: return "mount_collision";
+        case CheckKind::OffBeam: return "off_beam";
     }
     return "unknown";
 }
@@ -423,6 +424,29 @@ void addCollisions(std::vector<CheckItem>& items, const Scene& scene, const std:
         item.text = c.text;
         if (const Element* e = scene.find(item.elementId)) item.at = {e->x, e->y};
         item.lost_mW = c.powerBlocked_mW;
+        items.push_back(std::move(item));
+    }
+}
+
+std::string offBeamText(const Element& e, double off) {
+    if (!std::isfinite(off)) return e.name + ": no beam reaches it any more";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, ": %.2f mm off the beam it was on", off);
+    return e.name + buf;
+}
+
+void addOffBeam(std::vector<CheckItem>& items, const Scene& scene, const std::vector<BeamAxis>& axes,
+                const std::set<int>& ids) {
+    for (const Element& e : scene.elements) {
+        if (!ids.count(e.id)) continue;
+        double off = 0;
+        axisPast(axes, e, off);
+        if (off <= kOnAxisMm) continue;
+        CheckItem item;
+        item.kind = CheckKind::OffBeam;
+        item.elementId = e.id;
+        item.text = offBeamText(e, off);
+        item.at = {e.x, e.y};
         items.push_back(std::move(item));
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "core/beams/beam_path.h"
 #include "core/hardware/hardware_check.h"
 #include "core/model/scene.h"
+#include "core/trace/beam_placement.h"
 #include "core/trace/trace.h"
 
 namespace lf {
@@ -22,6 +24,7 @@ enum class CheckKind {
     SegmentLimit,     // the trace stopped at the segment limit
     BeamClipped,      // an optic's clear aperture clips a laser's Gaussian beam
     MountCollision,   // a mount overlaps another, stands in a beam or off the board
+    OffBeam,          // a lens or detector that sat on a beam's axis was moved off it
 };
 
 // The short name a finding's kind has in machine-readable output.
@@ -49,5 +52,11 @@ std::vector<CheckItem> benchCheck(const Scene& scene, const BenchSurfaces& bench
 // The Gaussian beams' clipping and the mounts' collisions, added to a check's list.
 void addBeamClips(std::vector<CheckItem>& items, const std::vector<BeamClip>& clips);
 void addCollisions(std::vector<CheckItem>& items, const Scene& scene, const std::vector<Collision>& collisions);
+// The elements of `ids` that lie off every beam's axis, added to a check's
+// list; the caller knows which sat on a beam before.
+void addOffBeam(std::vector<CheckItem>& items, const Scene& scene, const std::vector<BeamAxis>& axes,
+                const std::set<int>& ids);
+// What the finding says of an element this far (mm) off the beam; infinity when no beam runs past.
+std::string offBeamText(const Element& e, double off);
 
 }  // namespace lf

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "core/model/spectrum.h"
 #include "ui/draw/colors.h"
@@ -14,6 +15,7 @@ namespace {
 // Envelope points at about this spacing on screen, so that a focus keeps its shape.
 constexpr float kSamplePx = 4;
 constexpr int kMaxSamples = 400;
+constexpr int kMaxMagnification = 1000000;
 
 ImU32 beamColour(double wavelengthNm, unsigned alpha) {
     float rgb[3];
@@ -48,9 +50,27 @@ void drawRun(DrawSurface& out, const View& view, const lf::BeamBranch& b, const 
 
 }  // namespace
 
-void drawBeamEnvelopes(DrawSurface& out, const View& view, const lf::BeamTrace& beams, int magnification,
-                       float uiScale) {
-    const double mag = std::max(1, magnification);
+int envelopeMagnification(const lf::BeamTrace& beams, double scale, int chosen) {
+    // Each laser's widest 1/e² radius, at the ends of its runs.
+    std::map<int, double> widest;
+    for (const lf::BeamBranch& b : beams.branches) {
+        double& r = widest[b.laserId];
+        for (const lf::BeamRun& run : b.runs) {
+            const double len = lf::length(run.b - run.a);
+            r = std::max({r, lf::figuresAlong(b, run, 0, true).radius, lf::figuresAlong(b, run, len, true).radius});
+        }
+    }
+    double narrowest = 0;
+    for (const auto& [id, r] : widest)
+        if (r > 0 && (narrowest == 0 || r < narrowest)) narrowest = r;
+    int mag = std::max(1, chosen);
+    while (narrowest > 0 && 2 * narrowest * mag * scale < kMinEnvelopePx && mag <= kMaxMagnification / 10) mag *= 10;
+    return mag;
+}
+
+void drawBeamEnvelopes(DrawSurface& out, const View& view, const lf::BeamTrace& beams, int chosen, float uiScale) {
+    const int magnification = envelopeMagnification(beams, view.scale, chosen);
+    const double mag = magnification;
     const float width = 1.0f * uiScale;
     for (const lf::BeamBranch& b : beams.branches) {
         const ImU32 fill = beamColour(b.wavelength, colors::kBeamFillAlpha);

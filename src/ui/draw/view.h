@@ -34,6 +34,24 @@ struct View {
         center.y -= ry / scale - ry / s;
         scale = s;
     }
+    // Moves the canvas to a new rectangle while every bench point keeps its
+    // screen pixel: the zoom stays and the centre follows the canvas's middle.
+    void keepOnScreen(ImVec2 newPos, ImVec2 newSize) {
+        center.x += (newPos.x - pos.x + 0.5 * (newSize.x - size.x)) / scale;
+        center.y -= (newPos.y - pos.y + 0.5 * (newSize.y - size.y)) / scale;
+    }
+    // Pans the least that brings the screen box lo..hi inside the canvas,
+    // `margin` pixels in, along each direction where it fits.
+    void bringIntoView(ImVec2 lo, ImVec2 hi, float margin) {
+        const auto shift = [margin](float boxLo, float boxHi, float canvasLo, float canvasHi) {
+            if (boxHi - boxLo + 2 * margin > canvasHi - canvasLo) return 0.0f;
+            if (boxLo < canvasLo + margin) return canvasLo + margin - boxLo;
+            if (boxHi > canvasHi - margin) return canvasHi - margin - boxHi;
+            return 0.0f;
+        };
+        center.x -= shift(lo.x, hi.x, pos.x, pos.x + size.x) / scale;
+        center.y += shift(lo.y, hi.y, pos.y, pos.y + size.y) / scale;
+    }
     // Zooms by `factor` about the middle of the canvas.
     void zoomBy(double factor) { scale = limitScale(scale * factor); }
 };

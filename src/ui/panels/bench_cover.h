@@ -14,3 +14,9 @@ bool coversBench(const ImRect& r, const View& view, const lf::Scene& scene, cons
 // the bench and no rectangle of `taken`; false when there is none.
 bool clearPlace(ImVec2 size, const View& view, const lf::Scene& scene, const lf::TraceResult& trace,
                 const ImVector<ImRect>& taken, ImVec2& at);
+
+// The free rectangle of the canvas (hiding nothing of the bench and no
+// rectangle of `taken`) that holds the most of a window of this size; empty
+// at the canvas's corner when nothing is free.
+ImRect largestClearPlace(ImVec2 size, const View& view, const lf::Scene& scene, const lf::TraceResult& trace,
+                         const ImVector<ImRect>& taken);

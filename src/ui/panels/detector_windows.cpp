@@ -21,6 +21,12 @@
 
 namespace {
 
+// A popped-out window smaller than this (pixels at scale 1) is no use; it
+// then opens over the bench, this far in from the canvas's edges.
+const ImVec2 kUsefulWindow(220, 160);
+constexpr float kEdgeGap = 14;
+constexpr float kOverBenchStep = 24;
+
 // Interference that moves more than this share of the ray sum is worth a word.
 constexpr double kInterferenceNote = 0.001;
 
@@ -237,6 +243,57 @@ bool rememberedRect(const char* title, ImRect& out) {
     return false;
 }
 
+// Where a popped-out window goes when its remembered place will not do: the
+// first place of its size that hides nothing of the bench; else the largest
+// free place, when a useful window fits there; else over the bench at its
+// top right, where the user may move it.
+ImRect windowPlace(ImVec2 size, const View& view, const lf::Scene& scene, const lf::TraceResult& trace,
+                   const ImVector<ImRect>& taken, float s, bool& overBench) {
+    overBench = false;
+    ImVec2 at;
+    if (clearPlace(size, view, scene, trace, taken, at)) return ImRect(at, at + size);
+    const ImRect free = largestClearPlace(size, view, scene, trace, taken);
+    if (free.GetWidth() >= kUsefulWindow.x * s && free.GetHeight() >= kUsefulWindow.y * s)
+        return ImRect(free.Min, free.Min + ImMin(size, free.GetSize()));
+    // Over the bench: from its top right, leftward then down, clear of the
+    // other windows where they leave room.
+    overBench = true;
+    const float gap = kEdgeGap * s;
+    const ImVec2 fits = ImMin(size, ImMax(view.size - ImVec2(2 * gap, 2 * gap), kUsefulWindow * s));
+    const ImVec2 first(view.pos.x + view.size.x - fits.x - gap, view.pos.y + gap);
+    for (float y = first.y; y + fits.y <= view.pos.y + view.size.y; y += kOverBenchStep * s) {
+        for (float x = first.x; x >= view.pos.x; x -= kOverBenchStep * s) {
+            const ImRect r(ImVec2(x, y), ImVec2(x, y) + fits);
+            if (std::none_of(taken.begin(), taken.end(), [&](const ImRect& t) { return t.Overlaps(r); })) return r;
+        }
+    }
+    // No room even so: cascaded, each title bar in sight.
+    const float step = kOverBenchStep * s;
+    ImVec2 corner = first;
+    for (int k = 0; k < taken.Size; ++k) {
+        const bool hidden = std::any_of(taken.begin(), taken.end(), [&](const ImRect& t) {
+            return std::fabs(t.Min.x - corner.x) < step / 2 && std::fabs(t.Min.y - corner.y) < step / 2;
+        });
+        if (!hidden) break;
+        corner += ImVec2(-step, step);
+    }
+    return ImRect(corner, corner + fits);
+}
+
+// Where a window stands on the canvas, in words: "at the top right of the bench".
+std::string placeText(const ImRect& r, const View& view) {
+    const ImVec2 c = r.GetCenter();
+    const float fx = (c.x - view.pos.x) / std::max(1.0f, view.size.x);
+    const float fy = (c.y - view.pos.y) / std::max(1.0f, view.size.y);
+    const char* across = fx < 1.0f / 3 ? "left" : fx > 2.0f / 3 ? "right" : "";
+    const char* down = fy < 1.0f / 3 ? "top" : fy > 2.0f / 3 ? "bottom" : "";
+    if (fx < 0 || fx > 1 || fy < 0 || fy > 1) return "beside the bench";
+    if (!*across && !*down) return "in the middle of the bench";
+    if (!*across) return std::string("at the ") + down + " of the bench";
+    if (!*down) return std::string("at the ") + across + " of the bench";
+    return std::string("at the ") + down + " " + across + " of the bench";
+}
+
 // The shared start of both layouts: every detector has figures, and one
 // brightness scale covers them all.
 Peaks prepare(const lf::Scene& scene, TraceCache& trace) {
@@ -276,7 +333,8 @@ int detectorStrip(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, st
                 floating.insert(e.id);
                 placedWindows.erase(e.id);
             }
-            ImGui::SetItemTooltip("Show these figures in a window of their own, where it hides nothing of the bench");
+            ImGui::SetItemTooltip(
+                "Show these figures in a window of their own, where it hides nothing of the bench when there is room");
             ImGui::SameLine();
             if (ImGui::SmallButton("x")) e.showWindow = false;
             ImGui::SetItemTooltip("Hide this detector's figures (Readouts and its properties show them again)");
@@ -290,7 +348,8 @@ int detectorStrip(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, st
 }
 
 int detectorWindows(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, std::set<int>& placedWindows,
-                    std::set<int>& floating, const View& view, const RowStyle& rows, const PanelLook& look) {
+                    std::set<int>& floating, const View& view, const RowStyle& rows, const PanelLook& look,
+                    std::string& said) {
     const Peaks peaks = prepare(scene, trace);
     const float s = look.uiScale;
     const WindowContext ctx{rows, look, display, trace.analysis.trace.emitted, trace.analysis.beams, boardSide(scene)};
@@ -317,15 +376,15 @@ int detectorWindows(lf::Scene& scene, TraceCache& trace, DisplayPrefs& display, 
             const ImVec2 size = remembered ? r.GetSize() : firstSize;
             const bool keep = remembered && !coversBench(r, view, scene, trace.analysis.trace) &&
                               !std::any_of(taken.begin(), taken.end(), [&](const ImRect& t) { return t.Overlaps(r); });
-            ImVec2 at = r.Min;
-            if (!keep && !clearPlace(size, view, scene, trace.analysis.trace, taken, at)) {
-                floating.erase(e.id);
-                continue;
-            }
+            ImRect place(r.Min, r.Min + size);
+            bool overBench = false;
+            if (!keep) place = windowPlace(size, view, scene, trace.analysis.trace, taken, s, overBench);
             placedWindows.insert(e.id);
-            ImGui::SetNextWindowPos(at, ImGuiCond_Always, ImVec2(0, 0));
-            ImGui::SetNextWindowSize(size, ImGuiCond_Always);
-            taken.push_back(ImRect(at, at + size));
+            ImGui::SetNextWindowPos(place.Min, ImGuiCond_Always, ImVec2(0, 0));
+            ImGui::SetNextWindowSize(place.GetSize(), ImGuiCond_Always);
+            taken.push_back(place);
+            said = e.name + "'s figures are in a window " + placeText(place, view) +
+                   (overBench ? ", over the bench: drag its title bar to move it" : "");
         }
         const std::string title = e.name + id;
         bool open = true;

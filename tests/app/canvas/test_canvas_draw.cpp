@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "canvas_fixture.h"
+#include "core/model/catalog.h"
 #include "core/model/spectrum.h"
 #include "core/report/canvas_text.h"
 #include "ui/draw/colors.h"
@@ -124,4 +125,46 @@ TEST_F(CanvasDraw, CursorTextFollowsTheHoveredMouse) {
     EXPECT_EQ(h.app.canvas.cursorText, lf::cursorReadout(benchAt(mouse), false));
     h.mouseMove(ImVec2(2, 2));
     EXPECT_EQ(h.app.canvas.cursorText, "");
+}
+
+// Guards against the bench jumping to another zoom when the first detector
+// brings the Detectors strip in under the canvas.
+TEST_F(CanvasDraw, PlacingTheFirstDetectorKeepsTheZoomAndTheBenchInPlace) {
+    const struct {
+        const char* name;
+        double y;    // of the laser and the detector, mm
+        bool stays;  // the bench keeps its place on the screen
+    } cases[] = {{"parts in the upper half", 400, true}, {"parts near the bottom", 30, false}};
+    for (const auto& c : cases) {
+        load({lf::testing::at(lf::makePreset(lf::PresetId::Laser), 38.1, c.y, 0)});
+        ASSERT_FALSE(h.app.res.dock.stripShown) << c.name;
+        const double scale = h.app.canvas.view.scale;
+        const ImVec2 corner = h.app.canvas.view.toScreen({0, 457.2});
+        const float height = h.app.canvas.view.size.y;
+
+        h.app.tools.placement.preset = int(lf::PresetId::Detector);
+        h.click(at({400, c.y + 60}));
+        h.frame(3);
+        ASSERT_TRUE(h.app.res.dock.stripShown) << c.name << ": the detector's card shows in the strip";
+        ASSERT_LT(h.app.canvas.view.size.y, height) << c.name << ": the strip takes part of the canvas";
+        EXPECT_EQ(h.app.canvas.view.scale, scale) << c.name;
+        const ImVec2 now = h.app.canvas.view.toScreen({0, 457.2});
+        EXPECT_NEAR(now.x, corner.x, 0.5) << c.name;
+        if (c.stays) {
+            EXPECT_NEAR(now.y, corner.y, 0.5) << c.name;
+        }
+        // Every part in sight.
+        const View& v = h.app.canvas.view;
+        for (const lf::Element& e : h.app.doc.scene.elements) {
+            const ImVec2 p = v.toScreen({e.x, e.y});
+            EXPECT_GT(p.y, v.pos.y) << c.name << ": " << e.name;
+            EXPECT_LT(p.y, v.pos.y + v.size.y) << c.name << ": " << e.name;
+        }
+    }
+
+    // Fit still fits the smaller canvas.
+    const double scale = h.app.canvas.view.scale;
+    h.app.canvas.fitPending = true;
+    h.frame();
+    EXPECT_LT(h.app.canvas.view.scale, scale);
 }

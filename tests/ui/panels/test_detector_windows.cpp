@@ -9,6 +9,7 @@
 #include "core/model/catalog.h"
 #include "core/model/examples.h"
 #include "harness.h"
+#include "support/builders.h"
 #include "ui/draw/colors.h"
 #include "ui/panels/bench_cover.h"
 #include "ui/panels/detector_plots.h"
@@ -493,10 +494,9 @@ std::vector<ImRect> detectorWindowRects(const Harness& h) {
 
 }  // namespace
 
-TEST(DetectorWindows, NoExampleHidesItsBench) {
+TEST(DetectorWindows, EveryExamplesDetectorsPopOut) {
     // By default the figures sit in the strip beside the canvas; popped out,
-    // a window opens only where it hides no element and no ray, and clear of
-    // the others, else it docks again.
+    // each opens in a window of its own, clear of the others.
     for (const ImVec2 size : {ImVec2(1520, 920), ImVec2(1000, 650)}) {
         Harness h(size);
         h.frame(6);
@@ -509,15 +509,36 @@ TEST(DetectorWindows, NoExampleHidesItsBench) {
             const ImRect canvas(h.app.canvas.view.pos, h.app.canvas.view.pos + h.app.canvas.view.size);
             EXPECT_FALSE(strip->Rect().Overlaps(canvas)) << example;
 
-            for (const lf::Element& e : h.app.doc.scene.elements)
-                if (e.type == lf::ElemType::Detector) h.app.detWindows.floating.insert(e.id);
+            size_t detectors = 0;
+            for (const lf::Element& e : h.app.doc.scene.elements) {
+                if (e.type != lf::ElemType::Detector) continue;
+                h.app.detWindows.floating.insert(e.id);
+                if (e.showWindow) ++detectors;
+            }
+            h.app.window.status.clear();
             h.frame(3);
+            // Every one pops out; one that finds no room beside the bench opens over it, and says so.
             const std::vector<ImRect> rects = detectorWindowRects(h);
+            EXPECT_EQ(rects.size(), detectors) << example;
+            // Windows beside the bench never overlap; over it, they may, with every title bar in sight.
+            bool over = false;
             for (size_t i = 0; i < rects.size(); ++i) {
-                EXPECT_FALSE(coversBench(rects[i], h.app.canvas.view, h.app.doc.scene, h.app.trace.analysis.trace))
-                    << "example " << example << " at " << size.x << ": window " << i;
-                for (size_t j = i + 1; j < rects.size(); ++j)
-                    EXPECT_FALSE(rects[i].Overlaps(rects[j])) << "example " << example << ": " << i << ", " << j;
+                const bool iOver = coversBench(rects[i], h.app.canvas.view, h.app.doc.scene, h.app.trace.analysis.trace);
+                over = over || iOver;
+                for (size_t j = i + 1; j < rects.size(); ++j) {
+                    const bool jOver = coversBench(rects[j], h.app.canvas.view, h.app.doc.scene, h.app.trace.analysis.trace);
+                    if (!iOver && !jOver) {
+                        EXPECT_FALSE(rects[i].Overlaps(rects[j])) << "example " << example << ": " << i << ", " << j;
+                    }
+                    const ImVec2 d = rects[i].Min - rects[j].Min;
+                    EXPECT_GT(std::fabs(d.x) + std::fabs(d.y), 10) << "example " << example << ": " << i << ", " << j;
+                }
+            }
+            if (detectors > 0) {
+                EXPECT_NE(h.app.window.status.find("figures are in a window"), std::string::npos);
+            }
+            if (over && detectors == 1) {
+                EXPECT_NE(h.app.window.status.find("over the bench"), std::string::npos) << h.app.window.status;
             }
             EXPECT_FALSE(h.app.doc.modified) << "popping out is a view change";
         }
@@ -546,4 +567,42 @@ TEST(DetectorPlots, WavelengthScaleAlwaysShowsItsUnit) {
         EXPECT_TRUE(readback::shows("scale test", c.shows))
             << c.a << "-" << c.b << " in " << c.w << ": " << readback::text("scale test");
     }
+}
+
+// Guards against "Pop out" leaving the card docked, silently, when the bench
+// leaves no room for a window.
+TEST(DetectorWindows, PopOutAlwaysPopsOutAndSaysWhere) {
+    Harness h;
+    // A collimated beam as wide as the board, caught by a detector as wide.
+    lf::Element src = lf::testing::at(lf::makePreset(lf::PresetId::Collimated), 5, 228.6, 0);
+    src.size = 450;
+    src.rays = 300;
+    lf::Element det = lf::testing::at(lf::makePreset(lf::PresetId::Detector), 600, 228.6, 180);
+    det.size = 450;
+    lf::Scene s;
+    s.add(src);
+    const int id = s.add(det)->id;
+    h.app.setScene(s);
+    showDetectorWindows(h);
+    h.app.res.dock.ratios.strip = 0.3f;
+    h.frame(2);
+    // Zoomed in, the beam fills the canvas.
+    h.app.canvas.view.scale *= 3;
+    h.app.canvas.fitFollowsResize = false;
+    h.frame();
+    h.clickItem("Pop out", readback::detectorFigures(id).c_str());
+    h.frame(2);
+    EXPECT_TRUE(h.app.detWindows.floating.count(id));
+    const std::string own = readback::detectorFigures(id);
+    EXPECT_NE(own.find("###det"), std::string::npos) << own;
+    EXPECT_NE(h.app.window.status.find("figures are in a window"), std::string::npos) << h.app.window.status;
+    EXPECT_NE(h.app.window.status.find("over the bench"), std::string::npos) << h.app.window.status;
+    // It is the user's to move: the next frames leave it where it was dragged.
+    const ImGuiWindow* w = ImGui::FindWindowByName(own.c_str());
+    ASSERT_NE(w, nullptr);
+    const ImVec2 before = w->Pos, title = w->Pos + ImVec2(40, 8);
+    h.drag(title, title + ImVec2(-200, 150));
+    h.frame(3);
+    EXPECT_NEAR(w->Pos.x, before.x - 200, 1);
+    EXPECT_NEAR(w->Pos.y, before.y + 150, 1);
 }
