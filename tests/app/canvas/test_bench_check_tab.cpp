@@ -46,7 +46,7 @@ TEST_F(CanvasTest, BenchCheckTabCountsFindingsAndALineSelectsItsElement) {
 TEST_F(CanvasTest, ARightClickMarksAFindingExpected) {
     load(faultyBench());
     h.clickScopedItem("##DockTabs", "##tabs", "###Bench check");
-    const size_t segments = h.app.trace.result.segments.size();
+    const size_t segments = h.app.trace.analysis.trace.segments.size();
     ImVec2 line(0, 0);
     for (const ItemProbe::Item& item : h.probe.items)
         if (item.window == kWindow && item.label == "##line" && line.x == 0) line = item.rect.GetCenter();
@@ -60,7 +60,7 @@ TEST_F(CanvasTest, ARightClickMarksAFindingExpected) {
     EXPECT_EQ(h.app.res.dock.tabLabels[2], "Bench check (1)") << "only the open finding counts";
     EXPECT_TRUE(h.app.doc.modified) << "a mark is saved with the bench";
     EXPECT_NE(lf::serialize(h.app.doc.scene).find("\nexpected=back_face\n"), std::string::npos);
-    EXPECT_EQ(h.app.trace.result.segments.size(), segments) << "the rays are those of the unmarked bench";
+    EXPECT_EQ(h.app.trace.analysis.trace.segments.size(), segments) << "the rays are those of the unmarked bench";
 
     h.app.doUndo();
     h.frame(2);
