@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -176,6 +177,9 @@ TEST(SweepWindow, RunsCancelsAndAppliesAPointAsOneUndoStep) {
     const double value = t.at(size_t(picked), 1);
     ASSERT_NE(value, 135);
     const size_t steps = h.app.doc.undoStack.size();
+    // The window opens no taller than the bench: scroll to the button as a user would.
+    ImGui::SetScrollY(ImGui::FindWindowByName("Sweep"), 10000);
+    h.frame();
     h.clickItem("Apply point to bench", "Sweep");
     h.frame(2);
     EXPECT_EQ(h.app.doc.scene.find(2)->angle, value);

@@ -143,7 +143,9 @@ TEST(BoardGrid, EveryUserTakesTheBoardsOwnSizeAndHoles) {
         EXPECT_NEAR(board.at("pitch_mm").get<double>(), p, 1e-9);
         EXPECT_EQ(board.at("grid"), s.hardware.metric ? "metric" : "imperial");
         EXPECT_EQ(board.contains("width_in"), !s.hardware.metric);
-        if (!s.hardware.metric) EXPECT_EQ(board.at("width_in"), 24);
+        if (!s.hardware.metric) {
+            EXPECT_EQ(board.at("width_in"), 24);
+        }
     }
 }
 
