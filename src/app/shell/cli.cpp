@@ -108,6 +108,8 @@ int runCheck(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnaly
              const lf::TraceWorkspace& traced, std::FILE* out) {
     std::vector<lf::CheckItem> items = lf::benchCheck(scene, traced.bench(), a.trace, lf::TraceSettings{});
     lf::addBeamClips(items, a.beams.clips);
+    lf::addCollisions(items, scene, lf::findCollisions(scene, lf::TraceSettings{}));
+    lf::addHardwareMisfits(items, scene);
     lf::markExpected(items, scene);
     const std::string report = cl.json ? lf::checkReportJson(scene, items) : lf::checkReportText(items);
     std::fputs(report.c_str(), out);

@@ -114,6 +114,11 @@ void ioElement(Ar& ar, Element& e) {
     ar.ioUnlessDefault("waistPos", e.waistPos, 0.0);
     ioMount(ar, e);
     if (!ar.writing) {
+        if (const std::string* part = ar.value("stock")) e.stock = *part;
+    } else if (!e.stock.empty() || ar.allKeys) {
+        ar.line("stock", e.stock);
+    }
+    if (!ar.writing) {
         if (const std::string* marks = ar.value("expected")) e.expected = *marks;
     } else if (!e.expected.empty() || ar.allKeys) {
         std::string marks = e.expected;
