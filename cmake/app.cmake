@@ -20,6 +20,9 @@ add_library(lumenfold_app STATIC ${LF_APP_SOURCES})
 target_include_directories(lumenfold_app PUBLIC ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(lumenfold_app PRIVATE ${LF_WARNINGS})
 target_link_libraries(lumenfold_app PUBLIC lumenfold_ui)
+# The DXF drawing is written with libdime (BSD); its headers sit in the system's include folder.
+find_library(LF_DIME_LIBRARY dime REQUIRED)
+target_link_libraries(lumenfold_app PRIVATE ${LF_DIME_LIBRARY})
 
 add_executable(lumenfold ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 target_compile_options(lumenfold PRIVATE ${LF_WARNINGS})

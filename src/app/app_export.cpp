@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/export/dxf_export.h"
 #include "app/export/picture_export.h"
 #include "app/export/print_template.h"
 #include "app/shell/native_dialog.h"
@@ -15,8 +16,9 @@
 
 namespace {
 
-const char* const kTitles[] = {"Export picture", "Print template", "Export detector CSV", "Export parts list",
-                               "Export bill of materials"};
+const char* const kTitles[] = {"Export picture",           "Print template", "Export detector CSV",
+                               "Export parts list",        "Export bill of materials",
+                               "Export drawing"};
 
 const char* titleOf(ExportKind kind) { return kTitles[int(kind)]; }
 
@@ -52,6 +54,7 @@ void App::requestExport(ExportKind kind, int detectorId) {
         }
         case ExportKind::PartsList: name = stemOf(doc.filePath) + "_parts.csv"; break;
         case ExportKind::Bom: name = stemOf(doc.filePath) + "_bom.csv"; break;
+        case ExportKind::Drawing: name = stemOf(doc.filePath) + ".dxf"; break;
     }
     std::replace(name.begin(), name.end(), '/', '_');
     const std::string path = suggestedPath(doc.filePath, name);
@@ -96,6 +99,8 @@ void App::drawExportDialog() {
         if (ImGui::Combo("Paper", &paper, "A4\0Letter\0")) dialogs.exporting.paper = Paper(paper);
         ImGui::TextDisabled("Print at 100 %% (no fit to page), then tape the pages at the marks.");
     }
+    if (dialogs.exporting.kind == ExportKind::Drawing)
+        ImGui::TextDisabled("A DXF drawing at 1:1 in millimetres, one layer per kind of line.");
 
     ImGui::TextDisabled("Save as");
     const float browseW = dialogs.nativeDialogs ? res.px.browseButton : 0;
@@ -168,6 +173,7 @@ void App::runExport() {
         }
         case ExportKind::PartsList: ok = lf::writeOutputFile(path, lf::partsListCsv(doc.scene), &error); break;
         case ExportKind::Bom: ok = lf::writeOutputFile(path, lf::bomCsv(doc.scene), &error); break;
+        case ExportKind::Drawing: ok = exportDxf(path, lf::benchDrawing(doc.scene, trace.analysis.trace), &error); break;
     }
     window.status = ok ? "Exported " + path : error;
 }

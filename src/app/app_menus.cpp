@@ -79,6 +79,7 @@ void App::drawFileMenu() {
     ImGui::Separator();
     if (ImGui::MenuItem("Export picture...")) requestExport(ExportKind::Picture);
     if (ImGui::MenuItem("Print template...")) requestExport(ExportKind::Template);
+    if (ImGui::MenuItem("Export drawing...")) requestExport(ExportKind::Drawing);
     ImGui::Separator();
     if (ImGui::BeginMenu("Examples")) {
         for (int i = 0; i < lf::exampleCount(); ++i)
@@ -114,6 +115,7 @@ void App::drawAddMenu() {
         ImGui::PushID(int(i));
         if (ImGui::MenuItem(lf::describe(lf::makePreset(int(i))).c_str())) {
             tools.placement.preset = int(i);
+            tools.placement.stockPart = -1;
             tools.tool = Tool::Select;
         }
         ImGui::PopID();

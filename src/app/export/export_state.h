@@ -5,7 +5,7 @@
 #include "app/export/print_template.h"
 
 // What the export dialog is about to write and with which options.
-enum class ExportKind { Picture = 0, Template = 1, DetectorCsv = 2, PartsList = 3, Bom = 4 };
+enum class ExportKind { Picture = 0, Template = 1, DetectorCsv = 2, PartsList = 3, Bom = 4, Drawing = 5 };
 
 struct ExportState {
     ExportKind kind = ExportKind::Picture;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/export/dxf_export.h"
 #include "app/export/picture_export.h"
 #include "app/export/print_template.h"
 #include "app/shell/cli_sweep.h"
@@ -38,6 +39,9 @@ const char* const kHelp =
     "                                  spectrum and figures, or the bill of materials\n"
     "  lumenfold export LAYOUT.lfl OUT.pdf --template a4|letter [--mounts]\n"
     "                                  write the 1:1 print template tiled onto pages\n"
+    "  lumenfold export LAYOUT.lfl OUT.dxf\n"
+    "                                  write a 1:1 drawing in mm for the workshop, with layers\n"
+    "                                  BOARD, HOLES, OPTICS, MOUNTS, POSTS, BEAMS and LABELS\n"
     "  lumenfold sweep LAYOUT.lfl --vary \"NAME.FIELD=START:STOP:STEP\" [--vary ...]\n"
     "                [--shard I/N] [--out OUT.csv|OUT.json] [--strict]\n"
     "                                  trace every point of the grid of field values (both\n"
@@ -135,8 +139,13 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
         return 2;
     }
     const bool csv = cl.action == A::Export && endsWithCsv(cl.outputPath);
-    if (cl.action == A::Export && !csv && pictureFormatOf(cl.outputPath) == PictureFormat::None) {
-        std::fprintf(err, "lumenfold: the output must end in .svg, .pdf, .png or .csv (see lumenfold --help)\n");
+    const bool dxf = cl.action == A::Export && isDxfPath(cl.outputPath);
+    if (cl.action == A::Export && !csv && !dxf && pictureFormatOf(cl.outputPath) == PictureFormat::None) {
+        std::fprintf(err, "lumenfold: the output must end in .svg, .pdf, .png, .dxf or .csv (see lumenfold --help)\n");
+        return 2;
+    }
+    if (dxf && !cl.style.empty()) {
+        std::fprintf(err, "lumenfold: --style goes with a picture (see lumenfold --help)\n");
         return 2;
     }
     if (cl.action == A::Export && !cl.paper.empty() && pictureFormatOf(cl.outputPath) != PictureFormat::Pdf) {
@@ -178,6 +187,7 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
     }
     if (cl.action == A::Check) return runCheck(cl, scene, a, workspace, out);
     if (csv) return exportCsv(cl, scene, a, err);
+    if (dxf) return exportDxf(cl.outputPath, lf::benchDrawing(scene, a.trace), &error) ? 0 : fail(err, error);
     RgbaImage logo;
     const bool haveLogo = readRgbaImage(paths.assetsDir + "/logo_small.rgba", logo);
     PictureInput in{scene, a.trace, a.detStats, BenchLook{}, haveLogo ? &logo : nullptr};
