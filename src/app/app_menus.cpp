@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/app.h"
+#include "app/export/step_export.h"
 #include "core/base/length_text.h"
 #include "core/model/catalog.h"
 #include "core/model/examples.h"
@@ -80,6 +81,8 @@ void App::drawFileMenu() {
     if (ImGui::MenuItem("Export picture...")) requestExport(ExportKind::Picture);
     if (ImGui::MenuItem("Print template...")) requestExport(ExportKind::Template);
     if (ImGui::MenuItem("Export drawing...")) requestExport(ExportKind::Drawing);
+    if (ImGui::MenuItem("Export 3-D model...", nullptr, false, stepExportAvailable()))
+        requestExport(ExportKind::Model);
     ImGui::Separator();
     if (ImGui::BeginMenu("Examples")) {
         for (int i = 0; i < lf::exampleCount(); ++i)

@@ -5,6 +5,7 @@
 #include "app/export/dxf_export.h"
 #include "app/export/picture_export.h"
 #include "app/export/print_template.h"
+#include "app/export/step_export.h"
 #include "app/shell/cli_sweep.h"
 #include "app/shell/rgba_image.h"
 #include "core/analysis/bench_analysis.h"
@@ -39,9 +40,10 @@ const char* const kHelp =
     "                                  spectrum and figures, or the bill of materials\n"
     "  lumenfold export LAYOUT.lfl OUT.pdf --template a4|letter [--mounts]\n"
     "                                  write the 1:1 print template tiled onto pages\n"
-    "  lumenfold export LAYOUT.lfl OUT.dxf\n"
+    "  lumenfold export LAYOUT.lfl OUT.dxf|OUT.step\n"
     "                                  write a 1:1 drawing in mm for the workshop, with layers\n"
-    "                                  BOARD, HOLES, OPTICS, MOUNTS, POSTS, BEAMS and LABELS\n"
+    "                                  BOARD, HOLES, OPTICS, MOUNTS, POSTS, BEAMS and LABELS,\n"
+    "                                  or a 3-D model of the board, hardware, optics and beams\n"
     "  lumenfold sweep LAYOUT.lfl --vary \"NAME.FIELD=START:STOP:STEP\" [--vary ...]\n"
     "                [--shard I/N] [--out OUT.csv|OUT.json] [--strict]\n"
     "                                  trace every point of the grid of field values (both\n"
@@ -140,11 +142,13 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
     }
     const bool csv = cl.action == A::Export && endsWithCsv(cl.outputPath);
     const bool dxf = cl.action == A::Export && isDxfPath(cl.outputPath);
-    if (cl.action == A::Export && !csv && !dxf && pictureFormatOf(cl.outputPath) == PictureFormat::None) {
-        std::fprintf(err, "lumenfold: the output must end in .svg, .pdf, .png, .dxf or .csv (see lumenfold --help)\n");
+    const bool step = cl.action == A::Export && isStepPath(cl.outputPath);
+    if (cl.action == A::Export && !csv && !dxf && !step && pictureFormatOf(cl.outputPath) == PictureFormat::None) {
+        std::fprintf(err,
+                     "lumenfold: the output must end in .svg, .pdf, .png, .dxf, .step or .csv (see lumenfold --help)\n");
         return 2;
     }
-    if (dxf && !cl.style.empty()) {
+    if ((dxf || step) && !cl.style.empty()) {
         std::fprintf(err, "lumenfold: --style goes with a picture (see lumenfold --help)\n");
         return 2;
     }
@@ -188,6 +192,7 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
     if (cl.action == A::Check) return runCheck(cl, scene, a, workspace, out);
     if (csv) return exportCsv(cl, scene, a, err);
     if (dxf) return exportDxf(cl.outputPath, lf::benchDrawing(scene, a.trace), &error) ? 0 : fail(err, error);
+    if (step) return exportStep(cl.outputPath, lf::benchModel(scene, lf::TraceSettings{}), &error) ? 0 : fail(err, error);
     RgbaImage logo;
     const bool haveLogo = readRgbaImage(paths.assetsDir + "/logo_small.rgba", logo);
     PictureInput in{scene, a.trace, a.detStats, BenchLook{}, haveLogo ? &logo : nullptr};

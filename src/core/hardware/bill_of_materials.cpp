@@ -160,6 +160,13 @@ std::string postColumns(const Scene& scene, const Element& e) {
            numText(p.offset.y, 2) + ',' + csvText(postFitText(p));
 }
 
+std::string holeLabel(const Scene& scene, const Element& e) {
+    Footprint f;
+    const Vec2 post = footprintOf(e, scene.hardware.metric, f) ? f.post : Vec2{e.x, e.y};
+    const PostPlacement p = placePost(scene, post);
+    return "(" + std::to_string(p.column) + ", " + std::to_string(p.row) + ")";
+}
+
 std::string bomCsv(const Scene& scene) {
     std::string out = "group,quantity,description,used by\n";
     for (const BomLine& line : billOfMaterials(scene)) {

@@ -27,6 +27,9 @@ std::vector<BomLine> billOfMaterials(const Scene& scene);
 // element without a post gets empty cells.
 extern const char* const kPostColumnsHeader;
 std::string postColumns(const Scene& scene, const Element& e);
+// The hole an element's post takes, or without a post the one nearest to it, as
+// "(column, row)" counted from 1 at the left and front.
+std::string holeLabel(const Scene& scene, const Element& e);
 // "on the hole", "slotted base along X", "clamping fork".
 std::string postFitText(const PostPlacement& p);
 

@@ -1,5 +1,6 @@
 #include "core/report/bench_drawing.h"
 
+#include "core/hardware/bill_of_materials.h"
 #include "core/hardware/mounts.h"
 #include "core/model/board_grid.h"
 #include "core/model/geometry.h"
@@ -51,9 +52,9 @@ BenchDrawing benchDrawing(const Scene& scene, const TraceResult& trace) {
             addOutline(d, DrawingLayer::Mounts, {f.corners.begin(), f.corners.end()});
         d.circles.push_back({DrawingLayer::Posts, f.post, postDiameter(hw.metric) / 2});
         // The hole (column, row) the post takes, beside it.
-        const PostPlacement p = placePost(scene, f.post);
-        d.texts.push_back({DrawingLayer::Labels, f.post + Vec2{2, -2 - kHoleLabelHeightMm}, kHoleLabelHeightMm,
-                           "(" + std::to_string(p.column) + ", " + std::to_string(p.row) + ")"});
+        const Element& e = *scene.find(f.elementId);
+        d.texts.push_back(
+            {DrawingLayer::Labels, f.post + Vec2{2, -2 - kHoleLabelHeightMm}, kHoleLabelHeightMm, holeLabel(scene, e)});
     }
     for (const Segment& s : trace.segments) d.lines.push_back({DrawingLayer::Beams, s.a, s.b});
     return d;
