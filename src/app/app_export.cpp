@@ -184,7 +184,11 @@ void App::runExport() {
         }
         case ExportKind::PartsList: ok = lf::writeOutputFile(path, lf::partsListCsv(doc.scene), &error); break;
         case ExportKind::Bom: ok = lf::writeOutputFile(path, lf::bomCsv(doc.scene), &error); break;
-        case ExportKind::Drawing: ok = exportDxf(path, lf::benchDrawing(doc.scene, trace.analysis.trace), &error); break;
+        case ExportKind::Drawing: {
+            const lf::BeamTrace* beams = display.showBeamSize ? &trace.analysis.beams : nullptr;
+            ok = exportDxf(path, lf::benchDrawing(doc.scene, trace.analysis.trace, beams), &error);
+            break;
+        }
         case ExportKind::Model: ok = exportStep(path, lf::benchModel(doc.scene, trace.settings), &error); break;
     }
     window.status = ok ? "Exported " + path : error;

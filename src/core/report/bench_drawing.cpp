@@ -1,5 +1,7 @@
 #include "core/report/bench_drawing.h"
 
+#include <algorithm>
+
 #include "core/hardware/bill_of_materials.h"
 #include "core/hardware/mounts.h"
 #include "core/model/board_grid.h"
@@ -30,11 +32,32 @@ std::vector<Vec2> elementOutline(const Element& e) {
             o + u * uMin + v * halfWidth};
 }
 
+// Both edges of a run's envelope, sampled every millimetre or so.
+void addEnvelope(BenchDrawing& d, const BeamBranch& branch, const BeamRun& run) {
+    constexpr int kMaxSamples = 400;
+    const double len = length(run.b - run.a);
+    if (len <= 0 || run.jump) return;
+    const Vec2 dir = (run.b - run.a) * (1 / len), across{-dir.y, dir.x};
+    const int n = std::clamp(int(len), 1, kMaxSamples);
+    Vec2 prevL, prevR;
+    for (int i = 0; i <= n; ++i) {
+        const double s = len * i / n;
+        const double w = figuresAlong(branch, run, s, true).radius;
+        const Vec2 c = run.a + dir * s, l = c + across * w, r = c - across * w;
+        if (i > 0) {
+            d.lines.push_back({DrawingLayer::Beams, prevL, l});
+            d.lines.push_back({DrawingLayer::Beams, prevR, r});
+        }
+        prevL = l;
+        prevR = r;
+    }
+}
+
 }  // namespace
 
 const DrawingLayerInfo& layerInfo(DrawingLayer layer) { return kLayers[int(layer)]; }
 
-BenchDrawing benchDrawing(const Scene& scene, const TraceResult& trace) {
+BenchDrawing benchDrawing(const Scene& scene, const TraceResult& trace, const BeamTrace* beams) {
     BenchDrawing d;
     const BoardHardware& hw = scene.hardware;
     const double w = boardWidthMm(scene), h = boardDepthMm(scene);
@@ -57,6 +80,9 @@ BenchDrawing benchDrawing(const Scene& scene, const TraceResult& trace) {
             {DrawingLayer::Labels, f.post + Vec2{2, -2 - kHoleLabelHeightMm}, kHoleLabelHeightMm, holeLabel(scene, e)});
     }
     for (const Segment& s : trace.segments) d.lines.push_back({DrawingLayer::Beams, s.a, s.b});
+    if (beams)
+        for (const BeamBranch& b : beams->branches)
+            for (const BeamRun& run : b.runs) addEnvelope(d, b, run);
     return d;
 }
 

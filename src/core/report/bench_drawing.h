@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/base/vec2.h"
+#include "core/beams/beam_path.h"
 #include "core/model/scene.h"
 #include "core/trace/trace.h"
 
@@ -42,7 +43,9 @@ struct BenchDrawing {
     std::vector<DrawingText> texts;
 };
 
-// The drawing of a bench and its last trace; board coordinates, x right and y up.
-BenchDrawing benchDrawing(const Scene& scene, const TraceResult& trace);
+// The drawing of a bench and its last trace, with the lasers' Gaussian
+// envelopes (1/e² radius, true scale) when given; board coordinates, x right
+// and y up.
+BenchDrawing benchDrawing(const Scene& scene, const TraceResult& trace, const BeamTrace* beams = nullptr);
 
 }  // namespace lf
