@@ -129,7 +129,8 @@ def trace_html(trace):
         return table
     # As an image, so that the picture's ids meet no other picture's on the page.
     picture = "<img src='data:image/svg+xml;base64," + base64.b64encode(svg.encode()).decode() + "'/>"
-    return f"<div style='display:flex;gap:1.5em;align-items:flex-start'><div>{picture}</div>{table}</div>"
+    side_by_side = "display:flex;flex-wrap:wrap;gap:1.5em;align-items:flex-start"
+    return f"<div style='{side_by_side}'><div>{picture}</div>{table}</div>"
 
 
 def sweep_html(table, shown=10):
