@@ -35,4 +35,4 @@ bool exportTemplate(const TraceObject& t, const std::string& path, const std::st
 bool exportsAvailable();
 // The bench for a notebook, in paper style and at most about a page wide: an
 // SVG drawn in millimetres, or a PNG.
-bool notebookPicture(const TraceObject& t, bool png, std::string& bytes, std::string& error);
+bool renderNotebookPicture(const TraceObject& t, bool png, std::string& bytes, std::string& error);

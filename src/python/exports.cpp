@@ -32,7 +32,7 @@ std::string pixels(double px) { return lf::formatDouble(std::round(px * 10) / 10
 
 bool exportsAvailable() { return true; }
 
-bool notebookPicture(const TraceObject& t, bool png, std::string& bytes, std::string& error) {
+bool renderNotebookPicture(const TraceObject& t, bool png, std::string& bytes, std::string& error) {
     const double widthMm = lf::boardWidthMm(t.scene) + 2 * kPictureMarginMm;
     const double depthMm = lf::boardDepthMm(t.scene) + 2 * kPictureMarginMm;
     const double pxPerMm = std::min(kNotebookWidthPx / widthMm, kNotebookHeightPx / depthMm);
@@ -89,7 +89,7 @@ bool exportTemplate(const TraceObject&, const std::string&, const std::string&, 
     return false;
 }
 
-bool notebookPicture(const TraceObject&, bool, std::string&, std::string& error) {
+bool renderNotebookPicture(const TraceObject&, bool, std::string&, std::string& error) {
     error = "this build has no picture export (it was configured without the program)";
     return false;
 }

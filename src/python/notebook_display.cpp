@@ -9,7 +9,7 @@ py::object notebookPicture(const TraceObject& t, bool png) {
     bool drawn;
     {
         py::gil_scoped_release released;
-        drawn = notebookPicture(t, png, bytes, error);
+        drawn = renderNotebookPicture(t, png, bytes, error);
     }
     // Without a picture the notebook falls back to the text form.
     if (!drawn) return py::none();
