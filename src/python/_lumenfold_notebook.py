@@ -45,11 +45,9 @@ def _axis_label(column):
 
 
 def plot_reading(reading, ax=None):
-    what = "Reading.plot"
     if ax is None:
-        fig, (profile_ax, spectrum_ax) = _pyplot(what).subplots(1, 2, figsize=(10, 3.5), layout="constrained")
+        fig, (profile_ax, spectrum_ax) = _pyplot("Reading.plot").subplots(1, 2, figsize=(10, 3.5), layout="constrained")
     else:
-        _need("matplotlib", "matplotlib", what)
         axes = list(ax) if isinstance(ax, (list, tuple)) else [ax]
         profile_ax, spectrum_ax = axes[0], axes[1] if len(axes) > 1 else None
         fig = profile_ax.figure
@@ -63,12 +61,10 @@ def plot_reading(reading, ax=None):
 
 
 def plot_sweep(table, x, y, ax=None):
-    what = "SweepTable.plot"
     ys = [y] if isinstance(y, str) else list(y)
     if ax is None:
-        fig, ax = _pyplot(what).subplots(figsize=(6, 4), layout="constrained")
+        fig, ax = _pyplot("SweepTable.plot").subplots(figsize=(6, 4), layout="constrained")
     else:
-        _need("matplotlib", "matplotlib", what)
         fig = ax.figure
     xs = table[x]
     for name in ys:
