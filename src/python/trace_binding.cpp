@@ -146,7 +146,8 @@ void bindTrace(py::module_& m) {
             },
             py::arg("path"), "Writes the detector's CSV export.")
         .def(
-            "plot", [](const py::object& self, const py::object& ax) { return notebookHelper("plot_reading")(self, ax); },
+            "plot",
+            [](const py::object& self, const py::object& ax) { return notebookHelper("plot_reading")(self, ax); },
             py::arg("ax") = py::none(),
             "Plots the irradiance profile and the spectrum with matplotlib and returns the figure: on a new figure, "
             "or on ax, one Axes (the profile alone) or two.")
