@@ -93,7 +93,8 @@ def test_html_lists_the_budget_and_each_figure_with_its_unit(bench):
     assert {name for name, _, _ in shown} >= set(units)
     assert units["power_mW"] == "mW" and units["rays"] == ""
     # A reading alone shows the same rows.
-    assert shown >= {r for r in _Cells(trace.detector("Detector 1")._repr_html_()).rows if len(r) == 3}
+    alone = {r for r in _Cells(trace.detector("Detector 1")._repr_html_()).rows if len(r) == 3}
+    assert alone <= shown and {name for name, _, _ in alone} >= set(units)
     if lumenfold.has_picture_export:
         assert "data:image/svg+xml;base64," in trace._repr_html_()
 
