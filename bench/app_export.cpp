@@ -2,14 +2,17 @@
 // drawing a bench into each format's bytes (no file is written).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/export/dxf_export.h"
 #include "app/export/picture_export.h"
 #include "app/export/print_template.h"
+#include "app/export/step_export.h"
 #include "core/analysis/bench_analysis.h"
 #include "core/model/examples.h"
 #include "core/report/bench_drawing.h"
+#include "core/report/bench_model.h"
 
 namespace {
 
@@ -58,8 +61,8 @@ void BM_ExportDxf(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportDxf)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
-// 200 mirrors in rows on a 48 x 36 in board, under one laser's beam: mounts, posts and labels dominate.
-void BM_ExportDxf200(benchmark::State& state) {
+// 200 mirrors in rows on a 48 x 36 in board: mounts, posts and labels dominate.
+lf::Scene twoHundredMirrors() {
     lf::Scene scene;
     scene.boardWidth = 48;
     scene.boardDepth = 36;
@@ -71,6 +74,11 @@ void BM_ExportDxf200(benchmark::State& state) {
         lf::sanitize(e);
         scene.add(e);
     }
+    return scene;
+}
+
+void BM_ExportDxf200(benchmark::State& state) {
+    const lf::Scene scene = twoHundredMirrors();
     const lf::BenchAnalysis analysis = lf::analyzeBench(scene, lf::TraceSettings{}, true);
     std::string bytes;
     for (auto _ : state) {
@@ -80,5 +88,19 @@ void BM_ExportDxf200(benchmark::State& state) {
     state.counters["bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_ExportDxf200)->Unit(benchmark::kMillisecond);
+
+// The STEP model, solids built and the file written: example 0 (0) or the 200 mirrors (1).
+void BM_ExportStep(benchmark::State& state) {
+    if (!stepExportAvailable()) {
+        state.SkipWithError("built without STEP");
+        return;
+    }
+    const lf::Scene scene = state.range(0) == 0 ? lf::makeExample(0) : twoHundredMirrors();
+    const lf::BenchModel model = lf::benchModel(scene, lf::TraceSettings{});
+    const std::string path = "/tmp/lumenfold_bench_" + std::to_string(state.range(0)) + ".step";
+    for (auto _ : state) exportStep(path, model, nullptr);
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ExportStep)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

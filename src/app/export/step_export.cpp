@@ -25,7 +25,12 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Ax3.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Trsf.hxx>
+
+#include <map>
+#include <tuple>
 #endif
 
 namespace {
@@ -46,18 +51,42 @@ TopoDS_Shape boardShape(const lf::BenchModel& m) {
     return BRepPrimAPI_MakePrism(face.Face(), gp_Vec(0, 0, -m.thickness)).Shape();
 }
 
-TopoDS_Shape solidShape(const lf::ModelSolid& s) {
-    if (s.prism) {
-        BRepBuilderAPI_MakePolygon outline;
-        for (const lf::Vec2& p : s.outline.outline) outline.Add(gp_Pnt(p.x, p.y, s.outline.z0));
-        outline.Close();
-        const TopoDS_Face face = BRepBuilderAPI_MakeFace(outline.Wire(), true).Face();
-        return BRepPrimAPI_MakePrism(face, gp_Vec(0, 0, s.outline.z1 - s.outline.z0)).Shape();
-    }
-    const lf::ModelCylinder& c = s.rod;
-    const gp_Ax2 axis(gp_Pnt(c.base.x, c.base.y, c.base.z), gp_Dir(c.axis.x, c.axis.y, c.axis.z));
-    return BRepPrimAPI_MakeCylinder(axis, c.radius, c.length).Shape();
+TopoDS_Shape prismShape(const lf::ModelPrism& p) {
+    BRepBuilderAPI_MakePolygon outline;
+    for (const lf::Vec2& v : p.outline) outline.Add(gp_Pnt(v.x, v.y, p.z0));
+    outline.Close();
+    const TopoDS_Face face = BRepBuilderAPI_MakeFace(outline.Wire(), true).Face();
+    return BRepPrimAPI_MakePrism(face, gp_Vec(0, 0, p.z1 - p.z0)).Shape();
 }
+
+// Rods of one name and size are one shape placed many times: the file holds
+// each once, which keeps a bench of many alike posts quick to write.
+class RodShapes {
+public:
+    explicit RodShapes(const Handle(XCAFDoc_ShapeTool)& shapes) : shapes_(shapes) {}
+
+    TDF_Label label(const lf::ModelSolid& s) {
+        const auto key = std::make_tuple(s.name, s.rod.radius, s.rod.length);
+        const auto it = labels_.find(key);
+        if (it != labels_.end()) return it->second;
+        const TopoDS_Shape rod = BRepPrimAPI_MakeCylinder(s.rod.radius, s.rod.length).Shape();
+        const TDF_Label label = shapes_->AddShape(rod, false);
+        TDataStd_Name::Set(label, nameOf(s.name));
+        labels_.emplace(key, label);
+        return label;
+    }
+
+    // Where the rod made along +z from the origin goes.
+    static TopLoc_Location placement(const lf::ModelCylinder& c) {
+        gp_Trsf trsf;
+        trsf.SetDisplacement(gp::XOY(), gp_Ax3(gp_Pnt(c.base.x, c.base.y, c.base.z), gp_Dir(c.axis.x, c.axis.y, c.axis.z)));
+        return TopLoc_Location(trsf);
+    }
+
+private:
+    Handle(XCAFDoc_ShapeTool) shapes_;
+    std::map<std::tuple<std::string, double, double>, TDF_Label> labels_;
+};
 
 bool writeModel(const std::string& path, const lf::BenchModel& m, std::string* error) {
     Handle(TDocStd_Document) doc;
@@ -68,13 +97,18 @@ bool writeModel(const std::string& path, const lf::BenchModel& m, std::string* e
     const TDF_Label board = shapes->AddShape(boardShape(m), false);
     TDataStd_Name::Set(board, nameOf("Board"));
     shapes->AddComponent(bench, board, TopLoc_Location());
+    RodShapes rods(shapes);
     for (const lf::ModelPart& part : m.parts) {
         const TDF_Label group = shapes->NewShape();
         TDataStd_Name::Set(group, nameOf(part.name));
         for (const lf::ModelSolid& s : part.solids) {
             if ((s.prism && s.outline.z1 <= s.outline.z0) || (!s.prism && (s.rod.length <= 0 || s.rod.radius <= 0)))
                 continue;
-            const TDF_Label solid = shapes->AddShape(solidShape(s), false);
+            if (!s.prism) {
+                shapes->AddComponent(group, rods.label(s), RodShapes::placement(s.rod));
+                continue;
+            }
+            const TDF_Label solid = shapes->AddShape(prismShape(s.outline), false);
             TDataStd_Name::Set(solid, nameOf(s.name));
             shapes->AddComponent(group, solid, TopLoc_Location());
         }

@@ -284,11 +284,11 @@ bool isSplitter(StockKind kind) {
 bool stockKindOf(const Element& e, StockKind& kind) {
     switch (e.type) {
         case ElemType::Lens:
+            // Doublets are ideal lenses drawn bi-convex; singlets are traced through their surfaces.
             if (e.lModel == LensModel::Ideal) kind = S::Doublet;
             else if (e.lShape == LensShape::PlanoConvex) kind = S::PlanoConvex;
-            else if (e.lShape == LensShape::Biconvex) kind = S::BiConvex;
-            else return false;
-            return e.lModel == LensModel::Real || e.lShape == LensShape::Biconvex;
+            else kind = S::BiConvex;
+            return e.lShape == LensShape::Biconvex || (e.lShape == LensShape::PlanoConvex && kind == S::PlanoConvex);
         case ElemType::Mirror:
             if (e.mShape == MirrorShape::Flat) kind = S::FlatMirror;
             else if (e.mShape == MirrorShape::Spherical && e.concave) kind = S::ConcaveMirror;

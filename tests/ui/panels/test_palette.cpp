@@ -98,10 +98,10 @@ TEST(Palette, StockListArmsAStockPart) {
     h.frame(kSettle);
     h.clickItem("Stock lens\u2026", "Elements");
     h.frame(2);
-    EXPECT_TRUE(h.hasItem("Flat mirror, 1 in"));
+    EXPECT_TRUE(h.hasItem("Plano-convex lens, N-BK7, f = 25 mm, 1/2 in"));
     h.type("doublet 150");
     h.frame(2);
-    EXPECT_FALSE(h.hasItem("Flat mirror, 1 in"));
+    EXPECT_FALSE(h.hasItem("Plano-convex lens, N-BK7, f = 25 mm, 1/2 in"));
     h.clickItem("Achromatic doublet, f = 150 mm, 2 in");
     h.frame();
     EXPECT_EQ(h.app.tools.placement.preset, int(lf::PresetId::Biconvex));
