@@ -18,9 +18,8 @@
 
 namespace {
 
-const char* const kTitles[] = {"Export picture",           "Print template", "Export detector CSV",
-                               "Export parts list",        "Export bill of materials",
-                               "Export drawing",           "Export 3-D model"};
+const char* const kTitles[] = {"Export picture",           "Print template", "Export detector CSV", "Export parts list",
+                               "Export bill of materials", "Export drawing", "Export 3-D model"};
 
 const char* titleOf(ExportKind kind) { return kTitles[int(kind)]; }
 

@@ -81,8 +81,7 @@ void App::drawFileMenu() {
     if (ImGui::MenuItem("Export picture...")) requestExport(ExportKind::Picture);
     if (ImGui::MenuItem("Print template...")) requestExport(ExportKind::Template);
     if (ImGui::MenuItem("Export drawing...")) requestExport(ExportKind::Drawing);
-    if (ImGui::MenuItem("Export 3-D model...", nullptr, false, stepExportAvailable()))
-        requestExport(ExportKind::Model);
+    if (ImGui::MenuItem("Export 3-D model...", nullptr, false, stepExportAvailable())) requestExport(ExportKind::Model);
     ImGui::Separator();
     if (ImGui::BeginMenu("Examples")) {
         for (int i = 0; i < lf::exampleCount(); ++i)

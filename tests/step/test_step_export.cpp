@@ -18,8 +18,8 @@
 #include <string>
 
 #include "app/export/step_export.h"
-#include "core/model/examples.h"
 #include "core/model/board_grid.h"
+#include "core/model/examples.h"
 
 namespace {
 
@@ -106,8 +106,8 @@ TEST(StepExport, MichelsonReadsBackPartByPart) {
 
 TEST(StepExport, UnwritablePathFailsWithAReason) {
     std::string error;
-    EXPECT_FALSE(exportStep("/nonexistent-folder/x.step", lf::benchModel(lf::makeExample(0), lf::TraceSettings{}),
-                            &error));
+    EXPECT_FALSE(
+        exportStep("/nonexistent-folder/x.step", lf::benchModel(lf::makeExample(0), lf::TraceSettings{}), &error));
     EXPECT_FALSE(error.empty());
 }
 

@@ -14,7 +14,7 @@ struct ExportState {
     bool rays = true;
     bool labels = true;
     bool holes = true;
-    bool mounts = false;  // starts as the view shows them
+    bool mounts = false;    // starts as the view shows them
     float pixelsPerMm = 4;  // PNG resolution
     // Picture: the style chosen; none for the format's own (paper for PDF and SVG).
     std::optional<PictureStyle> style;

@@ -63,7 +63,7 @@ TopoDS_Shape prismShape(const lf::ModelPrism& p) {
 // each once, which keeps a bench of many alike posts quick to write.
 class RodShapes {
 public:
-    explicit RodShapes(const Handle(XCAFDoc_ShapeTool)& shapes) : shapes_(shapes) {}
+    explicit RodShapes(const Handle(XCAFDoc_ShapeTool) & shapes) : shapes_(shapes) {}
 
     TDF_Label label(const lf::ModelSolid& s) {
         const auto key = std::make_tuple(s.name, s.rod.radius, s.rod.length);
@@ -79,7 +79,8 @@ public:
     // Where the rod made along +z from the origin goes.
     static TopLoc_Location placement(const lf::ModelCylinder& c) {
         gp_Trsf trsf;
-        trsf.SetDisplacement(gp::XOY(), gp_Ax3(gp_Pnt(c.base.x, c.base.y, c.base.z), gp_Dir(c.axis.x, c.axis.y, c.axis.z)));
+        trsf.SetDisplacement(gp::XOY(),
+                             gp_Ax3(gp_Pnt(c.base.x, c.base.y, c.base.z), gp_Dir(c.axis.x, c.axis.y, c.axis.z)));
         return TopLoc_Location(trsf);
     }
 

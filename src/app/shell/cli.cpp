@@ -144,8 +144,8 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
     const bool dxf = cl.action == A::Export && isDxfPath(cl.outputPath);
     const bool step = cl.action == A::Export && isStepPath(cl.outputPath);
     if (cl.action == A::Export && !csv && !dxf && !step && pictureFormatOf(cl.outputPath) == PictureFormat::None) {
-        std::fprintf(err,
-                     "lumenfold: the output must end in .svg, .pdf, .png, .dxf, .step or .csv (see lumenfold --help)\n");
+        std::fprintf(
+            err, "lumenfold: the output must end in .svg, .pdf, .png, .dxf, .step or .csv (see lumenfold --help)\n");
         return 2;
     }
     if ((dxf || step) && !cl.style.empty()) {
@@ -192,7 +192,8 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
     if (cl.action == A::Check) return runCheck(cl, scene, a, workspace, out);
     if (csv) return exportCsv(cl, scene, a, err);
     if (dxf) return exportDxf(cl.outputPath, lf::benchDrawing(scene, a.trace), &error) ? 0 : fail(err, error);
-    if (step) return exportStep(cl.outputPath, lf::benchModel(scene, lf::TraceSettings{}), &error) ? 0 : fail(err, error);
+    if (step)
+        return exportStep(cl.outputPath, lf::benchModel(scene, lf::TraceSettings{}), &error) ? 0 : fail(err, error);
     RgbaImage logo;
     const bool haveLogo = readRgbaImage(paths.assetsDir + "/logo_small.rgba", logo);
     PictureInput in{scene, a.trace, a.detStats, BenchLook{}, haveLogo ? &logo : nullptr};

@@ -15,7 +15,8 @@ namespace lf {
 
 namespace {
 
-constexpr const char* kGroups[] = {"Breadboard", "Optics", "Mounts", "Posts", "Post holders", "Bases and clamps", "Screws"};
+constexpr const char* kGroups[] = {"Breadboard",   "Optics",           "Mounts", "Posts",
+                                   "Post holders", "Bases and clamps", "Screws"};
 
 std::string inchText(double inches) { return stockLengthText(inches * kMmPerInch, false); }
 
@@ -44,7 +45,7 @@ std::string mountText(const MountBody& m, const Element& e) {
         case MountKind::Housing: {
             const std::string dia = inchText(m.sizeClass == 0 ? 0.5 : m.sizeClass == 1 ? 1 : 2) + " dia.";
             return e.type == ElemType::Source && e.srcKind == SourceKind::Laser ? "Laser clamp mount, " + dia
-                                                                               : "Source housing, " + dia;
+                                                                                : "Source housing, " + dia;
         }
         // A post only, or a head that is the detector's own body.
         case MountKind::Default:
@@ -95,7 +96,8 @@ std::vector<BomLine> billOfMaterials(const Scene& scene) {
         line.quantity += count;
         if (line.usedBy.empty() || line.usedBy.back() != e.name) line.usedBy.push_back(e.name);
     };
-    lines.push_back({"Breadboard", 1,
+    lines.push_back({"Breadboard",
+                     1,
                      "Breadboard, " + boardSizeText(scene, " x ") + ", " + holeThread(scene.hardware) + " holes on " +
                          holePitchText(scene.hardware) + " centres",
                      {}});

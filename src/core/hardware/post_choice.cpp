@@ -47,8 +47,9 @@ std::string heightText(double mm, bool metric) {
 }  // namespace
 
 PostChoice choosePost(double requiredMm, bool metric) {
-    const std::vector<double> posts = metric ? stockMm(std::begin(kMetricPostsMm), std::end(kMetricPostsMm), 1)
-                                             : stockMm(std::begin(kImperialPostsIn), std::end(kImperialPostsIn), kMmPerInch);
+    const std::vector<double> posts =
+        metric ? stockMm(std::begin(kMetricPostsMm), std::end(kMetricPostsMm), 1)
+               : stockMm(std::begin(kImperialPostsIn), std::end(kImperialPostsIn), kMmPerInch);
     const std::vector<double> holders =
         metric ? stockMm(std::begin(kMetricHoldersMm), std::end(kMetricHoldersMm), 1)
                : stockMm(std::begin(kImperialHoldersIn), std::end(kImperialHoldersIn), kMmPerInch);

@@ -23,6 +23,7 @@ using S = StockKind;
 // Standard stock values of singlets: focal length at 587.6 nm, radius and
 // centre thickness rounded to 0.1 mm, edges at least 1.5, 2 and 3 mm thick
 // for 1/2, 1 and 2 in lenses.
+// clang-format off
 constexpr SingletRow kSinglets[] = {
 {S::PlanoConvex, kBk7, kHalfInch, 25, 12.9, 3.2},
     {S::PlanoConvex, kBk7, kHalfInch, 30, 15.5, 2.9},
@@ -197,6 +198,7 @@ constexpr SingletRow kSinglets[] = {
     {S::BiConvex, kSilica, kTwoInch, 750, 687, 5},
     {S::BiConvex, kSilica, kTwoInch, 1000, 916.2, 5},
 };
+// clang-format on
 
 struct FocalRow {
     double diameterIn;
@@ -221,7 +223,9 @@ constexpr double kFlatMirrorsIn[] = {0.5, 1, 2};
 constexpr double kPlateSplittersIn[] = {1, 2};
 constexpr double kCubeSplittersIn[] = {0.5, 1};
 
-std::string diameterText(double inches) { return (inches == 0.5 ? std::string("1/2") : std::to_string(int(inches))) + " in"; }
+std::string diameterText(double inches) {
+    return (inches == 0.5 ? std::string("1/2") : std::to_string(int(inches))) + " in";
+}
 
 std::string focalText(double f) { return "f = " + std::to_string(int(f)) + " mm"; }
 
@@ -229,7 +233,8 @@ std::string partName(const StockPart& p, double inches) {
     const std::string d = diameterText(inches);
     switch (p.kind) {
         case S::PlanoConvex:
-            return "Plano-convex lens, " + glassCatalog()[size_t(p.material)].name + ", " + focalText(p.focal) + ", " + d;
+            return "Plano-convex lens, " + glassCatalog()[size_t(p.material)].name + ", " + focalText(p.focal) + ", " +
+                   d;
         case S::BiConvex:
             return "Bi-convex lens, " + glassCatalog()[size_t(p.material)].name + ", " + focalText(p.focal) + ", " + d;
         case S::Doublet: return "Achromatic doublet, " + focalText(p.focal) + ", " + d;
@@ -262,7 +267,8 @@ std::vector<StockPart> buildParts() {
     for (const SingletRow& r : kSinglets)
         addPart(parts, r.kind, r.diameterIn, r.focal, r.radius, r.thickness, r.material);
     for (const FocalRow& r : kDoublets)
-        for (double f : r.focals) addPart(parts, S::Doublet, r.diameterIn, f, 0, kDoubletThickness[diameterClass(r.diameterIn)]);
+        for (double f : r.focals)
+            addPart(parts, S::Doublet, r.diameterIn, f, 0, kDoubletThickness[diameterClass(r.diameterIn)]);
     for (double in : kFlatMirrorsIn) addPart(parts, S::FlatMirror, in);
     for (const FocalRow& r : kConcaveMirrors)
         for (double f : r.focals) addPart(parts, S::ConcaveMirror, r.diameterIn, f, 2 * f);
@@ -414,7 +420,8 @@ bool dropStaleStock(Element& e) {
 const StockPart* nearestStockPart(const Element& e) {
     StockKind kind;
     if (!stockKindOf(e, kind)) return nullptr;
-    const bool focusing = kind == S::PlanoConvex || kind == S::BiConvex || kind == S::Doublet || kind == S::ConcaveMirror;
+    const bool focusing =
+        kind == S::PlanoConvex || kind == S::BiConvex || kind == S::Doublet || kind == S::ConcaveMirror;
     const double f = focusing ? focalOf(e) : 0;
     const StockPart* best = nullptr;
     double bestScore = std::numeric_limits<double>::infinity();

@@ -11,7 +11,16 @@
 
 namespace lf {
 
-enum class StockKind { PlanoConvex, BiConvex, Doublet, FlatMirror, ConcaveMirror, PlateSplitter, CubeSplitter, PolarizingCube };
+enum class StockKind {
+    PlanoConvex,
+    BiConvex,
+    Doublet,
+    FlatMirror,
+    ConcaveMirror,
+    PlateSplitter,
+    CubeSplitter,
+    PolarizingCube
+};
 
 struct StockPart {
     std::string name;

@@ -20,7 +20,8 @@ constexpr double kImperialHoleMm = 6.35, kMetricHoleMm = 6;
 constexpr double kLabelHeightMm = 3, kHoleLabelHeightMm = 2;
 
 void addOutline(BenchDrawing& d, DrawingLayer layer, const std::vector<Vec2>& corners) {
-    for (size_t i = 0; i < corners.size(); ++i) d.lines.push_back({layer, corners[i], corners[(i + 1) % corners.size()]});
+    for (size_t i = 0; i < corners.size(); ++i)
+        d.lines.push_back({layer, corners[i], corners[(i + 1) % corners.size()]});
 }
 
 // An element's outline: its box in its own frame.

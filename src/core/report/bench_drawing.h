@@ -17,7 +17,7 @@ constexpr int kDrawingLayers = int(DrawingLayer::Labels) + 1;
 
 struct DrawingLayerInfo {
     const char* name;  // "BOARD", "HOLES", ...
-    int colour;        // the drawing's colour index (1 red, 2 yellow, 3 green, 4 cyan, 5 blue, 6 magenta, 7 ink, 8 grey)
+    int colour;  // the drawing's colour index (1 red, 2 yellow, 3 green, 4 cyan, 5 blue, 6 magenta, 7 ink, 8 grey)
 };
 const DrawingLayerInfo& layerInfo(DrawingLayer layer);
 

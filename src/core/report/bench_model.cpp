@@ -66,14 +66,15 @@ BenchModel benchModel(const Scene& scene, const TraceSettings& settings) {
             const double top = post.fits ? post.top : std::max(beam - f.body.height, 0.0);
             const double length = post.fits ? post.length : top;
             if (post.holder > 0)
-                part.solids.push_back(rod("post holder", {f.post.x, f.post.y, 0}, {0, 0, 1}, kHolderDiameterMm / 2,
-                                          post.holder));
+                part.solids.push_back(
+                    rod("post holder", {f.post.x, f.post.y, 0}, {0, 0, 1}, kHolderDiameterMm / 2, post.holder));
             if (length > 0)
-                part.solids.push_back(rod("post", {f.post.x, f.post.y, top - length}, {0, 0, 1},
-                                          postDiameter(hw.metric) / 2, length));
+                part.solids.push_back(
+                    rod("post", {f.post.x, f.post.y, top - length}, {0, 0, 1}, postDiameter(hw.metric) / 2, length));
             // The body reaches as far above the optic's centre as below it.
             if (f.body.kind != MountKind::PostOnly)
-                part.solids.push_back(prism("mount", {f.corners.begin(), f.corners.end()}, top, top + 2 * f.body.height));
+                part.solids.push_back(
+                    prism("mount", {f.corners.begin(), f.corners.end()}, top, top + 2 * f.body.height));
         }
         m.parts.push_back(std::move(part));
     }

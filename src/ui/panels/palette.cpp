@@ -119,8 +119,9 @@ void stockList(Placement& placement, Tool& tool, const PanelLook& look) {
     ImGui::Dummy(ImVec2(0, 4 * s));
     if (ImGui::Button("Stock lens\u2026", ImVec2(-1, 0))) ImGui::OpenPopup("stockparts");
     if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("Stock singlets, doublets, mirrors and splitters, kept by name in the file and the bill of "
-                          "materials.");
+        ImGui::SetTooltip(
+            "Stock singlets, doublets, mirrors and splitters, kept by name in the file and the bill of "
+            "materials.");
     if (!ImGui::BeginPopup("stockparts")) return;
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(360 * s);

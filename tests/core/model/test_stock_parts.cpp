@@ -68,10 +68,12 @@ TEST(StockParts, EditedAwayLosesTheName) {
         void (*edit)(Element&);
         bool keeps;
     } cases[] = {
-        {"moved and turned", [](Element& e) {
+        {"moved and turned",
+         [](Element& e) {
              e.x += 30;
              e.angle = 40;
-         }, true},
+         },
+         true},
         {"flat side's radius, which does not count", [](Element& e) { e.r2 = 77; }, true},
         {"radius", [](Element& e) { e.r1 += 1; }, false},
         {"thickness", [](Element& e) { e.thickness += 0.5; }, false},

@@ -37,7 +37,8 @@ TEST(BenchDrawing, ExamplesDrawEveryPartOnItsLayer) {
         const std::vector<Footprint> feet = footprints(scene);
         ASSERT_EQ(posts.size(), feet.size());
         for (size_t k = 0; k < feet.size(); ++k) EXPECT_LT(length(posts[k] - feet[k].post), 1e-9);
-        EXPECT_EQ(holes, holeCount(scene.hardware, boardWidthMm(scene)) * holeCount(scene.hardware, boardDepthMm(scene)));
+        EXPECT_EQ(holes,
+                  holeCount(scene.hardware, boardWidthMm(scene)) * holeCount(scene.hardware, boardDepthMm(scene)));
 
         const size_t withEnvelopes = benchDrawing(scene, a.trace, &a.beams).lines.size();
         EXPECT_EQ(withEnvelopes > d.lines.size(), !a.beams.branches.empty());

@@ -293,6 +293,5 @@ TEST(Properties, NearestStockPartAndBackToCustom) {
 
     choose(h, {"kind", "##glass"}, "Fused silica");
     EXPECT_TRUE(h.app.doc.scene.find(id)->stock.empty());
-    EXPECT_EQ(h.app.window.status,
-              std::string("Collimator is no longer the stock part \"") + part + "\": custom");
+    EXPECT_EQ(h.app.window.status, std::string("Collimator is no longer the stock part \"") + part + "\": custom");
 }
