@@ -98,7 +98,9 @@ TEST(StockParts, EditedAwayLosesTheName) {
     ReadProblems problems;
     ASSERT_TRUE(deserialize(text, back, nullptr, &problems));
     EXPECT_TRUE(back.elements[0].stock.empty());
-    EXPECT_FALSE(problems.empty());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].text.rfind("stock=Plano-convex lens", 0), 0u) << problems[0].text;
+    EXPECT_NE(problems[0].text.find(" is not this optic's stock part; read as custom"), std::string::npos);
 }
 
 TEST(StockParts, NearestPartOfACustomOptic) {
