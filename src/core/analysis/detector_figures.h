@@ -15,6 +15,16 @@ namespace lf {
 // detector; NaN where none does.
 double beamDiameter(const BeamTrace& beams, int detectorId);
 
+// A figure of the strongest beam on the detector (path_figures.h); NaN where none arrives.
+double strongestPath(const DetStats& stats, double DetectorPath::*figure);
+bool hasPaths(const DetStats& stats);
+// The strongest beam's delay could be read (its neighbouring wavelengths arrive too).
+bool hasDelay(const DetStats& stats);
+// The difference between two arms of one source: optical path, mm, or group
+// delay, fs; NaN where no source lights the detector by two arms.
+double armFigure(const DetStats& stats, bool delay);
+bool hasArms(const DetStats& stats);
+
 enum class FigureType { Real, Count, Flag };
 
 struct DetectorFigure {
@@ -68,6 +78,23 @@ inline constexpr DetectorFigure kDetectorFigures[] = {
     {"beamDiameter_mm", "mm", FigureType::Real,
      [](const DetStats&, const BeamTrace& beams, int id) { return beamDiameter(beams, id); }, true, nullptr, nullptr,
      nullptr, nullptr},
+    {"pathLength_mm", "mm", FigureType::Real,
+     [](const DetStats& s, const BeamTrace&, int) { return strongestPath(s, &DetectorPath::length_mm); }, false,
+     "Path length", "%.3f", hasPaths, nullptr},
+    {"opticalPath_mm", "mm", FigureType::Real,
+     [](const DetStats& s, const BeamTrace&, int) { return strongestPath(s, &DetectorPath::opl_mm); }, false,
+     "Optical path", "%.4f", hasPaths, nullptr},
+    {"groupDelay_ps", "ps", FigureType::Real,
+     [](const DetStats& s, const BeamTrace&, int) { return strongestPath(s, &DetectorPath::groupDelay_ps); }, false,
+     "Group delay", "%.6f", hasDelay, nullptr},
+    {"gdd_fs2", "fs\u00b2", FigureType::Real,
+     [](const DetStats& s, const BeamTrace&, int) { return strongestPath(s, &DetectorPath::gdd_fs2); }, false, "GDD",
+     "%.1f", hasDelay, nullptr},
+    {"armDifference_mm", "mm", FigureType::Real,
+     [](const DetStats& s, const BeamTrace&, int) { return armFigure(s, false); }, false, "Arm difference", "%.4f",
+     hasArms, nullptr},
+    {"armDelay_fs", "fs", FigureType::Real, [](const DetStats& s, const BeamTrace&, int) { return armFigure(s, true); },
+     false, "Arm delay", "%.2f", hasArms, nullptr},
 };
 
 // The names of the figures a sweep row carries for each detector, in order.
