@@ -82,7 +82,7 @@ int exportCsv(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnal
             }
         }
         if (!det) return fail(err, "no detector named \"" + cl.detector + "\" in " + cl.layoutFile);
-        data = lf::detectorCsv(*det, a.detStats.at(det->id), &a.beams);
+        data = lf::detectorCsv(*det, a.detStats.at(det->id), &a.beams, &scene);
     }
     std::string error;
     return lf::writeOutputFile(cl.outputPath, data, &error) ? 0 : fail(err, error);

@@ -11,6 +11,7 @@
 #include "core/model/board_grid.h"
 #include "core/model/polarization.h"
 #include "core/report/beam_report.h"
+#include "core/report/path_report.h"
 #include "core/report/polarization_text.h"
 
 namespace lf {
@@ -116,6 +117,7 @@ std::string traceReportJson(const Scene& scene, const BenchAnalysis& a) {
             into[f.name] = figureJson(f, f.read(st, a.beams, e.id));
         }
         d["laserBeams"] = detectorBeamsJson(scene, a.beams, e.id);
+        d["paths"] = detectorPathsJson(scene, st);
         detectors.push_back(std::move(d));
     }
     j["detectors"] = std::move(detectors);
