@@ -8,6 +8,7 @@
 #include "core/analysis/bench_analysis.h"
 #include "core/analysis/detector.h"
 #include "core/beams/beam_path.h"
+#include "core/beams/beam_tails.h"
 
 namespace lf {
 
@@ -93,6 +94,13 @@ inline constexpr DetectorFigure kDetectorFigures[] = {
     {"armDifference_mm", "mm", FigureType::Real,
      [](const DetStats& s, const BeamTrace&, int) { return armFigure(s, false); }, false, "Arm difference", "%.4f",
      hasArms, nullptr},
+    // The lasers' power as the rays carry it and as the Gaussian beams' clipping leaves it.
+    {"laserRaySum_mW", "mW", FigureType::Real,
+     [](const DetStats&, const BeamTrace& beams, int id) { return tailEstimate(beams, id).raySum_mW; }, false, nullptr,
+     nullptr, nullptr, nullptr},
+    {"laserWithTails_mW", "mW", FigureType::Real,
+     [](const DetStats&, const BeamTrace& beams, int id) { return tailEstimate(beams, id).withTails_mW; }, false,
+     nullptr, nullptr, nullptr, nullptr},
     {"armDelay_fs", "fs", FigureType::Real, [](const DetStats& s, const BeamTrace&, int) { return armFigure(s, true); },
      false, "Arm delay", "%.2f", hasArms, nullptr},
 };

@@ -10,6 +10,7 @@
 #include "core/base/length_text.h"
 #include "core/model/board_grid.h"
 #include "core/model/polarization.h"
+#include "core/beams/beam_tails.h"
 #include "core/report/beam_report.h"
 #include "core/report/path_report.h"
 #include "core/report/polarization_text.h"
@@ -90,6 +91,8 @@ std::string traceReportText(const Scene& scene, const BenchAnalysis& a) {
             std::snprintf(value, sizeof value, f.format, f.read(st, a.beams, e.id));
             out += line("  %-19s%s%s%s", f.label, value, *f.unit ? " " : "", f.unit);
         }
+        const TailEstimate tails = tailEstimate(a.beams, e.id);
+        if (tails.differs()) out += line("  %-19s%s", "Laser beams", tailText(tails).c_str());
         out += detectorBeamsText(a.beams, e.id);
     }
     return out;

@@ -9,6 +9,7 @@
 
 #include "core/analysis/path_figures.h"
 #include "core/base/length_text.h"
+#include "core/beams/beam_tails.h"
 #include "core/base/units.h"
 #include "core/model/board_grid.h"
 #include "core/model/polarization.h"
@@ -235,6 +236,8 @@ bool detectorContents(const WindowContext& ctx, const lf::Element& e, const lf::
     ImGui::Separator();
     infoRow(rows, "Power received", "%s", lf::fmtPower(st.power).c_str());
     interferenceRow(rows, st);
+    const lf::TailEstimate tails = lf::tailEstimate(ctx.beams, e.id);
+    if (tails.differs()) infoRow(rows, "Laser beams", "%s", lf::tailText(tails).c_str());
     infoRow(rows, "Centroid", "%s", lf::fmtLength(st.centroid, rows.inches).c_str());
     infoRow(rows, "FWHM", "%s", lf::fmtLength(st.fwhm, rows.inches).c_str());
     if (st.coherent && st.beams > 1) infoRow(rows, "Fringe visibility", "%.2f", st.visibility);

@@ -4,6 +4,7 @@
 #include "ui/panels/readouts.h"
 
 #include "core/base/length_text.h"
+#include "core/beams/beam_tails.h"
 #include "core/base/units.h"
 #include "core/model/geometry.h"
 #include "ui/draw/colors.h"
@@ -43,6 +44,8 @@ ReadoutsExport readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache
         if (ImGui::BeginTabItem("Power")) {
             infoRow(rows, "Emitted", "%s", lf::fmtPower(r.emitted).c_str());
             powerRow(rows, "On detectors (ray sum)", r.onDetectors, r.emitted);
+            const lf::TailEstimate tails = lf::tailEstimate(trace.analysis.beams);
+            if (tails.differs()) infoRow(rows, "Laser beams", "%s", lf::tailText(tails).c_str());
             powerRow(rows, "Absorbed / lost", r.absorbed, r.emitted);
             powerRow(rows, "Leaves the bench", r.leftBench, r.emitted);
             if (r.emitted > 0) powerBar(r, uiScale);
