@@ -302,6 +302,7 @@ const char* checkKindName(CheckKind kind) {
         case CheckKind::BeamClipped: return "beam_clipped";
         case CheckKind::MountCollision: return "mount_collision";
         case CheckKind::OffBeam: return "off_beam";
+        case CheckKind::StrayLight: return "stray_light";
     }
     return "unknown";
 }

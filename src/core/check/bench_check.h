@@ -25,6 +25,7 @@ enum class CheckKind {
     BeamClipped,      // an optic's clear aperture clips a laser's Gaussian beam
     MountCollision,   // a mount overlaps another, stands in a beam or off the board
     OffBeam,          // a lens or detector that sat on a beam's axis was moved off it
+    StrayLight,       // a beam above the stray threshold leaves the board or ends on an optic (stray_light.h)
 };
 
 // The short name a finding's kind has in machine-readable output.
