@@ -14,7 +14,8 @@ namespace lf {
 constexpr double kStrayThreshold_mW = 1;
 
 // Adds a StrayLight finding per such beam (one source's rays that took the
-// same path), strongest first.
+// same path), and per path by which light returns into a laser's exit (above
+// a thousandth of its source's power), strongest first.
 void addStrayLight(std::vector<CheckItem>& items, const Scene& scene, const BenchSurfaces& bench,
                    const TraceSettings& settings, double threshold_mW = kStrayThreshold_mW);
 

@@ -51,3 +51,25 @@ TEST(StrayLight, BeamsThatLeaveOrEndOnAnOptic) {
     EXPECT_EQ(onMirror[0].elementId, 2);
     EXPECT_NE(onMirror[0].text.find("ends on it"), std::string::npos) << onMirror[0].text;
 }
+
+// A mirror square to a laser sends the beam straight back into it, named with
+// the element that returned it; tilted, the light goes elsewhere.
+TEST(StrayLight, LightBackIntoTheLaser) {
+    Element parallel = laser(5);
+    parallel.divergence_mrad = 0;  // so that every ray comes back inside the exit
+    const Scene square = bench({parallel, at(mirror(MirrorShape::Flat, true, 200), 300, 200, 180)});
+    bool found = false;
+    for (const CheckItem& c : strayOf(square)) {
+        if (c.text.find("returns into") == std::string::npos) continue;
+        found = true;
+        EXPECT_EQ(c.elementId, 1);
+        EXPECT_EQ(c.otherId, 2);
+        EXPECT_NEAR(c.lost_mW, 5 * 0.97, 1e-9);
+        EXPECT_NE(c.text.find("via " + square.elements[1].name + ": an isolator or a tilt may be needed"),
+                  std::string::npos)
+            << c.text;
+    }
+    EXPECT_TRUE(found);
+    const Scene tilted = bench({parallel, at(mirror(MirrorShape::Flat, true, 200), 300, 200, 170)});
+    for (const CheckItem& c : strayOf(tilted)) EXPECT_EQ(c.text.find("returns into"), std::string::npos) << c.text;
+}
