@@ -9,6 +9,7 @@
 #include "core/model/geometry.h"
 #include "ui/draw/colors.h"
 #include "ui/panels/beam_table.h"
+#include "ui/panels/path_table.h"
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"
 
@@ -122,6 +123,7 @@ ReadoutsExport readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache
             ImGui::EndTabItem();
         }
         beamTab(scene, selectedId, trace.analysis.beams, rows);
+        pathTab(scene, selectedId, trace.analysis.detStats, rows);
         ImGui::EndTabBar();
     }
     return exportParts;
