@@ -135,13 +135,20 @@ TEST(PathFigures, MichelsonArmDifference) {
     // In air the group delay follows the optical path.
     EXPECT_NEAR(delay, opl / c, 1e-3);
     for (const DetectorFigure& f : kDetectorFigures) {
-        if (std::string(f.name) == "armDifference_mm") EXPECT_EQ(f.read(st, a.beams, 7), opl);
-        if (std::string(f.name) == "pathLength_mm") EXPECT_EQ(f.read(st, a.beams, 7), one.length_mm);
+        if (std::string(f.name) == "armDifference_mm") {
+            EXPECT_EQ(f.read(st, a.beams, 7), opl);
+        }
+        if (std::string(f.name) == "pathLength_mm") {
+            EXPECT_EQ(f.read(st, a.beams, 7), one.length_mm);
+        }
     }
     // A detector no beam reaches has no path figures.
     Scene dark = bench({laser(633), detectorAt(400, 100)});
     const BenchAnalysis b = analyzeBench(dark, TraceSettings{}, true);
     EXPECT_TRUE(b.detStats.at(2).paths.empty());
-    for (const DetectorFigure& f : kDetectorFigures)
-        if (std::string(f.name) == "opticalPath_mm") EXPECT_TRUE(std::isnan(f.read(b.detStats.at(2), b.beams, 2)));
+    for (const DetectorFigure& f : kDetectorFigures) {
+        if (std::string(f.name) == "opticalPath_mm") {
+            EXPECT_TRUE(std::isnan(f.read(b.detStats.at(2), b.beams, 2)));
+        }
+    }
 }
