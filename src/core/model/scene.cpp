@@ -7,6 +7,7 @@
 #include "core/model/catalog.h"
 #include "core/model/field_ranges.h"
 #include "core/model/geometry.h"
+#include "core/model/stock_parts.h"
 
 namespace lf {
 
@@ -274,6 +275,7 @@ void sanitize(Element& e) {
             break;
         case ElemType::BeamBlock: break;
     }
+    dropStaleStock(e);
 }
 
 }  // namespace lf
