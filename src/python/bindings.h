@@ -11,3 +11,4 @@ void bindTrace(py::module_& m);
 std::shared_ptr<TraceObject> traceBench(BenchObject& b);
 BenchClass bindBench(py::module_& m);
 void bindSweep(py::module_& m, BenchClass& bench);
+void bindAlign(py::module_& m, BenchClass& bench);

@@ -1,0 +1,222 @@
+#include "core/align/tolerance.h"
+
+#include <cmath>
+#include <limits>
+
+#include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include "core/align/detector_reading.h"
+#include "core/analysis/bench_analysis.h"
+#include "core/analysis/detector_figures.h"
+#include "core/model/archive.h"
+#include "core/model/element_fields.h"
+
+namespace lf {
+
+namespace {
+
+bool fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return false;
+}
+
+std::string trimmed(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return "";
+    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
+}
+
+// "*" any text, "?" any one character.
+bool globMatch(const char* pattern, const char* text) {
+    if (*pattern == '\0') return *text == '\0';
+    if (*pattern == '*') return globMatch(pattern + 1, text) || (*text && globMatch(pattern, text + 1));
+    return *text && (*pattern == '?' || *pattern == *text) && globMatch(pattern + 1, text + 1);
+}
+
+struct UnitScale {
+    const char* fieldUnit;
+    const char* unit;
+    double scale;  // of the field's unit
+};
+const UnitScale kToleranceUnits[] = {
+    {"deg", "deg", 1},
+    {"deg", "mrad", 0.18 / M_PI},
+    {"deg", "urad", 1.8e-4 / M_PI},
+    {"deg", "rad", 180 / M_PI},
+    {"mm", "mm", 1},
+    {"mm", "um", 1e-3},
+    {"mm", "in", 25.4},
+};
+
+// SplitMix64's finaliser: counters in, independent-looking bits out.
+uint64_t mix64(uint64_t z) {
+    z += 0x9e3779b97f4a7c15ULL;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+// A 53-bit number in (0, 1).
+double unitOpen(uint64_t bits) { return (double(bits >> 11) + 0.5) * 0x1p-53; }
+
+// FNV-1a: a field's draws follow its column's name, not its place among the specs.
+uint64_t nameKey(const std::string& text) {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ULL;
+    return h;
+}
+
+struct Worker {
+    Scene scene;
+    TraceWorkspace workspace;
+    BenchAnalysis analysis;
+};
+
+const DetStats kNoReading;
+
+}  // namespace
+
+bool parseToleranceSpec(const std::string& text, ToleranceSpec& out, std::string* error) {
+    const size_t eq = text.rfind('=');
+    const size_t dot = eq == std::string::npos ? std::string::npos : text.rfind('.', eq);
+    if (dot == std::string::npos) return fail(error, "\"" + text + "\" is not Name.field=amount");
+    ToleranceSpec spec;
+    spec.pattern = trimmed(text.substr(0, dot));
+    spec.field = trimmed(text.substr(dot + 1, eq - dot - 1));
+    FieldInfo field;
+    if (!findField(spec.field, field)) return fail(error, "no element field is called \"" + spec.field + "\"");
+    if (spec.field == "id" || field.kind != ValueKind::Double)
+        return fail(error, spec.field + " cannot take a tolerance: it is not a real number");
+
+    std::string amount = trimmed(text.substr(eq + 1));
+    for (const char* prefix : {"uniform:", "normal:"}) {
+        const std::string p = prefix;
+        if (amount.compare(0, p.size(), p) == 0) {
+            spec.spread = p == "uniform:" ? Spread::Uniform : Spread::Normal;
+            amount = trimmed(amount.substr(p.size()));
+        }
+    }
+    const char* at = amount.c_str();
+    double v = 0;
+    if (!scanDouble(at, v) || !std::isfinite(v) || v < 0)
+        return fail(error, "the tolerance \"" + amount + "\" is not a number of 0 or more");
+    const std::string unit = trimmed(at);
+    double scale = unit.empty() || unit == field.unit ? 1 : 0;
+    for (const UnitScale& u : kToleranceUnits)
+        if (field.unit == std::string(u.fieldUnit) && unit == u.unit) scale = u.scale;
+    if (scale == 0)
+        return fail(error, spec.field + " does not take a tolerance in \"" + unit + "\" (its unit is " +
+                               (*field.unit ? field.unit : "none") + ")");
+    spec.amount = v * scale;
+    out = std::move(spec);
+    return true;
+}
+
+bool resolveTolerances(const Scene& scene, const std::vector<ToleranceSpec>& specs, std::vector<ToleranceField>& out,
+                       std::string* error) {
+    std::vector<ToleranceField> fields;
+    for (const ToleranceSpec& spec : specs) {
+        bool matched = false;
+        for (const Element& e : scene.elements) {
+            if (!globMatch(spec.pattern.c_str(), e.name.c_str()) && spec.pattern != std::to_string(e.id)) continue;
+            bool uses = false;
+            for (const FieldInfo& f : elementFields(e.type)) uses = uses || f.key == spec.field;
+            if (!uses) continue;
+            matched = true;
+            ToleranceField t;
+            t.elementId = e.id;
+            t.field = spec.field;
+            t.column = e.name + "." + spec.field;
+            t.spread = spec.spread;
+            t.amount = spec.amount;
+            std::string text;
+            readField(e, spec.field, text);
+            t.value = parseDouble(text.c_str());
+            t.key = nameKey(t.column);
+            bool replaced = false;
+            for (ToleranceField& old : fields)
+                if (old.elementId == t.elementId && old.field == t.field) old = t, replaced = true;
+            if (!replaced) fields.push_back(t);
+        }
+        if (!matched)
+            return fail(error, "no element matching \"" + spec.pattern + "\" has the field " + spec.field);
+    }
+    out = std::move(fields);
+    return true;
+}
+
+double toleranceDraw(uint64_t seed, uint64_t run, uint64_t key, Spread spread) {
+    const uint64_t h = mix64(mix64(mix64(seed) ^ run) ^ key);
+    const double u1 = unitOpen(h);
+    switch (spread) {
+        case Spread::Uniform: return 2 * u1 - 1;
+        case Spread::Normal: return std::sqrt(-2 * std::log(u1)) * std::cos(2 * M_PI * unitOpen(mix64(h)));
+    }
+    return 0;
+}
+
+SweepTable runTolerance(const Scene& scene, const std::vector<ToleranceField>& fields, uint64_t runs, uint64_t seed,
+                        const Shard& shard, const SweepOptions& options, SweepProgress* progress) {
+    const PointRange range = shardPoints(runs, shard);
+    SweepTable table;
+    table.gridPoints = runs;
+    table.firstPoint = range.first;
+    table.firstShard = shard.index == 0;
+    table.columns.push_back("run");
+    for (const ToleranceField& f : fields) table.columns.push_back(f.column);
+    std::vector<int> detectors;
+    for (const Element& e : scene.elements)
+        if (e.type == ElemType::Detector) {
+            detectors.push_back(e.id);
+            for (const std::string& f : detectorFigureNames()) table.columns.push_back(e.name + "." + f);
+        }
+    const size_t width = table.columns.size();
+    const uint64_t count = range.end - range.first;
+    table.cells.assign(size_t(count) * width, std::numeric_limits<double>::quiet_NaN());
+    for (uint64_t r = 0; r < count; ++r) table.cells[size_t(r) * width] = double(range.first + r);
+
+    TraceSettings settings = options.settings;
+    settings.threads = 1;  // the runs are what goes side by side
+    const int lanes = options.threads > 0 ? options.threads : tbb::this_task_arena::max_concurrency();
+    tbb::task_arena arena(lanes);
+    tbb::enumerable_thread_specific<Worker> workers;
+    auto runOne = [&](uint64_t r) {
+        Worker& w = workers.local();
+        const uint64_t run = range.first + r;
+        double* row = &table.cells[size_t(r) * width];
+        w.scene = scene;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const ToleranceField& f = fields[i];
+            Element* e = w.scene.find(f.elementId);
+            const double asked = f.value + f.amount * toleranceDraw(seed, run, f.key, f.spread);
+            applyField(w.scene, *e, f.field, formatDoubleExact(asked));
+            std::string stored;
+            readField(*e, f.field, stored);
+            row[1 + i] = parseDouble(stored.c_str());
+        }
+        analyzeBench(w.scene, settings, options.interference, w.workspace, w.analysis);
+        double* out = row + 1 + fields.size();
+        for (int id : detectors) {
+            const auto it = w.analysis.detStats.find(id);
+            const DetStats& stats = it == w.analysis.detStats.end() ? kNoReading : it->second;
+            for (const DetectorFigure& fig : kDetectorFigures)
+                if (fig.swept) *out++ = figureReading(fig, stats, w.analysis.beams, id);
+        }
+        if (progress) progress->done.fetch_add(1, std::memory_order_relaxed);
+    };
+    arena.execute([&] {
+        tbb::parallel_for(tbb::blocked_range<uint64_t>(0, count, 16), [&](const tbb::blocked_range<uint64_t>& block) {
+            for (uint64_t r = block.begin(); r != block.end(); ++r) {
+                if (progress && progress->cancel.load(std::memory_order_relaxed)) return;
+                runOne(r);
+            }
+        });
+    });
+    table.cancelled = progress && progress->cancel.load() && progress->done.load() < count;
+    return table;
+}
+
+}  // namespace lf
