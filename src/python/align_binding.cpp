@@ -154,8 +154,7 @@ py::dict summaryOf(const PySweepTable& t, const std::vector<std::string>& passes
 }  // namespace
 
 void bindAlign(py::module_& m, BenchClass& bench) {
-    bench.def("sensitivity", &sensitivityOf, py::arg("detector"), py::arg("figure") = "centroid",
-              py::arg("by") = 0.1,
+    bench.def("sensitivity", &sensitivityOf, py::arg("detector"), py::arg("figure") = "centroid", py::arg("by") = 0.1,
               "How much each element's angle (per mrad) and its position along and across its axis (per mm) move "
               "one figure of a detector, most effect first: a dict with the figure's value and its rows, each with "
               "the slope, the effect of a typical mount error and the turn or shift that moves the figure by `by`.");

@@ -67,7 +67,6 @@ PySweepTable concatTables(const std::vector<PySweepTable>& parts) {
     return out;
 }
 
-
 PySweepTable sweepBench(BenchObject& b, const std::vector<std::string>& vary, const py::handle& shard, int threads,
                         bool strict) {
     lf::Scene scene;

@@ -67,8 +67,9 @@ const char* const kHelp =
     "                                  (0.5mrad, 0.1mm, 20um, ...) or uniform:HALFWIDTH; * and\n"
     "                                  ? in PATTERN match element names; prints each column's\n"
     "                                  mean, deviation and 5/50/95 percentiles and the share\n"
-    "                                  of runs passing every --pass; the same seed gives the\n"
-    "                                  same runs on any machine and over any shards\n"
+    "                                  of runs passing every --pass (of this shard's runs);\n"
+    "                                  the same seed gives the same runs on any machine and\n"
+    "                                  over any shards\n"
     "  lumenfold --version             print the version\n"
     "  lumenfold --check-files         check the program's files and the tracer\n"
     "  lumenfold --help                show this text\n"
@@ -142,8 +143,7 @@ int runCheck(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnaly
 bool isWindowlessCommand(const CommandLine& cl) {
     using A = CommandLine::Action;
     return cl.action == A::Help || cl.action == A::Usage || cl.action == A::Trace || cl.action == A::Export ||
-           cl.action == A::Check || cl.action == A::Sweep || cl.action == A::Sensitivity || cl.action == A::Aim ||
-           cl.action == A::Tolerance;
+           cl.action == A::Check || cl.action == A::Sweep || cl.action == A::Align;
 }
 
 int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::FILE* out, std::FILE* err) {
@@ -188,8 +188,7 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
     if (!lf::loadScene(scene, cl.layoutFile, &error, &problems)) return fail(err, error);
     if (!reportProblems(cl, problems, err)) return 1;
     if (cl.action == A::Sweep) return runSweepCommand(cl, scene, out, err);
-    if (cl.action == A::Sensitivity || cl.action == A::Aim || cl.action == A::Tolerance)
-        return runAlignCommand(cl, scene, out, err);
+    if (cl.action == A::Align) return runAlignCommand(cl, scene, out, err);
     // The window's defaults: interference on, the default trace settings.
     lf::TraceWorkspace workspace;
     lf::BenchAnalysis a;

@@ -16,11 +16,9 @@
 
 namespace {
 
-using Action = CommandLine::Action;
-
 CommandLine usage(const std::string& why) {
     CommandLine cl;
-    cl.action = Action::Usage;
+    cl.action = CommandLine::Action::Usage;
     cl.usageError = why;
     return cl;
 }
@@ -62,10 +60,10 @@ int runAim(const CommandLine& cl, const lf::Scene& scene, std::FILE* out, std::F
     for (size_t i = 0; i < cl.targets.size(); ++i)
         if (!lf::parseAimTarget(scene, cl.targets[i], targets[i], &error)) return fail(err, error, 2);
     lf::Scene aimed = scene;
-    const bool ok = cl.mirrors.size() == 1
-                        ? lf::aimElement(aimed, cl.mirrors[0], targets[0], lf::TraceSettings{}, &error)
-                        : lf::walkBeam(aimed, cl.mirrors[0], cl.mirrors[1], targets[0], targets[1],
-                                       lf::TraceSettings{}, &error);
+    const bool ok =
+        cl.mirrors.size() == 1
+            ? lf::aimElement(aimed, cl.mirrors[0], targets[0], lf::TraceSettings{}, &error)
+            : lf::walkBeam(aimed, cl.mirrors[0], cl.mirrors[1], targets[0], targets[1], lf::TraceSettings{}, &error);
     if (!ok) return fail(err, error, 1);
     for (const std::string& name : cl.mirrors) {
         const lf::Element& e = *lf::findElement(aimed, name);
@@ -125,38 +123,39 @@ bool isAlignCommand(const char* word) {
 
 CommandLine parseAlignCommand(int argc, const char* const* argv) {
     CommandLine cl;
-    const std::string command = argv[1];
-    cl.action = command == "sensitivity" ? Action::Sensitivity : command == "aim" ? Action::Aim : Action::Tolerance;
-    // The options each command takes, and whether each takes a value.
+    cl.action = CommandLine::Action::Align;
+    cl.command = argv[1];
+    const std::string& command = cl.command;
+    // The options each command takes: a flag, or one value kept or a value of many.
     struct Option {
         const char* name;
-        Action action;
+        const char* command;
         std::string* one;
         std::vector<std::string>* many;
         bool* flag;
     };
     const Option options[] = {
-        {"--detector", Action::Sensitivity, &cl.detector, nullptr, nullptr},
-        {"--figure", Action::Sensitivity, &cl.figure, nullptr, nullptr},
-        {"--by", Action::Sensitivity, &cl.by, nullptr, nullptr},
-        {"--json", Action::Sensitivity, nullptr, nullptr, &cl.json},
-        {"--mirror", Action::Aim, nullptr, &cl.mirrors, nullptr},
-        {"--at", Action::Aim, nullptr, &cl.targets, nullptr},
-        {"--out", Action::Aim, &cl.outputPath, nullptr, nullptr},
-        {"--tol", Action::Tolerance, nullptr, &cl.tolerances, nullptr},
-        {"--pass", Action::Tolerance, nullptr, &cl.passes, nullptr},
-        {"--runs", Action::Tolerance, &cl.runs, nullptr, nullptr},
-        {"--seed", Action::Tolerance, &cl.seed, nullptr, nullptr},
-        {"--shard", Action::Tolerance, &cl.shard, nullptr, nullptr},
-        {"--out", Action::Tolerance, &cl.outputPath, nullptr, nullptr},
-        {"--json", Action::Tolerance, nullptr, nullptr, &cl.json},
+        {"--detector", "sensitivity", &cl.detector, nullptr, nullptr},
+        {"--figure", "sensitivity", &cl.figure, nullptr, nullptr},
+        {"--by", "sensitivity", &cl.by, nullptr, nullptr},
+        {"--json", "sensitivity", nullptr, nullptr, &cl.json},
+        {"--mirror", "aim", nullptr, &cl.mirrors, nullptr},
+        {"--at", "aim", nullptr, &cl.targets, nullptr},
+        {"--out", "aim", &cl.outputPath, nullptr, nullptr},
+        {"--tol", "tolerance", nullptr, &cl.tolerances, nullptr},
+        {"--pass", "tolerance", nullptr, &cl.passes, nullptr},
+        {"--runs", "tolerance", &cl.runs, nullptr, nullptr},
+        {"--seed", "tolerance", &cl.seed, nullptr, nullptr},
+        {"--shard", "tolerance", &cl.shard, nullptr, nullptr},
+        {"--out", "tolerance", &cl.outputPath, nullptr, nullptr},
+        {"--json", "tolerance", nullptr, nullptr, &cl.json},
     };
     int operands = 0;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         const Option* found = nullptr;
         for (const Option& o : options)
-            if (o.action == cl.action && arg == o.name) found = &o;
+            if (command == o.command && arg == o.name) found = &o;
         if (arg == "--strict") {
             cl.strict = true;
         } else if (found && found->flag) {
@@ -174,20 +173,20 @@ CommandLine parseAlignCommand(int argc, const char* const* argv) {
         }
     }
     if (cl.layoutFile.empty()) return usage(command + " needs a layout file");
-    if (cl.action == Action::Sensitivity && (cl.detector.empty() || cl.figure.empty()))
+    if (command == "sensitivity" && (cl.detector.empty() || cl.figure.empty()))
         return usage("sensitivity needs --detector NAME and --figure NAME");
-    if (cl.action == Action::Aim && (cl.mirrors.empty() || cl.mirrors.size() > 2 || cl.mirrors.size() != cl.targets.size()))
+    if (command == "aim" && (cl.mirrors.empty() || cl.mirrors.size() > 2 || cl.mirrors.size() != cl.targets.size()))
         return usage("aim takes --mirror NAME --at TARGET, or two of each to walk the beam");
-    if (cl.action == Action::Tolerance && cl.tolerances.empty())
+    if (command == "tolerance" && cl.tolerances.empty())
         return usage("tolerance needs at least one --tol Name.field=amount");
-    if (cl.action == Action::Tolerance && !cl.outputPath.empty() && !endsWith(cl.outputPath, ".csv") &&
+    if (command == "tolerance" && !cl.outputPath.empty() && !endsWith(cl.outputPath, ".csv") &&
         !endsWith(cl.outputPath, ".json"))
         return usage("the tolerance table's output must end in .csv or .json");
     return cl;
 }
 
 int runAlignCommand(const CommandLine& cl, const lf::Scene& scene, std::FILE* out, std::FILE* err) {
-    if (cl.action == Action::Sensitivity) return runSensitivity(cl, scene, out, err);
-    if (cl.action == Action::Aim) return runAim(cl, scene, out, err);
+    if (cl.command == "sensitivity") return runSensitivity(cl, scene, out, err);
+    if (cl.command == "aim") return runAim(cl, scene, out, err);
     return runTolerance(cl, scene, out, err);
 }

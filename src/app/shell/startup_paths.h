@@ -32,9 +32,9 @@ StartupPaths resolveStartupPaths(const char* argv0, const std::string& assetsFal
                                  const std::string& fontsFallback);
 
 struct CommandLine {
-    // Trace, Check, Export, Sweep and the alignment commands run without a
-    // window; Usage is a malformed command.
-    enum class Action { Run, Version, CheckFiles, Help, Trace, Export, Usage, Check, Sweep, Sensitivity, Aim, Tolerance };
+    // Trace, Check, Export, Sweep and Align (sensitivity, aim, tolerance) run
+    // without a window; Usage is a malformed command.
+    enum class Action { Run, Version, CheckFiles, Help, Trace, Export, Usage, Check, Sweep, Align };
     Action action = Action::Run;
     std::string layoutFile;         // empty: start with example 0
     bool json = false;              // trace, check: JSON instead of text
@@ -48,11 +48,13 @@ struct CommandLine {
     std::string usageError;         // Usage: what was wrong
     std::vector<std::string> vary;  // sweep: Name.field=start:stop:step, one per varied field
     std::string shard;              // sweep, tolerance: "i/N", empty for the whole run
-    std::string figure;             // sensitivity: the detector figure
-    std::string by;                 // sensitivity: the change of the figure each row names
-    std::vector<std::string> mirrors, targets;     // aim: one reflector and target, or two of each
+
+    std::string command;                          // align: "sensitivity", "aim" or "tolerance"
+    std::string figure;                           // sensitivity: the detector figure
+    std::string by;                               // sensitivity: the change of the figure each row names
+    std::vector<std::string> mirrors, targets;    // aim: one reflector and target, or two of each
     std::vector<std::string> tolerances, passes;  // tolerance: Name.field=amount, Detector.figure>value
-    std::string runs, seed;                        // tolerance
+    std::string runs, seed;                       // tolerance
 };
 
 CommandLine parseCommandLine(int argc, const char* const* argv);

@@ -87,7 +87,8 @@ public:
             const Vec2 u = bench_.surfaces[size_t(hit.surface)].u;
             const Ray* back = nullptr;
             for (const Ray& child : next_)
-                if ((dot(child.dir, u) > 0) != (dot(ray.dir, u) > 0) && (!back || child.power > back->power)) back = &child;
+                if ((dot(child.dir, u) > 0) != (dot(ray.dir, u) > 0) && (!back || child.power > back->power))
+                    back = &child;
             if (!back) return out;
             ray = *back;
         }
@@ -166,8 +167,8 @@ bool solveOne(Chain& chain, std::vector<double>& angles, size_t which, Vec2 targ
 }
 
 // The chain's beam passes each target ahead of it, to within rounding.
-bool reaches(Chain& chain, const std::vector<double>& angles, const std::vector<Vec2>& targets,
-             const std::string& name, std::string* error) {
+bool reaches(Chain& chain, const std::vector<double>& angles, const std::vector<Vec2>& targets, const std::string& name,
+             std::string* error) {
     const Leaving l = chain.leave(angles);
     if (!l.ok) return fail(error, noAngle(name, "the beam misses " + l.missed));
     for (Vec2 t : targets) {

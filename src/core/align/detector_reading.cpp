@@ -27,8 +27,8 @@ const DetectorFigure* findDetectorFigure(const std::string& name, std::string* e
 std::string figureWord(const DetectorFigure& figure) {
     const std::string name = figure.name;
     const std::string unit = figure.unit;
-    if (!unit.empty() && name.size() > unit.size() + 1 && name.compare(name.size() - unit.size(), unit.size(), unit) == 0 &&
-        name[name.size() - unit.size() - 1] == '_')
+    if (!unit.empty() && name.size() > unit.size() + 1 &&
+        name.compare(name.size() - unit.size(), unit.size(), unit) == 0 && name[name.size() - unit.size() - 1] == '_')
         return name.substr(0, name.size() - unit.size() - 1);
     return name;
 }

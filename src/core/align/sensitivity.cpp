@@ -102,9 +102,12 @@ std::string sensitivityJson(const SensitivityTable& table) {
                         {"effect", value(row.effect)},
                         {"needed", value(row.needed)},
                         {"text", sensitivityRowText(table, row)}});
-    const nlohmann::json doc = {{"detector", table.detector},  {"figure", table.figure->name},
-                                {"unit", table.figure->unit}, {"value", value(table.value)},
-                                {"by", table.by},             {"rows", rows}};
+    const nlohmann::json doc = {{"detector", table.detector},
+                                {"figure", table.figure->name},
+                                {"unit", table.figure->unit},
+                                {"value", value(table.value)},
+                                {"by", table.by},
+                                {"rows", rows}};
     return doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 

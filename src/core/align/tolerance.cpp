@@ -1,12 +1,8 @@
 #include "core/align/tolerance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-
-#include <tbb/blocked_range.h>
-#include <tbb/enumerable_thread_specific.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
 
 #include "core/align/detector_reading.h"
 #include "core/analysis/bench_analysis.h"
@@ -71,6 +67,7 @@ uint64_t nameKey(const std::string& text) {
 
 struct Worker {
     Scene scene;
+    std::vector<std::pair<std::string, std::string>> keyTexts;
     TraceWorkspace workspace;
     BenchAnalysis analysis;
 };
@@ -141,8 +138,7 @@ bool resolveTolerances(const Scene& scene, const std::vector<ToleranceSpec>& spe
                 if (old.elementId == t.elementId && old.field == t.field) old = t, replaced = true;
             if (!replaced) fields.push_back(t);
         }
-        if (!matched)
-            return fail(error, "no element matching \"" + spec.pattern + "\" has the field " + spec.field);
+        if (!matched) return fail(error, "no element matching \"" + spec.pattern + "\" has the field " + spec.field);
     }
     out = std::move(fields);
     return true;
@@ -178,24 +174,31 @@ SweepTable runTolerance(const Scene& scene, const std::vector<ToleranceField>& f
     table.cells.assign(size_t(count) * width, std::numeric_limits<double>::quiet_NaN());
     for (uint64_t r = 0; r < count; ++r) table.cells[size_t(r) * width] = double(range.first + r);
 
+    // The fields by element, each element in the order first met.
+    std::vector<std::pair<int, std::vector<size_t>>> byElement;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        auto group = std::find_if(byElement.begin(), byElement.end(),
+                                  [&](const auto& g) { return g.first == fields[i].elementId; });
+        if (group == byElement.end()) group = byElement.insert(byElement.end(), {fields[i].elementId, {}});
+        group->second.push_back(i);
+    }
     TraceSettings settings = options.settings;
     settings.threads = 1;  // the runs are what goes side by side
-    const int lanes = options.threads > 0 ? options.threads : tbb::this_task_arena::max_concurrency();
-    tbb::task_arena arena(lanes);
-    tbb::enumerable_thread_specific<Worker> workers;
-    auto runOne = [&](uint64_t r) {
-        Worker& w = workers.local();
+    std::vector<Worker> workers(static_cast<size_t>(sweepLanes(count, options.threads)));
+    runOnLanes(count, int(workers.size()), progress, [&](int lane, uint64_t r) {
+        Worker& w = workers[size_t(lane)];
         const uint64_t run = range.first + r;
         double* row = &table.cells[size_t(r) * width];
         w.scene = scene;
         for (size_t i = 0; i < fields.size(); ++i) {
             const ToleranceField& f = fields[i];
-            Element* e = w.scene.find(f.elementId);
-            const double asked = f.value + f.amount * toleranceDraw(seed, run, f.key, f.spread);
-            applyField(w.scene, *e, f.field, formatDoubleExact(asked));
-            std::string stored;
-            readField(*e, f.field, stored);
-            row[1 + i] = parseDouble(stored.c_str());
+            row[1 + i] = f.value + f.amount * toleranceDraw(seed, run, f.key, f.spread);
+        }
+        // Each element's draws go in at once, repaired once.
+        for (const auto& [id, members] : byElement) {
+            w.keyTexts.clear();
+            for (size_t i : members) w.keyTexts.emplace_back(fields[i].field, formatDoubleExact(row[1 + i]));
+            applyFields(w.scene, *w.scene.find(id), w.keyTexts);
         }
         analyzeBench(w.scene, settings, options.interference, w.workspace, w.analysis);
         double* out = row + 1 + fields.size();
@@ -205,15 +208,6 @@ SweepTable runTolerance(const Scene& scene, const std::vector<ToleranceField>& f
             for (const DetectorFigure& fig : kDetectorFigures)
                 if (fig.swept) *out++ = figureReading(fig, stats, w.analysis.beams, id);
         }
-        if (progress) progress->done.fetch_add(1, std::memory_order_relaxed);
-    };
-    arena.execute([&] {
-        tbb::parallel_for(tbb::blocked_range<uint64_t>(0, count, 16), [&](const tbb::blocked_range<uint64_t>& block) {
-            for (uint64_t r = block.begin(); r != block.end(); ++r) {
-                if (progress && progress->cancel.load(std::memory_order_relaxed)) return;
-                runOne(r);
-            }
-        });
     });
     table.cancelled = progress && progress->cancel.load() && progress->done.load() < count;
     return table;

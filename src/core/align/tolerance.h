@@ -32,8 +32,8 @@ struct ToleranceField {
     std::string column;  // "<element name>.<field>"
     Spread spread = Spread::Normal;
     double amount = 0;
-    double value = 0;   // as the bench stands
-    uint64_t key = 0;   // names the field's draws
+    double value = 0;  // as the bench stands
+    uint64_t key = 0;  // names the field's draws
 };
 
 // The fields the specs name on this bench, in scene then field order; a
@@ -48,8 +48,10 @@ double toleranceDraw(uint64_t seed, uint64_t run, uint64_t key, Spread spread);
 // The largest number of runs.
 constexpr uint64_t kMaxToleranceRuns = 1000000000000ull;
 
-// Traces the runs of one shard: columns "run", each field's value stored,
-// then each detector's figures as a sweep has them.
+// Traces the runs of one shard: columns "run", each field's value drawn
+// (the bench wraps an angle into (-180, 180] and clamps a value out of range,
+// as the file reader does), then each detector's figures as a sweep has them, but NaN for a place or a
+// width on a dark detector, so that no pass rule counts it in range.
 SweepTable runTolerance(const Scene& scene, const std::vector<ToleranceField>& fields, uint64_t runs, uint64_t seed,
                         const Shard& shard, const SweepOptions& options, SweepProgress* progress = nullptr);
 
