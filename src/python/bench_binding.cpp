@@ -213,6 +213,9 @@ BenchClass bindBench(py::module_& m) {
             },
             "Whether coherent light interferes at the detectors, as the window's \"Interference\" switch.")
         .def("trace", &traceBench, "Traces the bench and analyses every detector (without the interpreter lock).")
+        // A notebook shows the bench traced, with its rays.
+        .def("_repr_svg_", [](BenchObject& b) { return notebookPicture(*traceBench(b), false); })
+        .def("_repr_png_", [](BenchObject& b) { return notebookPicture(*traceBench(b), true); })
         .def(
             "export_parts_csv",
             [](BenchObject& b, const std::string& path) {

@@ -33,3 +33,6 @@ bool exportPicture(const TraceObject& t, const std::string& path, double pixelsP
                    std::string& error);
 bool exportTemplate(const TraceObject& t, const std::string& path, const std::string& paper, std::string& error);
 bool exportsAvailable();
+// The bench for a notebook, in paper style and at most about a page wide: an
+// SVG drawn in millimetres, or a PNG.
+bool renderNotebookPicture(const TraceObject& t, bool png, std::string& bytes, std::string& error);

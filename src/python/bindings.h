@@ -12,3 +12,10 @@ std::shared_ptr<TraceObject> traceBench(BenchObject& b);
 BenchClass bindBench(py::module_& m);
 void bindSweep(py::module_& m, BenchClass& bench);
 void bindAlign(py::module_& m, BenchClass& bench);
+
+// A function of the pure-Python helper beside the module (plots, tables,
+// notebook display), imported when first called.
+py::object notebookHelper(const char* name);
+// The trace's notebook picture: SVG text, PNG bytes, or None in a build
+// without picture export.
+py::object notebookPicture(const TraceObject& t, bool png);

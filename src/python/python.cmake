@@ -39,12 +39,20 @@ target_link_libraries(lumenfold_python PRIVATE ${LF_MODULE_LIBRARIES} TBB::tbb)
 target_link_options(lumenfold_python PRIVATE LINKER:--as-needed)
 message(STATUS "Python module: ${LF_PYTHON_DIR} (${Python3_EXECUTABLE})")
 
+# The plotting and table helper and the type stubs go beside the module, in
+# the build folder as where it is installed.
+set(LF_PYTHON_BESIDE ${CMAKE_SOURCE_DIR}/src/python/_lumenfold_notebook.py ${CMAKE_SOURCE_DIR}/src/python/lumenfold.pyi)
+foreach(file ${LF_PYTHON_BESIDE})
+  get_filename_component(name ${file} NAME)
+  configure_file(${file} ${LF_PYTHON_DIR}/${name} COPYONLY)
+endforeach()
+
 # Installed where the prefix's Python looks, worked out when installing so
 # that `cmake --install build --prefix ~/.local` reaches the user's site folder.
 install(CODE "
   execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/src/python/site_dir.py \${CMAKE_INSTALL_PREFIX}
                   OUTPUT_VARIABLE lf_site OUTPUT_STRIP_TRAILING_WHITESPACE)
-  file(INSTALL $<TARGET_FILE:lumenfold_python> DESTINATION \"\${lf_site}\")")
+  file(INSTALL $<TARGET_FILE:lumenfold_python> ${LF_PYTHON_BESIDE} DESTINATION \"\${lf_site}\")")
 
 if(BUILD_TESTING AND NOT LF_FUZZ)
   set(LF_PYTEST_ENV PYTHONPATH=${LF_PYTHON_DIR} LF_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data

@@ -125,7 +125,19 @@ void bindSweep(py::module_& m, BenchClass& bench) {
         .def(
             "json", [](const PySweepTable& t) { return lf::sweepJson(t.table); },
             "As the command line writes it: one document per shard.")
-        .def_static("concat", &concatTables, py::arg("tables"), "Shards' tables, in order, as one.");
+        .def_static("concat", &concatTables, py::arg("tables"), "Shards' tables, in order, as one.")
+        .def(
+            "to_pandas", [](const py::object& self) { return notebookHelper("sweep_frame")(self); },
+            "The table as a pandas DataFrame with the same columns.")
+        .def(
+            "plot",
+            [](const py::object& self, const py::object& x, const py::object& y, const py::object& ax) {
+                return notebookHelper("plot_sweep")(self, x, y, ax);
+            },
+            py::arg("x"), py::arg("y"), py::arg("ax") = py::none(),
+            "Plots column y (a name or a list of names) against column x with matplotlib and returns the figure; "
+            "on ax when given.")
+        .def("_repr_html_", [](const py::object& self) { return notebookHelper("sweep_html")(self); });
 
     bench.def("sweep", &sweepBench, py::arg("vary"), py::arg("shard") = py::none(), py::arg("threads") = 0,
               py::arg("strict") = false,

@@ -145,9 +145,25 @@ void bindTrace(py::module_& m) {
                 writeFile(path, lf::detectorCsv(r.detector(), r.stats(), &r.trace->analysis.beams));
             },
             py::arg("path"), "Writes the detector's CSV export.")
+        .def(
+            "plot",
+            [](const py::object& self, const py::object& ax) { return notebookHelper("plot_reading")(self, ax); },
+            py::arg("ax") = py::none(),
+            "Plots the irradiance profile and the spectrum with matplotlib and returns the figure: on a new figure, "
+            "or on ax, one Axes (the profile alone) or two.")
+        .def("_repr_html_", [](const py::object& self) { return notebookHelper("reading_html")(self); })
         .def("__repr__", [](const Reading& r) {
             return "<lumenfold.Reading \"" + r.detector().name + "\" " + lf::formatDouble(r.stats().power) + " mW>";
         });
+
+    m.def(
+        "figure_units",
+        [] {
+            py::dict d;
+            for (const lf::DetectorFigure& f : lf::kDetectorFigures) d[f.name] = f.unit;
+            return d;
+        },
+        "Each figure of a reading by name, with its unit (empty for counts, flags and ratios).");
 
     py::class_<TraceObject, std::shared_ptr<TraceObject>>(m, "Trace", "The rays and readings of one trace.")
         .def_property_readonly(
@@ -233,5 +249,11 @@ void bindTrace(py::module_& m) {
                 }
                 if (!written) valueError(error);
             },
-            py::arg("path"), py::arg("paper") = "a4", "The 1:1 print template, tiled onto a4 or letter pages.");
+            py::arg("path"), py::arg("paper") = "a4", "The 1:1 print template, tiled onto a4 or letter pages.")
+        .def(
+            "figures_frame", [](const py::object& self) { return notebookHelper("figures_frame")(self); },
+            "Every detector's figures as a pandas DataFrame, one row per detector.")
+        .def("_repr_svg_", [](const TraceObject& t) { return notebookPicture(t, false); })
+        .def("_repr_png_", [](const TraceObject& t) { return notebookPicture(t, true); })
+        .def("_repr_html_", [](const py::object& self) { return notebookHelper("trace_html")(self); });
 }

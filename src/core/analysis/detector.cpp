@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <tuple>
 #include <utility>
 
@@ -153,6 +154,23 @@ void fitDispersion(DetStats& s, const SensorGrid& g) {
     s.wlRight = (g.size / 2 - mX) / slope + mWl;
 }
 
+// Waves summed over a finite sensor keep a small net cross term where sheets
+// of one source overlap up to their hard edges (a few parts in 10^4 at
+// most); whatever the sampling, no reading shows more light than the
+// sources lighting it emit.
+void capAtEmitted(DetStats& s, const Scene& scene, const std::vector<DetHit>& hits) {
+    std::set<int32_t> sources;
+    for (const DetHit& h : hits) sources.insert(h.source);
+    double emitted = 0;
+    for (int32_t id : sources)
+        if (const Element* e = scene.find(id)) emitted += e->power_mW;
+    if (!(s.power > emitted)) return;
+    const double scale = emitted / s.power;
+    for (auto* v : {&s.profile, &s.profileR, &s.profileG, &s.profileB, &s.spectrum})
+        for (float& x : *v) x = static_cast<float>(x * scale);
+    s.power = emitted;
+}
+
 }  // namespace
 
 DetStats analyzeDetector(const Scene& scene, const Element& detector, const std::vector<DetHit>& hits,
@@ -239,7 +257,10 @@ DetStats analyzeDetector(const Scene& scene, const Element& detector, const std:
     booker.spectralFill(scene, sampleGroups);
     booker.finish();
     for (auto* profile : {&s.profile, &s.profileR, &s.profileG, &s.profileB}) smooth(*profile);
-    if (!coherentHits.empty()) addCoherentHits(coherentHits, scene, grid, incoherentPower, s);
+    if (!coherentHits.empty()) {
+        addCoherentHits(coherentHits, scene, grid, incoherentPower, s);
+        capAtEmitted(s, scene, hits);
+    }
 
     setPeakAndFwhm(s, grid);
     setPolarization(s, A, B, X, Y);

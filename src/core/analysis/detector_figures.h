@@ -23,7 +23,8 @@ struct DetectorFigure {
     FigureType type;
     double (*read)(const DetStats& stats, const BeamTrace& beams, int detectorId);
     bool swept;  // a sweep's rows carry it
-    // The text report's line: its words and number format, or no line at all.
+    // The text report's line: its words and printf format (null: six significant
+    // digits, never an exponent), or no line at all.
     const char* label;
     const char* format;
     bool (*shown)(const DetStats& stats);  // null: always
@@ -35,7 +36,7 @@ inline constexpr const char* kPolarizationGroup = "polarization";
 
 inline constexpr DetectorFigure kDetectorFigures[] = {
     {"power_mW", "mW", FigureType::Real, [](const DetStats& s, const BeamTrace&, int) { return s.power; }, true,
-     "Power received", "%.6g", nullptr, nullptr},
+     "Power received", nullptr, nullptr, nullptr},
     {"centroid_mm", "mm", FigureType::Real, [](const DetStats& s, const BeamTrace&, int) { return s.centroid; }, true,
      "Centroid", "%.4f", nullptr, nullptr},
     {"fwhm_mm", "mm", FigureType::Real, [](const DetStats& s, const BeamTrace&, int) { return s.fwhm; }, true, "FWHM",

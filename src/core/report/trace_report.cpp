@@ -85,8 +85,12 @@ std::string traceReportText(const Scene& scene, const BenchAnalysis& a) {
             if (f.group && f.group != group) out += line("  %-19s%s", "Polarization", describePolarization(st).c_str());
             group = f.group;
             if (!f.label || (f.shown && !f.shown(st))) continue;
+            const double v = f.read(st, a.beams, e.id);
             char value[64];
-            std::snprintf(value, sizeof value, f.format, f.read(st, a.beams, e.id));
+            if (f.format)
+                std::snprintf(value, sizeof value, f.format, v);
+            else
+                std::snprintf(value, sizeof value, "%s", fmtShort(v, 6).c_str());
             out += line("  %-19s%s%s%s", f.label, value, *f.unit ? " " : "", f.unit);
         }
         out += detectorBeamsText(a.beams, e.id);

@@ -186,8 +186,9 @@ TEST(DetectorFigures, SweepColumnsAreTheSweptFiguresOfTheTable) {
     const std::vector<std::string> names = detectorFigureNames();
     EXPECT_EQ(names,
               (std::vector<std::string>{"power_mW", "centroid_mm", "fwhm_mm", "rmsWidth_mm", "beamDiameter_mm"}));
-    // The text report prints a label with its format, or neither.
-    for (const DetectorFigure& f : kDetectorFigures) EXPECT_EQ(f.label == nullptr, f.format == nullptr) << f.name;
+    // A format belongs to a line of the text report.
+    for (const DetectorFigure& f : kDetectorFigures)
+        if (f.format) EXPECT_NE(f.label, nullptr) << f.name;
 }
 
 TEST(ElementFields, EveryFieldBelongsToKindsAndPercentagesAreFractions) {
