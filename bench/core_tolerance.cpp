@@ -17,12 +17,12 @@ namespace {
 double processCpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 void runTolerances(benchmark::State& state, const Scene& scene, uint64_t runs) {
-    std::vector<ToleranceSpec> specs(3);
-    parseToleranceSpec("*.angle=0.1mrad", specs[0]);
-    parseToleranceSpec("*.x=0.2mm", specs[1]);
-    parseToleranceSpec("*.y=0.2mm", specs[2]);
+    std::vector<Tolerance> tolerances(3);
+    parseTolerance("*.angle=0.1mrad", tolerances[0]);
+    parseTolerance("*.x=0.2mm", tolerances[1]);
+    parseTolerance("*.y=0.2mm", tolerances[2]);
     std::vector<ToleranceField> fields;
-    if (!resolveTolerances(scene, specs, fields)) {
+    if (!resolveTolerances(scene, tolerances, fields)) {
         state.SkipWithError("the bench takes no tolerances");
         return;
     }

@@ -104,15 +104,15 @@ PySweepTable toleranceRuns(BenchObject& b, const std::vector<std::string>& tol, 
     if (tol.empty()) valueError("tolerance runs take at least one tolerance");
     if (runs == 0 || runs > lf::kMaxToleranceRuns)
         valueError("runs takes a whole number from 1 to " + std::to_string(lf::kMaxToleranceRuns));
-    std::vector<lf::ToleranceSpec> specs;
+    std::vector<lf::Tolerance> tolerances;
     std::string error;
     for (const std::string& text : tol) {
-        lf::ToleranceSpec spec;
-        if (!lf::parseToleranceSpec(text, spec, &error)) valueError(error);
-        specs.push_back(spec);
+        lf::Tolerance tolerance;
+        if (!lf::parseTolerance(text, tolerance, &error)) valueError(error);
+        tolerances.push_back(tolerance);
     }
     std::vector<lf::ToleranceField> fields;
-    if (!lf::resolveTolerances(scene, specs, fields, &error)) valueError(error);
+    if (!lf::resolveTolerances(scene, tolerances, fields, &error)) valueError(error);
     const lf::Shard part = shardOf(shard);
     const lf::PointRange range = lf::shardPoints(runs, part);
     if (range.end - range.first > lf::kMaxRunPoints)

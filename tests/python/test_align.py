@@ -37,7 +37,9 @@ def test_aim_meets_the_target_and_refuses_what_no_angle_reaches(fold_path, tmp_p
     done = subprocess.run([program, "aim", fold_path, "--mirror", "Mirror 2", "--at", "380,310", "--out", str(out)],
                           capture_output=True, text=True)
     assert done.returncode == 0, done.stderr
-    assert lumenfold.Bench.load(str(out)).get("Mirror 2", "angle") == bench.get("Mirror 2", "angle")
+    # Written as the program saves, angles to ten digits: well within 1e-9 rad.
+    assert lumenfold.Bench.load(str(out)).get("Mirror 2", "angle") == pytest.approx(bench.get("Mirror 2", "angle"),
+                                                                                     abs=1e-8)
     refused = subprocess.run([program, "aim", fold_path, "--mirror", "Mirror 1", "--at", "300,100"],
                              capture_output=True, text=True)
     assert refused.returncode == 1

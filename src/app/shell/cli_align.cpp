@@ -70,19 +70,19 @@ int runAim(const CommandLine& cl, const lf::Scene& scene, std::FILE* out, std::F
         std::fprintf(out, "%s angle: %s deg\n", e.name.c_str(), lf::formatDoubleExact(e.angle).c_str());
     }
     if (cl.outputPath.empty()) return 0;
-    return lf::writeOutputFile(cl.outputPath, lf::serialize(aimed, true), &error) ? 0 : fail(err, error, 1);
+    return lf::writeOutputFile(cl.outputPath, lf::serialize(aimed), &error) ? 0 : fail(err, error, 1);
 }
 
 int runTolerance(const CommandLine& cl, const lf::Scene& scene, std::FILE* out, std::FILE* err) {
     std::string error;
-    std::vector<lf::ToleranceSpec> specs;
+    std::vector<lf::Tolerance> tolerances;
     for (const std::string& text : cl.tolerances) {
-        lf::ToleranceSpec spec;
-        if (!lf::parseToleranceSpec(text, spec, &error)) return fail(err, error, 2);
-        specs.push_back(spec);
+        lf::Tolerance tolerance;
+        if (!lf::parseTolerance(text, tolerance, &error)) return fail(err, error, 2);
+        tolerances.push_back(tolerance);
     }
     std::vector<lf::ToleranceField> fields;
-    if (!lf::resolveTolerances(scene, specs, fields, &error)) return fail(err, error, 2);
+    if (!lf::resolveTolerances(scene, tolerances, fields, &error)) return fail(err, error, 2);
     std::vector<lf::PassRule> rules;
     for (const std::string& text : cl.passes) {
         lf::PassRule rule;

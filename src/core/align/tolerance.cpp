@@ -58,7 +58,7 @@ uint64_t mix64(uint64_t z) {
 // A 53-bit number in (0, 1).
 double unitOpen(uint64_t bits) { return (double(bits >> 11) + 0.5) * 0x1p-53; }
 
-// FNV-1a: a field's draws follow its column's name, not its place among the specs.
+// FNV-1a: a field's draws follow its column's name, not its place among the tolerances.
 uint64_t nameKey(const std::string& text) {
     uint64_t h = 0xcbf29ce484222325ULL;
     for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ULL;
@@ -76,23 +76,24 @@ const DetStats kNoReading;
 
 }  // namespace
 
-bool parseToleranceSpec(const std::string& text, ToleranceSpec& out, std::string* error) {
+bool parseTolerance(const std::string& text, Tolerance& out, std::string* error) {
     const size_t eq = text.rfind('=');
     const size_t dot = eq == std::string::npos ? std::string::npos : text.rfind('.', eq);
     if (dot == std::string::npos) return fail(error, "\"" + text + "\" is not Name.field=amount");
-    ToleranceSpec spec;
-    spec.pattern = trimmed(text.substr(0, dot));
-    spec.field = trimmed(text.substr(dot + 1, eq - dot - 1));
+    Tolerance tolerance;
+    tolerance.pattern = trimmed(text.substr(0, dot));
+    tolerance.field = trimmed(text.substr(dot + 1, eq - dot - 1));
     FieldInfo field;
-    if (!findField(spec.field, field)) return fail(error, "no element field is called \"" + spec.field + "\"");
-    if (spec.field == "id" || field.kind != ValueKind::Double)
-        return fail(error, spec.field + " cannot take a tolerance: it is not a real number");
+    if (!findField(tolerance.field, field))
+        return fail(error, "no element field is called \"" + tolerance.field + "\"");
+    if (tolerance.field == "id" || field.kind != ValueKind::Double)
+        return fail(error, tolerance.field + " cannot take a tolerance: it is not a real number");
 
     std::string amount = trimmed(text.substr(eq + 1));
     for (const char* prefix : {"uniform:", "normal:"}) {
         const std::string p = prefix;
         if (amount.compare(0, p.size(), p) == 0) {
-            spec.spread = p == "uniform:" ? Spread::Uniform : Spread::Normal;
+            tolerance.spread = p == "uniform:" ? Spread::Uniform : Spread::Normal;
             amount = trimmed(amount.substr(p.size()));
         }
     }
@@ -105,32 +106,33 @@ bool parseToleranceSpec(const std::string& text, ToleranceSpec& out, std::string
     for (const UnitScale& u : kToleranceUnits)
         if (field.unit == std::string(u.fieldUnit) && unit == u.unit) scale = u.scale;
     if (scale == 0)
-        return fail(error, spec.field + " does not take a tolerance in \"" + unit + "\" (its unit is " +
+        return fail(error, tolerance.field + " does not take a tolerance in \"" + unit + "\" (its unit is " +
                                (*field.unit ? field.unit : "none") + ")");
-    spec.amount = v * scale;
-    out = std::move(spec);
+    tolerance.amount = v * scale;
+    out = std::move(tolerance);
     return true;
 }
 
-bool resolveTolerances(const Scene& scene, const std::vector<ToleranceSpec>& specs, std::vector<ToleranceField>& out,
+bool resolveTolerances(const Scene& scene, const std::vector<Tolerance>& tolerances, std::vector<ToleranceField>& out,
                        std::string* error) {
     std::vector<ToleranceField> fields;
-    for (const ToleranceSpec& spec : specs) {
+    for (const Tolerance& tolerance : tolerances) {
         bool matched = false;
         for (const Element& e : scene.elements) {
-            if (!globMatch(spec.pattern.c_str(), e.name.c_str()) && spec.pattern != std::to_string(e.id)) continue;
+            if (!globMatch(tolerance.pattern.c_str(), e.name.c_str()) && tolerance.pattern != std::to_string(e.id))
+                continue;
             bool uses = false;
-            for (const FieldInfo& f : elementFields(e.type)) uses = uses || f.key == spec.field;
+            for (const FieldInfo& f : elementFields(e.type)) uses = uses || f.key == tolerance.field;
             if (!uses) continue;
             matched = true;
             ToleranceField t;
             t.elementId = e.id;
-            t.field = spec.field;
-            t.column = e.name + "." + spec.field;
-            t.spread = spec.spread;
-            t.amount = spec.amount;
+            t.field = tolerance.field;
+            t.column = e.name + "." + tolerance.field;
+            t.spread = tolerance.spread;
+            t.amount = tolerance.amount;
             std::string text;
-            readField(e, spec.field, text);
+            readField(e, tolerance.field, text);
             t.value = parseDouble(text.c_str());
             t.key = nameKey(t.column);
             bool replaced = false;
@@ -138,7 +140,8 @@ bool resolveTolerances(const Scene& scene, const std::vector<ToleranceSpec>& spe
                 if (old.elementId == t.elementId && old.field == t.field) old = t, replaced = true;
             if (!replaced) fields.push_back(t);
         }
-        if (!matched) return fail(error, "no element matching \"" + spec.pattern + "\" has the field " + spec.field);
+        if (!matched)
+            return fail(error, "no element matching \"" + tolerance.pattern + "\" has the field " + tolerance.field);
     }
     out = std::move(fields);
     return true;

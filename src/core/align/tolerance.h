@@ -18,12 +18,12 @@ enum class Spread { Normal, Uniform };
 // any one character; a numeric field; a standard deviation with an optional
 // unit (mrad, urad, deg for angles; mm, um, in for lengths), or "uniform:"
 // and the half-width of an even spread.
-struct ToleranceSpec {
+struct Tolerance {
     std::string pattern, field;
     Spread spread = Spread::Normal;
     double amount = 0;  // in the field's own unit
 };
-bool parseToleranceSpec(const std::string& text, ToleranceSpec& out, std::string* error = nullptr);
+bool parseTolerance(const std::string& text, Tolerance& out, std::string* error = nullptr);
 
 // One toleranced field of one element.
 struct ToleranceField {
@@ -36,10 +36,10 @@ struct ToleranceField {
     uint64_t key = 0;  // names the field's draws
 };
 
-// The fields the specs name on this bench, in scene then field order; a
-// later spec for a field already named replaces the earlier one. False, with
-// a reason, for a spec that matches no element using its field.
-bool resolveTolerances(const Scene& scene, const std::vector<ToleranceSpec>& specs, std::vector<ToleranceField>& out,
+// The fields the tolerances name on this bench, in scene then field order; a
+// later tolerance for a field already named replaces the earlier one. False, with
+// a reason, for a tolerance that matches no element using its field.
+bool resolveTolerances(const Scene& scene, const std::vector<Tolerance>& tolerances, std::vector<ToleranceField>& out,
                        std::string* error = nullptr);
 
 // The standard draw of a field in a run: normal with deviation 1, or even on [-1, 1].

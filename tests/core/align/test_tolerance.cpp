@@ -20,15 +20,15 @@ Scene fold() {
 }
 
 std::vector<ToleranceField> fieldsOf(const Scene& s, std::initializer_list<const char*> texts) {
-    std::vector<ToleranceSpec> specs;
+    std::vector<Tolerance> tolerances;
     for (const char* t : texts) {
-        ToleranceSpec spec;
-        EXPECT_TRUE(parseToleranceSpec(t, spec)) << t;
-        specs.push_back(spec);
+        Tolerance tolerance;
+        EXPECT_TRUE(parseTolerance(t, tolerance)) << t;
+        tolerances.push_back(tolerance);
     }
     std::vector<ToleranceField> fields;
     std::string error;
-    EXPECT_TRUE(resolveTolerances(s, specs, fields, &error)) << error;
+    EXPECT_TRUE(resolveTolerances(s, tolerances, fields, &error)) << error;
     return fields;
 }
 
@@ -37,7 +37,7 @@ bool sameCells(const std::vector<double>& a, const std::vector<double>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
-TEST(Tolerance, SpecsReadTheirSpreadAndUnit) {
+TEST(Tolerance, TextsReadTheirSpreadAndUnit) {
     struct Case {
         const char* text;
         const char* pattern;
@@ -53,9 +53,9 @@ TEST(Tolerance, SpecsReadTheirSpreadAndUnit) {
         {"Mirror 1.x=0.01in", "Mirror 1", "x", Spread::Normal, 0.254},
     };
     for (const Case& c : cases) {
-        ToleranceSpec s;
+        Tolerance s;
         std::string error;
-        ASSERT_TRUE(parseToleranceSpec(c.text, s, &error)) << c.text << ": " << error;
+        ASSERT_TRUE(parseTolerance(c.text, s, &error)) << c.text << ": " << error;
         EXPECT_EQ(s.pattern, c.pattern) << c.text;
         EXPECT_EQ(s.field, c.field) << c.text;
         EXPECT_EQ(s.spread, c.spread) << c.text;
@@ -63,9 +63,9 @@ TEST(Tolerance, SpecsReadTheirSpreadAndUnit) {
     }
     for (const char* bad : {"Mirror 1.angle=1mm", "Mirror 1.angle=-1", "Mirror 1.name=1", "Mirror 1.colour=1",
                             "Mirror 1.angle", "Mirror 1.rays=2", "Mirror 1.x=abc"}) {
-        ToleranceSpec s;
+        Tolerance s;
         std::string error;
-        EXPECT_FALSE(parseToleranceSpec(bad, s, &error)) << bad;
+        EXPECT_FALSE(parseTolerance(bad, s, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
     const Scene s = fold();
@@ -73,10 +73,10 @@ TEST(Tolerance, SpecsReadTheirSpreadAndUnit) {
     const std::vector<ToleranceField> f = fieldsOf(s, {"*.x=0.2mm", "Mirror 2.x=0.05mm"});
     ASSERT_EQ(f.size(), 5u);
     EXPECT_EQ(f[2].column, "Mirror 2.x");
-    EXPECT_EQ(f[2].amount, 0.05);  // the later spec wins
+    EXPECT_EQ(f[2].amount, 0.05);  // the later tolerance wins
     std::vector<ToleranceField> none;
     std::string error;
-    EXPECT_FALSE(resolveTolerances(s, {ToleranceSpec{"Prism*", "x", Spread::Normal, 1}}, none, &error));
+    EXPECT_FALSE(resolveTolerances(s, {Tolerance{"Prism*", "x", Spread::Normal, 1}}, none, &error));
     EXPECT_EQ(error, "no element matching \"Prism*\" has the field x");
 }
 
