@@ -77,7 +77,8 @@ const char* const kHelp =
     "short, ...) are listed on standard error with their line; --strict makes any of\n"
     "them fail the command.\n"
     "Exit codes: 0 success, 1 unreadable layout (or, with --strict, one read with\n"
-    "problems) or unwritable output, 2 bad usage, 3 the bench check found something.\n"
+    "problems), unwritable output or a target no angle reaches, 2 bad usage, 3 the\n"
+    "bench check found something.\n"
     "trace, check, export, sweep, sensitivity, aim and tolerance open no window and need\n"
     "no display.\n";
 
