@@ -20,6 +20,39 @@ add_library(lumenfold_app STATIC ${LF_APP_SOURCES})
 target_include_directories(lumenfold_app PUBLIC ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(lumenfold_app PRIVATE ${LF_WARNINGS})
 target_link_libraries(lumenfold_app PUBLIC lumenfold_ui)
+# The DXF drawing is written with libdime (BSD); its headers sit in the system's include folder.
+find_library(LF_DIME_LIBRARY dime REQUIRED)
+target_link_libraries(lumenfold_app PRIVATE ${LF_DIME_LIBRARY})
+# The STEP model is written with OpenCASCADE when it is installed; only its
+# modelling, document and STEP toolkits are linked.
+option(LF_WITH_STEP "Write STEP models when OpenCASCADE is found" ON)
+set(LF_STEP_SOURCE ${CMAKE_SOURCE_DIR}/src/app/export/step_export.cpp)
+set(LF_STEP_LIBRARIES)
+if(LF_WITH_STEP)
+  # Found library by library: the toolkit's own package file would add its
+  # definitions to every target of the project.
+  find_path(LF_OCCT_INCLUDE_DIR STEPCAFControl_Writer.hxx PATH_SUFFIXES opencascade)
+  foreach(tk TKernel TKMath TKG3d TKGeomBase TKBRep TKTopAlgo TKPrim TKCAF TKLCAF TKXCAF TKXSBase TKXDESTEP)
+    find_library(LF_OCCT_${tk} ${tk})
+    if(LF_OCCT_${tk})
+      list(APPEND LF_STEP_LIBRARIES ${LF_OCCT_${tk}})
+    else()
+      set(LF_STEP_LIBRARIES)
+      break()
+    endif()
+  endforeach()
+endif()
+if(LF_OCCT_INCLUDE_DIR AND LF_STEP_LIBRARIES)
+  message(STATUS "STEP export: on (OpenCASCADE in ${LF_OCCT_INCLUDE_DIR})")
+  # Only the writer sees the toolkit's headers, so the rest of the program builds as without it.
+  set_source_files_properties(${LF_STEP_SOURCE} PROPERTIES COMPILE_DEFINITIONS LF_HAVE_STEP=1
+                              COMPILE_OPTIONS "-isystem${LF_OCCT_INCLUDE_DIR}")
+  target_link_libraries(lumenfold_app PUBLIC ${LF_STEP_LIBRARIES})
+else()
+  message(STATUS "STEP export: off")
+  set(LF_STEP_LIBRARIES)
+  set_source_files_properties(${LF_STEP_SOURCE} PROPERTIES COMPILE_DEFINITIONS LF_HAVE_STEP=0)
+endif()
 
 add_executable(lumenfold ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 target_compile_options(lumenfold PRIVATE ${LF_WARNINGS})

@@ -33,6 +33,15 @@ if(LF_BUILD_APP)
     gtest_discover_tests(app_tests DISCOVERY_MODE PRE_TEST)
   endif()
 
+  # The STEP model read back with the toolkit that wrote it.
+  if(LF_STEP_LIBRARIES)
+    add_executable(step_tests ${CMAKE_SOURCE_DIR}/tests/step/test_step_export.cpp)
+    target_compile_options(step_tests PRIVATE ${LF_WARNINGS})
+    target_include_directories(step_tests SYSTEM PRIVATE ${LF_OCCT_INCLUDE_DIR})
+    target_link_libraries(step_tests PRIVATE lumenfold_app GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(step_tests DISCOVERY_MODE PRE_TEST)
+  endif()
+
   # The examples as layout files, for the runs that open them (found beside the program).
   add_executable(write_example_layouts ${CMAKE_SOURCE_DIR}/tests/e2e/write_example_layouts.cpp)
   target_compile_options(write_example_layouts PRIVATE ${LF_WARNINGS})

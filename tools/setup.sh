@@ -15,7 +15,7 @@ packages=(
   python3-dev pybind11-dev python3-numpy python3-scipy python3-pytest python3-distributed
   python3-matplotlib python3-pandas python3-nbclient python3-ipykernel
   clang libclang-rt-14-dev
-  libcairo2-dev nlohmann-json3-dev
+  libcairo2-dev nlohmann-json3-dev libdime-dev python3-ezdxf libocct-data-exchange-dev
   librsvg2-bin poppler-utils libxml2-utils shared-mime-info xdg-utils desktop-file-utils libglib2.0-bin
 )
 

@@ -5,18 +5,21 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/export/dxf_export.h"
 #include "app/export/picture_export.h"
 #include "app/export/print_template.h"
+#include "app/export/step_export.h"
 #include "app/shell/native_dialog.h"
 #include "app/shell/rgba_image.h"
 #include "core/base/file_output.h"
 #include "core/hardware/bill_of_materials.h"
+#include "core/hardware/hardware_check.h"
 #include "core/report/csv_export.h"
 
 namespace {
 
-const char* const kTitles[] = {"Export picture", "Print template", "Export detector CSV", "Export parts list",
-                               "Export bill of materials"};
+const char* const kTitles[] = {"Export picture",           "Print template", "Export detector CSV", "Export parts list",
+                               "Export bill of materials", "Export drawing", "Export 3-D model"};
 
 const char* titleOf(ExportKind kind) { return kTitles[int(kind)]; }
 
@@ -41,6 +44,7 @@ void App::requestExport(ExportKind kind, int detectorId) {
     dialogs.exporting.kind = kind;
     dialogs.exporting.detectorId = detectorId;
     dialogs.exporting.requested = true;
+    dialogs.exporting.mounts = display.showMounts;
     std::string name;
     switch (kind) {
         case ExportKind::Picture: name = stemOf(doc.filePath) + ".svg"; break;
@@ -52,6 +56,8 @@ void App::requestExport(ExportKind kind, int detectorId) {
         }
         case ExportKind::PartsList: name = stemOf(doc.filePath) + "_parts.csv"; break;
         case ExportKind::Bom: name = stemOf(doc.filePath) + "_bom.csv"; break;
+        case ExportKind::Drawing: name = stemOf(doc.filePath) + ".dxf"; break;
+        case ExportKind::Model: name = stemOf(doc.filePath) + ".step"; break;
     }
     std::replace(name.begin(), name.end(), '/', '_');
     const std::string path = suggestedPath(doc.filePath, name);
@@ -77,6 +83,8 @@ void App::drawExportDialog() {
         ImGui::Checkbox("Labels", &dialogs.exporting.labels);
         ImGui::SameLine();
         ImGui::Checkbox("Holes", &dialogs.exporting.holes);
+        ImGui::SameLine();
+        ImGui::Checkbox("Mounts", &dialogs.exporting.mounts);
     }
     if (dialogs.exporting.kind == ExportKind::Picture) {
         const PictureStyle style = exportStyle(dialogs.exporting);
@@ -96,6 +104,10 @@ void App::drawExportDialog() {
         if (ImGui::Combo("Paper", &paper, "A4\0Letter\0")) dialogs.exporting.paper = Paper(paper);
         ImGui::TextDisabled("Print at 100 %% (no fit to page), then tape the pages at the marks.");
     }
+    if (dialogs.exporting.kind == ExportKind::Drawing)
+        ImGui::TextDisabled("A DXF drawing at 1:1 in millimetres, one layer per kind of line.");
+    if (dialogs.exporting.kind == ExportKind::Model)
+        ImGui::TextDisabled("A STEP model in millimetres: the board, each element's hardware and optic, the beams.");
 
     ImGui::TextDisabled("Save as");
     const float browseW = dialogs.nativeDialogs ? res.px.browseButton : 0;
@@ -144,8 +156,11 @@ void App::runExport() {
     look.inches = display.inches;
     look.brightness = display.brightness;
     look.lineWidth = display.lineWidth;
-    look.mounts = display.showMounts;
-    look.collisions = &hardware.collisions;
+    look.mounts = dialogs.exporting.mounts;
+    // The view's collisions are kept only while it shows the mounts.
+    const std::vector<lf::Collision> collisions =
+        look.mounts ? lf::findCollisions(doc.scene, trace.settings) : std::vector<lf::Collision>{};
+    look.collisions = &collisions;
     look.beams = display.showBeamSize ? &trace.analysis.beams : nullptr;
     look.beamMagnification = display.beamMagnification;
     look.style = exportStyle(dialogs.exporting);
@@ -168,6 +183,12 @@ void App::runExport() {
         }
         case ExportKind::PartsList: ok = lf::writeOutputFile(path, lf::partsListCsv(doc.scene), &error); break;
         case ExportKind::Bom: ok = lf::writeOutputFile(path, lf::bomCsv(doc.scene), &error); break;
+        case ExportKind::Drawing: {
+            const lf::BeamTrace* beams = display.showBeamSize ? &trace.analysis.beams : nullptr;
+            ok = exportDxf(path, lf::benchDrawing(doc.scene, trace.analysis.trace, beams), &error);
+            break;
+        }
+        case ExportKind::Model: ok = exportStep(path, lf::benchModel(doc.scene, trace.settings), &error); break;
     }
     window.status = ok ? "Exported " + path : error;
 }

@@ -64,6 +64,7 @@ void App::retraceIfStale(const std::string& sceneText) {
     trace.axes = lf::beamAxes(doc.scene, trace.settings);
     trace.check = lf::benchCheck(doc.scene, trace.workspace.bench(), trace.analysis.trace, trace.settings);
     lf::addBeamClips(trace.check, trace.analysis.beams.clips);
+    lf::addHardwareMisfits(trace.check, doc.scene);
     addOffBeamChecks(trace.axes);
     lf::markExpected(trace.check, doc.scene);
     trace.key = std::move(key);

@@ -10,8 +10,9 @@
 
 namespace {
 
-// Latin-1, Greek, dashes and quotes, primes, infinity; the atlas keeps a pointer to it.
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0x2010, 0x2027, 0x2032, 0x2033, 0x221E, 0x221E, 0};
+// Latin-1, Greek, dashes and quotes, primes, minus, infinity; the atlas keeps a pointer to it.
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0x2010, 0x2027, 0x2032,
+                                0x2033, 0x2212, 0x2212, 0x221E, 0x221E, 0};
 
 bool readable(const std::string& path) {
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {

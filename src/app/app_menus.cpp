@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/app.h"
+#include "app/export/step_export.h"
 #include "core/base/length_text.h"
 #include "core/model/catalog.h"
 #include "core/model/examples.h"
@@ -79,6 +80,8 @@ void App::drawFileMenu() {
     ImGui::Separator();
     if (ImGui::MenuItem("Export picture...")) requestExport(ExportKind::Picture);
     if (ImGui::MenuItem("Print template...")) requestExport(ExportKind::Template);
+    if (ImGui::MenuItem("Export drawing...")) requestExport(ExportKind::Drawing);
+    if (ImGui::MenuItem("Export 3-D model...", nullptr, false, stepExportAvailable())) requestExport(ExportKind::Model);
     ImGui::Separator();
     if (ImGui::BeginMenu("Examples")) {
         for (int i = 0; i < lf::exampleCount(); ++i)
@@ -114,6 +117,7 @@ void App::drawAddMenu() {
         ImGui::PushID(int(i));
         if (ImGui::MenuItem(lf::describe(lf::makePreset(int(i))).c_str())) {
             tools.placement.preset = int(i);
+            tools.placement.stockPart = -1;
             tools.tool = Tool::Select;
         }
         ImGui::PopID();

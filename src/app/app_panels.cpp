@@ -54,7 +54,14 @@ void App::drawSimulation() {
 void App::drawProperties() {
     if (res.dock.begin("Properties")) {
         const PropertyContext ctx{{res.px.propertyLabels, display.inches, tools.typing}, lookOf(res), tools, trace};
-        switch (propertiesPanel(doc.scene, doc.selectedId, ctx)) {
+        const lf::Element* before = doc.scene.find(doc.selectedId);
+        const std::string stockBefore = before ? before->stock : std::string();
+        const PropertiesAction action = propertiesPanel(doc.scene, doc.selectedId, ctx);
+        // An edit that takes the optics off their stock part makes them custom.
+        const lf::Element* after = doc.scene.find(doc.selectedId);
+        if (after && !stockBefore.empty() && after->stock.empty())
+            window.status = after->name + " is no longer the stock part \"" + stockBefore + "\": custom";
+        switch (action) {
             case PropertiesAction::Duplicate: duplicateSelected(); break;
             case PropertiesAction::Delete: deleteSelected(); break;
             case PropertiesAction::None: break;

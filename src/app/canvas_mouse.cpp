@@ -72,7 +72,7 @@ double beamPull(const App& app) { return kBeamPullPx * app.res.uiScale / app.can
 
 // Where the pending preset would go for this mouse: free with Alt, else by the placing rule.
 PlacementPose pendingPose(const App& app, const CanvasInput& in) {
-    const Element e = lf::makePreset(app.tools.placement.preset);
+    const Element e = pendingElement(app.tools.placement);
     if (in.alt) return poseOnBench(e, {}, in.bench, in.bench, 0, {}, false);
     const Vec2 landing = snapPoint(in.bench, app.tools.snapGrid, false, app.doc.scene.hardware);
     return poseOnBench(e, app.trace.axes, in.bench, landing, beamPull(app),

@@ -18,11 +18,18 @@ enum class AxisLock { None = 0, XOnly = 1, YOnly = 2 };
 enum class MeasureState { Empty, Started, Finished };
 
 // The palette preset waiting to be placed by a click on the bench (-1: none),
-// and whether a fold on a beam goes to the side away from the mouse.
+// the stock part placed in its stead (an index into lf::stockParts(), -1:
+// the preset itself), whether a fold on a beam goes to the side away from the
+// mouse, and the words the stock list is searched for.
 struct Placement {
     int preset = -1;
+    int stockPart = -1;
     bool flipFold = false;
+    char stockSearch[64] = "";
 };
+
+// The element the armed placement puts down, before it is posed.
+lf::Element pendingElement(const Placement& placement);
 
 // The mouse on the canvas: what it is over and what it is dragging.
 struct Drag {

@@ -5,7 +5,7 @@
 #include "app/export/print_template.h"
 
 // What the export dialog is about to write and with which options.
-enum class ExportKind { Picture = 0, Template = 1, DetectorCsv = 2, PartsList = 3, Bom = 4 };
+enum class ExportKind { Picture = 0, Template = 1, DetectorCsv = 2, PartsList = 3, Bom = 4, Drawing = 5, Model = 6 };
 
 struct ExportState {
     ExportKind kind = ExportKind::Picture;
@@ -14,6 +14,7 @@ struct ExportState {
     bool rays = true;
     bool labels = true;
     bool holes = true;
+    bool mounts = false;    // starts as the view shows them
     float pixelsPerMm = 4;  // PNG resolution
     // Picture: the style chosen; none for the format's own (paper for PDF and SVG).
     std::optional<PictureStyle> style;

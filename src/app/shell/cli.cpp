@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "app/export/dxf_export.h"
 #include "app/export/picture_export.h"
 #include "app/export/print_template.h"
+#include "app/export/step_export.h"
 #include "app/shell/cli_align.h"
 #include "app/shell/cli_sweep.h"
 #include "app/shell/rgba_image.h"
@@ -39,6 +41,10 @@ const char* const kHelp =
     "                                  spectrum and figures, or the bill of materials\n"
     "  lumenfold export LAYOUT.lfl OUT.pdf --template a4|letter [--mounts]\n"
     "                                  write the 1:1 print template tiled onto pages\n"
+    "  lumenfold export LAYOUT.lfl OUT.dxf|OUT.step\n"
+    "                                  write a 1:1 drawing in mm for the workshop, with layers\n"
+    "                                  BOARD, HOLES, OPTICS, MOUNTS, POSTS, BEAMS and LABELS,\n"
+    "                                  or a 3-D model of the board, hardware, optics and beams\n"
     "  lumenfold sweep LAYOUT.lfl --vary \"NAME.FIELD=START:STOP:STEP\" [--vary ...]\n"
     "                [--shard I/N] [--out OUT.csv|OUT.json] [--strict]\n"
     "                                  trace every point of the grid of field values (both\n"
@@ -133,6 +139,8 @@ int runCheck(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnaly
              const lf::TraceWorkspace& traced, std::FILE* out) {
     std::vector<lf::CheckItem> items = lf::benchCheck(scene, traced.bench(), a.trace, lf::TraceSettings{});
     lf::addBeamClips(items, a.beams.clips);
+    lf::addCollisions(items, scene, lf::findCollisions(scene, lf::TraceSettings{}));
+    lf::addHardwareMisfits(items, scene);
     lf::markExpected(items, scene);
     const std::string report = cl.json ? lf::checkReportJson(scene, items) : lf::checkReportText(items);
     std::fputs(report.c_str(), out);
@@ -158,8 +166,15 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
         return 2;
     }
     const bool csv = cl.action == A::Export && endsWithCsv(cl.outputPath);
-    if (cl.action == A::Export && !csv && pictureFormatOf(cl.outputPath) == PictureFormat::None) {
-        std::fprintf(err, "lumenfold: the output must end in .svg, .pdf, .png or .csv (see lumenfold --help)\n");
+    const bool dxf = cl.action == A::Export && isDxfPath(cl.outputPath);
+    const bool step = cl.action == A::Export && isStepPath(cl.outputPath);
+    if (cl.action == A::Export && !csv && !dxf && !step && pictureFormatOf(cl.outputPath) == PictureFormat::None) {
+        std::fprintf(
+            err, "lumenfold: the output must end in .svg, .pdf, .png, .dxf, .step or .csv (see lumenfold --help)\n");
+        return 2;
+    }
+    if ((dxf || step) && !cl.style.empty()) {
+        std::fprintf(err, "lumenfold: --style goes with a picture (see lumenfold --help)\n");
         return 2;
     }
     if (cl.action == A::Export && !cl.paper.empty() && pictureFormatOf(cl.outputPath) != PictureFormat::Pdf) {
@@ -202,6 +217,9 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
     }
     if (cl.action == A::Check) return runCheck(cl, scene, a, workspace, out);
     if (csv) return exportCsv(cl, scene, a, err);
+    if (dxf) return exportDxf(cl.outputPath, lf::benchDrawing(scene, a.trace), &error) ? 0 : fail(err, error);
+    if (step)
+        return exportStep(cl.outputPath, lf::benchModel(scene, lf::TraceSettings{}), &error) ? 0 : fail(err, error);
     RgbaImage logo;
     const bool haveLogo = readRgbaImage(paths.assetsDir + "/logo_small.rgba", logo);
     PictureInput in{scene, a.trace, a.detStats, BenchLook{}, haveLogo ? &logo : nullptr};

@@ -301,6 +301,7 @@ const char* checkKindName(CheckKind kind) {
         case CheckKind::SegmentLimit: return "segment_limit";
         case CheckKind::BeamClipped: return "beam_clipped";
         case CheckKind::MountCollision: return "mount_collision";
+        case CheckKind::HardwareMisfit: return "hardware_fit";
         case CheckKind::OffBeam: return "off_beam";
     }
     return "unknown";
@@ -424,6 +425,17 @@ void addCollisions(std::vector<CheckItem>& items, const Scene& scene, const std:
         item.text = c.text;
         if (const Element* e = scene.find(item.elementId)) item.at = {e->x, e->y};
         item.lost_mW = c.powerBlocked_mW;
+        items.push_back(std::move(item));
+    }
+}
+
+void addHardwareMisfits(std::vector<CheckItem>& items, const Scene& scene) {
+    for (const HardwareMisfit& m : hardwareMisfits(scene)) {
+        CheckItem item;
+        item.kind = CheckKind::HardwareMisfit;
+        item.elementId = m.elementId;
+        item.text = m.text;
+        item.at = m.at;
         items.push_back(std::move(item));
     }
 }

@@ -6,6 +6,7 @@
 #include "core/base/vec2.h"
 #include "core/beams/beam_path.h"
 #include "core/hardware/hardware_check.h"
+#include "core/hardware/post_choice.h"
 #include "core/model/scene.h"
 #include "core/trace/beam_placement.h"
 #include "core/trace/trace.h"
@@ -24,6 +25,7 @@ enum class CheckKind {
     SegmentLimit,     // the trace stopped at the segment limit
     BeamClipped,      // an optic's clear aperture clips a laser's Gaussian beam
     MountCollision,   // a mount overlaps another, stands in a beam or off the board
+    HardwareMisfit,   // no standard post sets a mount's optic at beam height
     OffBeam,          // a lens or detector that sat on a beam's axis was moved off it
 };
 
@@ -52,6 +54,8 @@ std::vector<CheckItem> benchCheck(const Scene& scene, const BenchSurfaces& bench
 // The Gaussian beams' clipping and the mounts' collisions, added to a check's list.
 void addBeamClips(std::vector<CheckItem>& items, const std::vector<BeamClip>& clips);
 void addCollisions(std::vector<CheckItem>& items, const Scene& scene, const std::vector<Collision>& collisions);
+// The mounts that no standard post sets at beam height, added to a check's list.
+void addHardwareMisfits(std::vector<CheckItem>& items, const Scene& scene);
 // The elements of `ids` that lie off every beam's axis, added to a check's
 // list; the caller knows which sat on a beam before.
 void addOffBeam(std::vector<CheckItem>& items, const Scene& scene, const std::vector<BeamAxis>& axes,

@@ -6,6 +6,7 @@
 
 #include "core/base/csv_text.h"
 #include "core/hardware/mounts.h"
+#include "core/hardware/post_choice.h"
 #include "core/model/board_grid.h"
 #include "core/model/element_text.h"
 #include "core/model/geometry.h"
@@ -14,26 +15,10 @@ namespace lf {
 
 namespace {
 
-constexpr const char* kGroups[] = {"Optics", "Mounts", "Posts", "Post holders", "Bases and clamps", "Screws"};
+constexpr const char* kGroups[] = {"Breadboard",   "Optics",           "Mounts", "Posts",
+                                   "Post holders", "Bases and clamps", "Screws"};
 
-// Stock post lengths and post-holder heights: whole and half inches, round millimetres.
-constexpr double kImperialPostsIn[] = {0.5, 0.75, 1, 1.5, 2, 2.5, 3, 4, 6, 8, 10, 12};
-constexpr double kImperialHoldersIn[] = {1, 2, 3, 4, 6, 8, 10, 12};
-constexpr double kMetricPostsMm[] = {20, 25, 30, 40, 50, 75, 100, 150, 200, 250, 300};
-constexpr double kMetricHoldersMm[] = {30, 40, 50, 75, 100, 150, 200, 250, 300};
-// A post stays this deep in its holder to be held.
-constexpr double kPostGripMm = 10;
-
-std::string inchText(double inches) {
-    const double whole = std::floor(inches + 1e-9);
-    const double frac = inches - whole;
-    std::string w = whole > 0 ? numText(whole, 0) : "";
-    if (frac < 1e-6) return w + " in";
-    const char* f = frac < 0.375 ? "1/4" : frac < 0.625 ? "1/2" : "3/4";
-    return (w.empty() ? std::string(f) : w + " " + f) + " in";
-}
-
-std::string lengthText(double mm, bool metric) { return metric ? numText(mm, 0) + " mm" : inchText(mm / kMmPerInch); }
+std::string inchText(double inches) { return stockLengthText(inches * kMmPerInch, false); }
 
 // "1 in" for the standard diameters, the size in millimetres otherwise.
 std::string opticSizeText(double size) {
@@ -57,23 +42,29 @@ std::string mountText(const MountBody& m, const Element& e) {
         case MountKind::LensTube: return "Lens tube with clamp for " + classText(m.sizeClass, e.size);
         case MountKind::Custom:
             return "Custom mount, " + numText(m.width, 1) + " x " + numText(m.back + m.front, 1) + " mm";
-        // A post only, or a head or housing that is the device's own body.
+        case MountKind::Housing: {
+            const std::string dia = inchText(m.sizeClass == 0 ? 0.5 : m.sizeClass == 1 ? 1 : 2) + " dia.";
+            return e.type == ElemType::Source && e.srcKind == SourceKind::Laser ? "Laser clamp mount, " + dia
+                                                                                : "Source housing, " + dia;
+        }
+        // A post only, or a head that is the detector's own body.
         case MountKind::Default:
         case MountKind::None:
         case MountKind::PostOnly:
-        case MountKind::DetectorHead:
-        case MountKind::Housing: return "";
+        case MountKind::DetectorHead: return "";
     }
     return "";
 }
 
+// A stock optic by its part's name; any other by what it is, marked custom.
 std::string opticText(const Element& e) {
     if (e.type == ElemType::Source) return describe(e) + ", " + keyData(e);
     if (e.type == ElemType::Detector) return describe(e) + ", " + numText(e.size, 1) + " mm wide";
+    if (!e.stock.empty()) return e.stock;
     std::string text = describe(e) + ", " + opticSizeText(e.size);
     const std::string data = keyData(e);
     if (!data.empty()) text += ", " + data;
-    return text;
+    return text + ", custom";
 }
 
 struct Screws {
@@ -87,31 +78,6 @@ constexpr Screws kImperialScrews{"Set screw 8-32 x 3/8 in", "Cap screw 1/4-20 x 
 constexpr Screws kMetricScrews{"Set screw M4 x 8 mm", "Cap screw M6 x 12 mm", "Cap screw M6 x 10 mm", "Washer M6"};
 
 }  // namespace
-
-PostChoice choosePost(double requiredMm, bool metric) {
-    PostChoice c;
-    c.required = requiredMm;
-    std::vector<double> posts, holders;
-    if (metric) {
-        posts.assign(std::begin(kMetricPostsMm), std::end(kMetricPostsMm));
-        holders.assign(std::begin(kMetricHoldersMm), std::end(kMetricHoldersMm));
-    } else {
-        for (double in : kImperialPostsIn) posts.push_back(in * kMmPerInch);
-        for (double in : kImperialHoldersIn) holders.push_back(in * kMmPerInch);
-    }
-    // The longest post whose top reaches no higher than needed, else the shortest there is.
-    c.length = posts.front();
-    for (double p : posts)
-        if (p <= requiredMm + 1e-6) c.length = p;
-    // The holder makes up the rest and grips the post.
-    c.holder = holders.back();
-    for (double h : holders)
-        if (h >= requiredMm - c.length + kPostGripMm - 1e-6) {
-            c.holder = h;
-            break;
-        }
-    return c;
-}
 
 std::vector<BomLine> billOfMaterials(const Scene& scene) {
     const bool metric = scene.hardware.metric;
@@ -130,6 +96,11 @@ std::vector<BomLine> billOfMaterials(const Scene& scene) {
         line.quantity += count;
         if (line.usedBy.empty() || line.usedBy.back() != e.name) line.usedBy.push_back(e.name);
     };
+    lines.push_back({"Breadboard",
+                     1,
+                     "Breadboard, " + boardSizeText(scene, " x ") + ", " + holeThread(scene.hardware) + " holes on " +
+                         holePitchText(scene.hardware) + " centres",
+                     {}});
     Footprint f;
     for (const Element& e : scene.elements) {
         add("Optics", opticText(e), e);
@@ -137,8 +108,14 @@ std::vector<BomLine> billOfMaterials(const Scene& scene) {
         const std::string mount = mountText(f.body, e);
         if (!mount.empty()) add("Mounts", mount, e);
         const PostChoice post = choosePost(beamHeight(scene.hardware) - f.body.height, metric);
-        add("Posts", "Post, " + postDia + " dia., " + lengthText(post.length, metric) + " long", e);
-        add("Post holders", "Post holder for " + postDia + " posts, " + lengthText(post.holder, metric) + " tall", e);
+        if (!post.fits) {
+            add("Posts", "Does not fit: " + misfitText(post, scene.hardware), e);
+            continue;
+        }
+        add("Posts", "Post, " + postDia + " dia., " + stockLengthText(post.length, metric) + " long", e);
+        if (post.holder > 0)
+            add("Post holders",
+                "Post holder for " + postDia + " posts, " + stockLengthText(post.holder, metric) + " tall", e);
         add("Screws", screws.mountToPost, e);
         switch (placePost(scene, f.post).fit) {
             case PostFit::OnHole: add("Screws", screws.intoBoard, e); break;
@@ -183,6 +160,13 @@ std::string postColumns(const Scene& scene, const Element& e) {
     const PostPlacement p = placePost(scene, f.post);
     return ',' + std::to_string(p.column) + ',' + std::to_string(p.row) + ',' + numText(p.offset.x, 2) + ',' +
            numText(p.offset.y, 2) + ',' + csvText(postFitText(p));
+}
+
+std::string holeLabel(const Scene& scene, const Element& e) {
+    Footprint f;
+    const Vec2 post = footprintOf(e, scene.hardware.metric, f) ? f.post : Vec2{e.x, e.y};
+    const PostPlacement p = placePost(scene, post);
+    return "(" + std::to_string(p.column) + ", " + std::to_string(p.row) + ")";
 }
 
 std::string bomCsv(const Scene& scene) {

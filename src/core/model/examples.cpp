@@ -78,8 +78,11 @@ Scene transmissionSpectrometer() {
     s.add(collimator);
 
     const Vec2 grating{src.x + 165, src.y};
+    // The lamp's cone is wider than the optics after the collimator take: its
+    // edges, and the spectrum's ends, meet their mounts by design.
     Element g = preset(PresetId::GratingT, "Grating 600/mm", grating.x, grating.y, 0);
     g.size = 30;
+    g.expected = "mount_collision";
     s.add(g);
 
     // First order at 550 nm leaves the grating at phi.
@@ -90,11 +93,14 @@ Scene transmissionSpectrometer() {
     focus.x = front.x;
     focus.y = front.y;
     focus.angle = phiDeg;
+    focus.expected = "mount_collision";
     const Element* stored = s.add(focus);
 
     const LensInfo li = lensInfo(*stored, kDLineNm);
     const Vec2 sensor = elementOrigin(*stored) + (li.rearNodal + 150) * axis;
-    s.add(detector("Line sensor", sensor.x, sensor.y, phiDeg + 180, 40));
+    Element lineSensor = detector("Line sensor", sensor.x, sensor.y, phiDeg + 180, 40);
+    lineSensor.expected = "mount_collision";
+    s.add(lineSensor);
 
     Element dump = preset(PresetId::BeamBlock, "Zero-order dump", grating.x + 130, grating.y, 180);
     dump.size = 30;
@@ -136,6 +142,8 @@ Scene czernyTurner() {
     Element collimating = preset(PresetId::ConcaveMirror, "Collimating mirror", 480, 335, -167.01997454777657);
     collimating.size = 50;
     collimating.roc = 730.7457445046277;
+    // The lamp overfills both mirrors a little: their mounts catch the edges.
+    collimating.expected = "mount_collision";
     s.add(collimating);
 
     Element grating = preset(PresetId::GratingR, "Reflection grating 600/mm", 215, 228, 0);
@@ -147,6 +155,7 @@ Scene czernyTurner() {
     Element focusing = preset(PresetId::ConcaveMirror, "Focusing mirror", 480, 125, 167.39371652053808);
     focusing.size = 70;
     focusing.roc = 728.2525376775376;
+    focusing.expected = "mount_collision";
     s.add(focusing);
 
     s.add(detector("Line sensor", 120.86492845163514, 149.939935524192, -3.9724959407506595, 60));
@@ -244,8 +253,12 @@ Scene simplePolarization() {
     Element analyzer = preset(PresetId::Polarizer, "Analyzer at 45°", 313.3, 289.4, 90);
     analyzer.axisDeg = 45;
     s.add(analyzer);
-    s.add(detector("s arm (after analyzer)", 313.3, 329.2, -90, 15));
-    s.add(detector("p arm (transmitted)", 380.4, 231, 180, 15));
+    // The source's 20 degree cone is wider than the sensors: their mounts catch its edges.
+    for (Element arm : {detector("s arm (after analyzer)", 313.3, 329.2, -90, 15),
+                        detector("p arm (transmitted)", 380.4, 231, 180, 15)}) {
+        arm.expected = "mount_collision";
+        s.add(arm);
+    }
     return s;
 }
 

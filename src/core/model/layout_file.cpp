@@ -114,6 +114,11 @@ void ioElement(Ar& ar, Element& e) {
     ar.ioUnlessDefault("waistPos", e.waistPos, 0.0);
     ioMount(ar, e);
     if (!ar.writing) {
+        if (const std::string* part = ar.value("stock")) e.stock = *part;
+    } else if (!e.stock.empty() || ar.allKeys) {
+        ar.line("stock", e.stock);
+    }
+    if (!ar.writing) {
         if (const std::string* marks = ar.value("expected")) e.expected = *marks;
     } else if (!e.expected.empty() || ar.allKeys) {
         std::string marks = e.expected;
@@ -212,6 +217,8 @@ void reportRepairs(const Block& block, const Ar& ar, const Element& read, const 
         if (key == "type" && read.type != added.type) {
             problems.push_back(
                 {line, "type=" + valueOf(key) + " is not a kind this version knows; read as " + typeName(added.type)});
+        } else if (key == "stock" && added.stock.empty()) {
+            problems.push_back({line, "stock=" + valueOf(key) + " is not this optic's stock part; read as custom"});
         } else if (textOf(before, key) != textOf(after, key)) {
             problems.push_back({line, key + "=" + valueOf(key) + " was brought into range: " + textOf(after, key)});
         }

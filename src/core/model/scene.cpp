@@ -7,6 +7,7 @@
 #include "core/model/catalog.h"
 #include "core/model/field_ranges.h"
 #include "core/model/geometry.h"
+#include "core/model/stock_parts.h"
 
 namespace lf {
 
@@ -273,6 +274,7 @@ void sanitize(Element& e) {
             break;
         case ElemType::BeamBlock: break;
     }
+    dropStaleStock(e);
 }
 
 }  // namespace lf

@@ -149,6 +149,9 @@ struct Element {
     // design, as words such as "mount_collision" or "overlap:5" (the other
     // element's id) separated by spaces. A view setting: the trace ignores it.
     std::string expected;
+    // The stock part the element's optics are (stock_parts.h), by name; empty
+    // for a custom optic. Cleared by sanitize once the optics leave the part's.
+    std::string stock;
 };
 
 // The ids and the numbered names ("<kind> <n>") a list of elements holds, kept

@@ -29,6 +29,7 @@ std::string rulerLabel(int inch, bool inches) {
 
 std::string elementLabel(const Element& e, const std::map<int, DetStats>& detStats) {
     std::string text = e.name;
+    if (!e.stock.empty()) text += "  (" + e.stock + ")";
     if (e.type == ElemType::Detector) {
         const auto st = detStats.find(e.id);
         if (st != detStats.end()) text += "  " + fmtPower(st->second.power);

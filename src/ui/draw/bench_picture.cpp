@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/base/units.h"
+#include "core/hardware/bill_of_materials.h"
 #include "core/model/board_grid.h"
 #include "core/model/spectrum.h"
 #include "core/report/canvas_text.h"
@@ -155,7 +156,8 @@ void drawRays(DrawSurface& out, const View& view, const lf::TraceResult& tr, flo
 }
 
 void drawLabels(DrawSurface& out, const View& view, const lf::Scene& scene, const std::map<int, lf::DetStats>& detStats,
-                int selectedId, const std::vector<ImRect>& avoid, ImVec2 mouse, const colors::BenchColors& ink) {
+                int selectedId, const std::vector<ImRect>& avoid, ImVec2 mouse, const colors::BenchColors& ink,
+                bool holes) {
     std::vector<ImRect> boxes;
     std::vector<std::string> texts;
     for (const lf::Element& e : scene.elements) {
@@ -164,7 +166,7 @@ void drawLabels(DrawSurface& out, const View& view, const lf::Scene& scene, cons
         ImRect box(c[0], c[0]);
         for (const ImVec2& k : c) box.Add(k);
         boxes.push_back(box);
-        texts.push_back(lf::elementLabel(e, detStats));
+        texts.push_back(lf::elementLabel(e, detStats) + (holes ? "  " + lf::holeLabel(scene, e) : ""));
     }
     const TextWidth width = [&](const std::string& t) { return out.textSize(t.c_str()).x; };
     const std::vector<PlacedLabel> labels = layoutLabels(boxes, texts, avoid, width, out.fontSize());
@@ -223,6 +225,6 @@ void drawBenchPicture(DrawSurface& out, const View& view, const lf::Scene& scene
     PaperInk paperInk(out);
     DrawSurface& symbols = paper ? static_cast<DrawSurface&>(paperInk) : out;
     for (const lf::Element& e : scene.elements) drawElement(symbols, view, e, 0);
-    if (look.labels) drawLabels(out, view, scene, detStats, 0, {}, ImVec2(-FLT_MAX, -FLT_MAX), ink);
+    if (look.labels) drawLabels(out, view, scene, detStats, 0, {}, ImVec2(-FLT_MAX, -FLT_MAX), ink, look.holes);
     if (look.logo) drawPictureLogo(out, view, scene, ink);
 }

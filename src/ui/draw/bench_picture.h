@@ -25,10 +25,11 @@ void drawRulers(DrawSurface& out, const View& view, const lf::Scene& scene, bool
 void drawRays(DrawSurface& out, const View& view, const lf::TraceResult& tr, float brightness, float width,
               bool glow = true);
 // Every element's label, each at the first free place around its element
-// and clear of `avoid`; a label cut short shows whole under the mouse.
+// and clear of `avoid`; a label cut short shows whole under the mouse. With
+// `holes`, each label adds the board hole its post takes.
 void drawLabels(DrawSurface& out, const View& view, const lf::Scene& scene, const std::map<int, lf::DetStats>& detStats,
                 int selectedId, const std::vector<ImRect>& avoid, ImVec2 mouse,
-                const colors::BenchColors& ink = colors::kScreenBench);
+                const colors::BenchColors& ink = colors::kScreenBench, bool holes = false);
 // The small logo in the view's bottom-right corner.
 void drawLogo(DrawSurface& out, const View& view, float uiScale);
 

@@ -5,11 +5,23 @@
 #include "core/base/length_text.h"
 #include "core/model/catalog.h"
 #include "core/model/geometry.h"
+#include "core/model/stock_parts.h"
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"
 #include "ui/panels/property_blocks.h"
 
 namespace {
+
+// The stock part the lens is, and a button that makes it the nearest one.
+void stockRows(const RowStyle& rows, lf::Element& e) {
+    infoRow(rows, "Stock part", "%s", e.stock.empty() ? "custom" : e.stock.c_str());
+    const lf::StockPart* nearest = lf::nearestStockPart(e);
+    if (!nearest || nearest->name == e.stock) return;
+    rowLabel(rows, "Nearest stock part",
+             "Gives the lens the radii, thickness, glass and diameter of this stock part; the file and the bill of "
+             "materials then name it.");
+    if (ImGui::Button(nearest->name.c_str(), ImVec2(-FLT_MIN, 0))) lf::applyStockPart(e, *nearest);
+}
 
 void shapeRows(const RowStyle& rows, lf::Element& e) {
     rowLabel(rows, "Shape");
@@ -113,6 +125,7 @@ void computedRows(const PropertyContext& ctx, const lf::Element& e, const lf::Le
 void lensProperties(const PropertyContext& ctx, lf::Element& e) {
     const RowStyle& rows = ctx.rows;
     section("Lens");
+    stockRows(rows, e);
     shapeRows(rows, e);
     glassRows(rows, e);
     propPct(rows, "Surface transmission", &e.surfT, "Transmission of each of the two surfaces.");

@@ -1,11 +1,14 @@
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <sstream>
 
 #include "ui/panels/palette.h"
 
 #include "core/base/units.h"
 #include "core/model/catalog.h"
 #include "core/model/geometry.h"
+#include "core/model/stock_parts.h"
 #include "ui/draw/colors.h"
 #include "ui/draw/element_draw.h"
 
@@ -82,7 +85,71 @@ View thumbnailView(const lf::Element& e, ImVec2 pos, ImVec2 size, float s) {
     return v;
 }
 
+// The palette preset a stock part is placed as.
+lf::PresetId presetOf(lf::StockKind kind) {
+    switch (kind) {
+        case lf::StockKind::PlanoConvex: return lf::PresetId::PlanoConvex;
+        case lf::StockKind::BiConvex:
+        case lf::StockKind::Doublet: return lf::PresetId::Biconvex;
+        case lf::StockKind::FlatMirror: return lf::PresetId::FlatMirror;
+        case lf::StockKind::ConcaveMirror: return lf::PresetId::ConcaveMirror;
+        case lf::StockKind::PlateSplitter:
+        case lf::StockKind::CubeSplitter: return lf::PresetId::BeamSplitter;
+        case lf::StockKind::PolarizingCube: return lf::PresetId::PbsCube;
+    }
+    return lf::PresetId::Biconvex;
+}
+
+// Whether every word of the search appears in the name, case aside.
+bool matchesSearch(const std::string& name, const char* search) {
+    auto lower = [](std::string t) {
+        for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    const std::string hay = lower(name);
+    std::istringstream words(lower(search));
+    for (std::string w; words >> w;)
+        if (hay.find(w) == std::string::npos) return false;
+    return true;
+}
+
+// "Stock lens…": the catalogue of stock parts, searched by words; a click arms the part.
+void stockList(Placement& placement, Tool& tool, const PanelLook& look) {
+    const float s = look.uiScale;
+    ImGui::Dummy(ImVec2(0, 4 * s));
+    if (ImGui::Button("Stock lens\u2026", ImVec2(-1, 0))) ImGui::OpenPopup("stockparts");
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip(
+            "Stock singlets, doublets, mirrors and splitters, kept by name in the file and the bill of "
+            "materials.");
+    if (!ImGui::BeginPopup("stockparts")) return;
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(360 * s);
+    ImGui::InputTextWithHint("##search", "Search: 100 mm 1 in silica", placement.stockSearch,
+                             sizeof placement.stockSearch);
+    if (ImGui::BeginChild("parts", ImVec2(360 * s, 280 * s))) {
+        const std::vector<lf::StockPart>& parts = lf::stockParts();
+        for (int i = 0; i < int(parts.size()); ++i) {
+            if (!matchesSearch(parts[size_t(i)].name, placement.stockSearch)) continue;
+            if (ImGui::Selectable(parts[size_t(i)].name.c_str(), placement.stockPart == i)) {
+                tool = Tool::Select;
+                placement.preset = int(presetOf(parts[size_t(i)].kind));
+                placement.stockPart = i;
+                ImGui::CloseCurrentPopup();
+            }
+        }
+    }
+    ImGui::EndChild();
+    ImGui::EndPopup();
+}
+
 }  // namespace
+
+lf::Element pendingElement(const Placement& placement) {
+    if (placement.stockPart >= 0 && placement.stockPart < int(lf::stockParts().size()))
+        return lf::makeStockElement(lf::stockParts()[size_t(placement.stockPart)]);
+    return lf::makePreset(placement.preset);
+}
 
 void palettePanel(Placement& placement, Tool& tool, const PanelLook& look) {
     const float s = look.uiScale;
@@ -108,12 +175,13 @@ void palettePanel(Placement& placement, Tool& tool, const PanelLook& look) {
         ImGui::PushID(i);
         if (ImGui::InvisibleButton("p", ImVec2(tw, th))) {
             tool = Tool::Select;
-            placement.preset = placement.preset == i ? -1 : i;
+            placement.preset = placement.preset == i && placement.stockPart < 0 ? -1 : i;
+            placement.stockPart = -1;
         }
         const bool hovered = ImGui::IsItemHovered();
         const ImVec2 t0 = ImGui::GetItemRectMin();
         const ImVec2 t1 = ImGui::GetItemRectMax();
-        const bool armed = placement.preset == i;
+        const bool armed = placement.preset == i && placement.stockPart < 0;
 
         const ImU32 fill = armed ? colors::kArmedFill : hovered ? colors::kTileHoverFill : colors::kTileFill;
         const ImU32 border = armed ? colors::kAccent : hovered ? colors::kTileHoverBorder : colors::kTileBorder;
@@ -142,4 +210,5 @@ void palettePanel(Placement& placement, Tool& tool, const PanelLook& look) {
         ImGui::PopID();
         col = (col + 1) % cols;
     }
+    stockList(placement, tool, look);
 }

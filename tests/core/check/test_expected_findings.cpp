@@ -96,4 +96,10 @@ TEST(ExpectedFindings, TheExamplesShipWithTheirDeliberateFindingsMarked) {
         for (const CheckItem& item : fullCheck(s)) used += item.expected ? 1 : 0;
         EXPECT_EQ(used, marks) << exampleName(i) << ": a mark without its finding";
     }
+    // Benches lit by a lamp's wide cone catch its edges on their mounts by design.
+    for (ExampleId id : {ExampleId::TransmissionSpectrometer, ExampleId::CzernyTurner, ExampleId::BeamExpander,
+                         ExampleId::SimplePolarization}) {
+        const std::vector<CheckItem> found = fullCheck(makeExample(id));
+        EXPECT_EQ(unexpectedCount(found), 0u) << listed(found);
+    }
 }

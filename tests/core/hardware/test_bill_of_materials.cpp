@@ -1,7 +1,11 @@
 #include "core/hardware/bill_of_materials.h"
+#include "core/hardware/mounts.h"
+#include "core/hardware/post_choice.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,38 +25,22 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-// Every optic, mount, post, holder, clamp and screw of the interferometer,
-// counted: seven posts off the holes, each held by a clamping fork.
-TEST(BillOfMaterials, MichelsonLineByLine) {
-    const std::string all =
-        "HeNe laser; Expander L1 f=20; Expander L2 f=100; 50/50 cube; Fixed mirror; Moving mirror; "
-        "Output port";
-    const std::vector<std::string> want = {
-        "group,quantity,description,used by",
-        "Optics,1,\"Laser, 632.8 nm; 5.000 mW\",HeNe laser",
-        "Optics,1,\"Biconvex lens, 1/2 in, f = 20.0 mm; 3.0 mm thick\",Expander L1 f=20",
-        "Optics,1,\"Biconvex lens, 1 in, f = 100.0 mm; 4.0 mm thick\",Expander L2 f=100",
-        "Optics,1,\"Cube beam splitter, 32 mm, R/T = 50/50 %\",50/50 cube",
-        "Optics,2,\"Flat mirror, 1 in, R = 97.0 %\",Fixed mirror; Moving mirror",
-        "Optics,1,\"Detector, 20.0 mm wide\",Output port",
-        "Mounts,1,Fixed mount for 1/2 in optics,Expander L1 f=20",
-        "Mounts,1,Fixed mount for 1 in optics,Expander L2 f=100",
-        "Mounts,1,Cube platform mount for 32 mm cubes,50/50 cube",
-        "Mounts,2,Kinematic mount for 1 in optics,Fixed mirror; Moving mirror",
-        // 3 in beam height less 12.7 mm of laser housing: 63.5 mm, a 2 1/2 in post.
-        "Posts,1,\"Post, 1/2 in dia., 2 1/2 in long\",HeNe laser",
-        "Posts,5,\"Post, 1/2 in dia., 2 in long\",Expander L1 f=20; Expander L2 f=100; Fixed mirror; Moving mirror; "
-        "Output port",
-        "Posts,1,\"Post, 1/2 in dia., 1 1/2 in long\",50/50 cube",
-        "Post holders,7,\"Post holder for 1/2 in posts, 1 in tall\"," + all,
-        "Bases and clamps,7,Clamping fork," + all,
-        "Screws,7,Set screw 8-32 x 3/8 in," + all,
-        "Screws,7,Cap screw 1/4-20 x 1/2 in," + all,
-        "Screws,7,Washer 1/4 in," + all,
-    };
-    const std::vector<std::string> got = lines(bomCsv(makeExample(ExampleId::Michelson)));
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+// Each example's bill, line by line, against its fixture in tests/data/bom;
+// LF_WRITE_FIXTURES=1 writes them afresh for review.
+TEST(BillOfMaterials, ExamplesLineByLine) {
+    for (int i = 0; i < exampleCount(); ++i) {
+        const std::string path = std::string(LF_TEST_DATA) + "/bom/example_" + std::to_string(i) + ".csv";
+        const std::string got = bomCsv(makeExample(i));
+        if (std::getenv("LF_WRITE_FIXTURES")) std::ofstream(path) << got;
+        std::ifstream in(path);
+        ASSERT_TRUE(in) << path;
+        std::stringstream want;
+        want << in.rdbuf();
+        const std::vector<std::string> g = lines(got), w = lines(want.str());
+        for (size_t k = 0; k < std::max(g.size(), w.size()); ++k)
+            EXPECT_EQ(k < g.size() ? g[k] : "(none)", k < w.size() ? w[k] : "(none)")
+                << exampleName(i) << ", line " << k + 1;
+    }
 }
 
 // A post on a hole needs only a screw into the board; one along a row, a
@@ -69,8 +57,9 @@ TEST(BillOfMaterials, BasesAndScrewsFollowThePostsPlace) {
     const std::vector<std::string> got = lines(bomCsv(s));
     const std::vector<std::string> want = {
         "group,quantity,description,used by",
-        "Optics,1,\"Beam block, 1 in\",block",
-        "Optics,1,\"Aperture / slit, 1 in, opening 1.00 mm\",iris",
+        "Breadboard,1,\"Breadboard, 600 x 450 mm, M6 holes on 25 mm centres\",",
+        "Optics,1,\"Beam block, 1 in, custom\",block",
+        "Optics,1,\"Aperture / slit, 1 in, opening 1.00 mm, custom\",iris",
         // 75 mm less 19 mm to the optic's centre: 56 mm, a 50 mm post in a 30 mm holder.
         "Posts,2,\"Post, 12 mm dia., 50 mm long\",block; iris",
         "Post holders,2,\"Post holder for 12 mm posts, 30 mm tall\",block; iris",
@@ -84,21 +73,62 @@ TEST(BillOfMaterials, BasesAndScrewsFollowThePostsPlace) {
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
 }
 
-TEST(BillOfMaterials, PostAndHolderMakeUpTheHeight) {
+// Whatever the board, the beam height and the mount, the optic's centre
+// stands at beam height within 1 mm on a standard post, in a standard holder
+// no taller than the post's top and gripping it, or the line says why not.
+TEST(BillOfMaterials, PostAndHolderSetTheOpticAtBeamHeight) {
     const struct {
-        double required;
+        const char* what;
         bool metric;
-        double length, holder;
+        double beamHeight;  // 0: the standard's
+        MountKind mount;
+        double size;
+        double post, holder;  // mm; 0 and 0 when it does not fit
+        const char* misfit;
     } cases[] = {
-        {57.1, false, 50.8, 25.4},  // 1 in kinematic mount under a 3 in beam
-        {60, false, 50.8, 25.4},    // 9.2 mm to make up plus the grip still fits 1 in
-        {64.8, false, 63.5, 25.4}, {55.9, true, 50, 30}, {5, true, 20, 30},  // lower than any post: the shortest
-        {1000, true, 300, 300},                                              // higher than any: the longest of each
+        {"1 in kinematic under a 3 in beam", false, 0, MountKind::Kinematic, 25.4, 50.8, 25.4, ""},
+        {"1 in fixed lens, metric", true, 0, MountKind::Fixed, 25.4, 50, 30, ""},
+        {"2 in kinematic, metric", true, 0, MountKind::Kinematic, 50.8, 30, 30, ""},
+        {"a post alone: no holder is short enough", false, 31.5, MountKind::PostOnly, 25.4, 12.7, 0, ""},
+        {"highest beam, metric", true, 500, MountKind::Kinematic, 25.4, 300, 200, ""},
+        {"highest beam, imperial", false, 500, MountKind::Kinematic, 25.4, 304.8, 203.2, ""},
+        // Each of these once got a holder standing above its post, or a post under the beam.
+        {"70 mm mirror, metric", true, 0, MountKind::Kinematic, 70, 0, 0,
+         "no standard post and holder reach beam height 75 mm: needs a post of 29 mm"},
+        {"1 in mirror under a 40 mm beam", false, 40, MountKind::Kinematic, 25.4, 0, 0,
+         "no standard post and holder reach beam height 1.57 in: needs a post of 0.82 in"},
+        {"150 mm mirror, metric", true, 0, MountKind::Kinematic, 150, 0, 0,
+         "mount too tall for beam height 75 mm: needs a post of \u221211 mm"},
     };
     for (const auto& c : cases) {
-        const PostChoice p = choosePost(c.required, c.metric);
-        EXPECT_DOUBLE_EQ(p.length, c.length) << c.required;
-        EXPECT_DOUBLE_EQ(p.holder, c.holder) << c.required;
+        SCOPED_TRACE(c.what);
+        Scene s;
+        s.hardware.metric = c.metric;
+        s.hardware.beamHeight_mm = c.beamHeight;
+        Element e = at(ofType(ElemType::Mirror), 100, 100);
+        e.mount = c.mount;
+        e.size = c.size;
+        sanitize(e);
+        s.add(e);
+        const double mountHeight = mountBody(e, c.metric).height;
+        const PostChoice p = choosePost(beamHeight(s.hardware) - mountHeight, c.metric);
+        EXPECT_EQ(p.fits, c.post > 0);
+        EXPECT_NEAR(p.length, c.post, 1e-9);
+        EXPECT_NEAR(p.holder, c.holder, 1e-9);
+        const std::vector<HardwareMisfit> misfits = hardwareMisfits(s);
+        if (!p.fits) {
+            ASSERT_EQ(misfits.size(), 1u);
+            EXPECT_EQ(misfits[0].text, s.elements[0].name + ": " + c.misfit);
+            EXPECT_NE(bomCsv(s).find(std::string("Does not fit: ") + c.misfit), std::string::npos) << bomCsv(s);
+            continue;
+        }
+        EXPECT_TRUE(misfits.empty());
+        EXPECT_NEAR(p.top + mountHeight, beamHeight(s.hardware), kBeamHeightToleranceMm);
+        EXPECT_LE(p.holder, p.top + 1e-9) << "holder above the post's top";
+        EXPECT_GE(p.top - p.length, -1e-9) << "post sunk below the board";
+        if (p.holder > 0) {
+            EXPECT_GE(p.holder - (p.top - p.length), kPostGripMm - 1e-9) << "post not gripped";
+        }
     }
 }
 

@@ -90,3 +90,26 @@ TEST(Palette, ThumbnailsStayInsideTheirTiles) {
     }
     EXPECT_EQ(outside, 0);
 }
+
+// "Stock lens…" lists the catalogue, narrowed by the words typed; a click arms
+// the part, which the bench then gets with its name; a preset tile disarms it.
+TEST(Palette, StockListArmsAStockPart) {
+    Harness h(kTall);
+    h.frame(kSettle);
+    h.clickItem("Stock lens\u2026", "Elements");
+    h.frame(2);
+    EXPECT_TRUE(h.hasItem("Plano-convex lens, N-BK7, f = 25 mm, 1/2 in"));
+    h.type("doublet 150");
+    h.frame(2);
+    EXPECT_FALSE(h.hasItem("Plano-convex lens, N-BK7, f = 25 mm, 1/2 in"));
+    h.clickItem("Achromatic doublet, f = 150 mm, 2 in");
+    h.frame();
+    EXPECT_EQ(h.app.tools.placement.preset, int(lf::PresetId::Biconvex));
+    EXPECT_EQ(pendingElement(h.app.tools.placement).stock, "Achromatic doublet, f = 150 mm, 2 in");
+
+    const std::vector<ImRect> t = tiles(h);
+    h.click(t[int(lf::PresetId::Biconvex)].GetCenter());
+    EXPECT_EQ(h.app.tools.placement.preset, int(lf::PresetId::Biconvex)) << "the lens tile stays armed";
+    EXPECT_EQ(h.app.tools.placement.stockPart, -1);
+    EXPECT_TRUE(pendingElement(h.app.tools.placement).stock.empty());
+}

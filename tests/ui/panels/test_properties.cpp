@@ -276,3 +276,22 @@ TEST(Properties, EveryKindShowsItsOwnBlock) {
             << name << ": fine axial offset";
     }
 }
+
+// "Nearest stock part" makes a custom lens the stock one; an edit away from
+// its values makes it custom again, and the status line says so.
+TEST(Properties, NearestStockPartAndBackToCustom) {
+    Harness h(kTallDisplay);
+    lf::Element lens = at(lf::makePreset(lf::PresetId::PlanoConvex), 250, 150, 0);
+    lens.name = "Collimator";
+    const int id = selectOnly(h, {lens});
+    const char* part = "Plano-convex lens, N-BK7, f = 100 mm, 1 in";
+    h.clickItem(part, "Properties");
+    h.frame();
+    const lf::Element& e = *h.app.doc.scene.find(id);
+    EXPECT_EQ(e.stock, part);
+    EXPECT_EQ(e.x, 250);
+
+    choose(h, {"kind", "##glass"}, "Fused silica");
+    EXPECT_TRUE(h.app.doc.scene.find(id)->stock.empty());
+    EXPECT_EQ(h.app.window.status, std::string("Collimator is no longer the stock part \"") + part + "\": custom");
+}
