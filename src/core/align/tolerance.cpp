@@ -203,7 +203,7 @@ SweepTable runTolerance(const Scene& scene, const std::vector<ToleranceField>& f
             for (size_t i : members) w.keyTexts.emplace_back(fields[i].field, formatDoubleExact(row[1 + i]));
             applyFields(w.scene, *w.scene.find(id), w.keyTexts);
         }
-        analyzeBench(w.scene, settings, options.interference, w.workspace, w.analysis);
+        analyzeBench(w.scene, settings, options.interference, w.workspace, w.analysis, false);
         double* out = row + 1 + fields.size();
         for (int id : detectors) {
             const auto it = w.analysis.detStats.find(id);

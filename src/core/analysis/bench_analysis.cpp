@@ -15,7 +15,7 @@ BenchAnalysis analyzeBench(const Scene& scene, const TraceSettings& settings, bo
 }
 
 void analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference, TraceWorkspace& workspace,
-                  BenchAnalysis& out) {
+                  BenchAnalysis& out, bool paths) {
     traceBench(scene, settings, workspace, out.trace);
     out.beams = traceBeams(workspace.bench(), settings);
     out.detStats.clear();
@@ -25,7 +25,7 @@ void analyzeBench(const Scene& scene, const TraceSettings& settings, bool interf
         const auto it = out.trace.hits.find(e.id);
         const std::vector<DetHit>& hits = it == out.trace.hits.end() ? none : it->second;
         DetStats& st = out.detStats[e.id] = analyzeDetector(scene, e, hits, interference);
-        st.paths = detectorPaths(scene, workspace.bench(), settings, e.id, hits);
+        if (paths) st.paths = detectorPaths(scene, workspace.bench(), settings, e.id, hits);
     }
 }
 

@@ -17,9 +17,11 @@ struct BenchAnalysis {
 };
 
 BenchAnalysis analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference);
-// The same into `out`, reusing its memory and the workspace's.
+// The same into `out`, reusing its memory and the workspace's. Without
+// `paths` the detectors' path figures stay empty: they re-trace each beam's
+// chief ray, and a sweep's rows carry none of them.
 void analyzeBench(const Scene& scene, const TraceSettings& settings, bool interference, TraceWorkspace& workspace,
-                  BenchAnalysis& out);
+                  BenchAnalysis& out, bool paths = true);
 
 // Wavelength of the strongest spectrum bin, nm; 0 when nothing was received.
 double spectrumPeak(const DetStats& st);

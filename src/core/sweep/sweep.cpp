@@ -164,7 +164,7 @@ SweepTable runSweep(const Scene& scene, const SweepGrid& grid, const Shard& shar
             row[1 + a] = stored;
             if (stored != asked) w.repairs.emplace(std::make_pair(a, asked), std::make_pair(point, stored));
         }
-        analyzeBench(w.scene, settings, options.interference, w.workspace, w.analysis);
+        analyzeBench(w.scene, settings, options.interference, w.workspace, w.analysis, false);
         double* out = row + 1 + axes;
         for (const Element* d : detectors) {
             const auto it = w.analysis.detStats.find(d->id);

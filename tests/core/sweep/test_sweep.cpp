@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/analysis/bench_analysis.h"
+#include "core/analysis/detector_figures.h"
 #include "core/model/element_fields.h"
+#include "core/model/examples.h"
 #include "core/model/layout_file.h"
 #include "core/sweep/sweep.h"
 #include "support/builders.h"
@@ -186,6 +188,20 @@ TEST(DetectorFigures, SweepColumnsAreTheSweptFiguresOfTheTable) {
     const std::vector<std::string> names = detectorFigureNames();
     EXPECT_EQ(names,
               (std::vector<std::string>{"power_mW", "centroid_mm", "fwhm_mm", "rmsWidth_mm", "beamDiameter_mm"}));
+    // Sweeps skip the path figures, so no swept figure may read them.
+    const Scene michelson = makeExample(ExampleId::Michelson);
+    TraceWorkspace workspace;
+    BenchAnalysis with, without;
+    analyzeBench(michelson, TraceSettings{}, true, workspace, with);
+    analyzeBench(michelson, TraceSettings{}, true, workspace, without, false);
+    for (const auto& [id, stats] : with.detStats) {
+        ASSERT_FALSE(stats.paths.empty());
+        for (const DetectorFigure& f : kDetectorFigures)
+            if (f.swept) {
+                const double a = f.read(stats, with.beams, id), b = f.read(without.detStats.at(id), without.beams, id);
+                EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << f.name;
+            }
+    }
     // A format belongs to a line of the text report.
     for (const DetectorFigure& f : kDetectorFigures)
         if (f.format) EXPECT_NE(f.label, nullptr) << f.name;
