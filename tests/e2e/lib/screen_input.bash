@@ -113,9 +113,10 @@ menu_closed() {
 # Usage: find_examples_menu <File label x>
 find_examples_menu() {
     local file_x=$1 rows edge sub
-    rows=$(open_menu "$file_x" 8)
+    # New, Open, Save, Save as, three exports and the print template, Examples, Quit
+    rows=$(open_menu "$file_x" 10)
     read -r -a rows <<<"$rows"
-    examples_row=${rows[6]}
+    examples_row=${rows[8]}
     edge=$(parts "$scratch/menu.xwd" popup_edge "$file_x" "$(( (rows[0] + rows[1]) / 2 ))" | awk '{print $2}')
     examples_x=$(( edge + 60 ))
     glide "$(( file_x + 30 ))" "$examples_row"
