@@ -145,7 +145,10 @@ void copyPieces(TraceWorkspace::Impl& w, size_t end, TraceResult& out) {
 
 // One thread traces straight into the result's segment list: a tree stops
 // before any ray once the limit is reached, so there is nothing to cut back.
-// Hits gather in the log and are booked together, up to kHeldHits at a time.
+// Trees go in packets, each packet's trees with the room left before the
+// first, and each is then cut back to where a tree traced alone after the
+// ones before it would have stopped. Hits gather in the log and are booked
+// together, up to kHeldHits at a time.
 void traceSingle(const TraceBench& bench, TraceWorkspace::Impl& w, TraceResult& out) {
     constexpr size_t kHeldHits = size_t(1) << 16;
     const int64_t limit = bench.settings.segmentLimit;
@@ -160,20 +163,49 @@ void traceSingle(const TraceBench& bench, TraceWorkspace::Impl& w, TraceResult& 
         log.hits.clear();
         log.hitDetectors.clear();
     };
-    SourceRay root;
-    while (!w.emission.done()) {
+    SourceRay roots[kPacketRays];
+    bool open = true;
+    while (open && !w.emission.done()) {
         if (int64_t(log.segments.size()) >= limit) {
             out.limitReached = true;
             break;
         }
-        w.emission.next(root);
-        if (log.hits.size() >= kHeldHits) bookHeldHits();
-        log.steps.clear();
-        const TreeSpan tree = traceTree(bench, root, limit - int64_t(log.segments.size()), 0, lane);
-        bookSteps(log, 0, tree.stepEnd, out);
-        if (tree.cut) {
-            out.limitReached = true;
-            break;
+        size_t n = 0;
+        while (n < kPacketRays && !w.emission.done()) w.emission.next(roots[n++]);
+        tracePacket(bench, roots, n, limit - int64_t(log.segments.size()), lane);
+        for (size_t j = 0; j < n && open; ++j) {
+            const int64_t room = limit - int64_t(log.segments.size());
+            if (room <= 0) {
+                out.limitReached = true;
+                open = false;
+                break;
+            }
+            if (log.hits.size() >= kHeldHits) bookHeldHits();
+            const TraceLog& tree = lane.packet[j].log;
+            size_t stepEnd = tree.steps.size(), segmentEnd = tree.segments.size(), hitEnd = tree.hits.size();
+            bool cut = lane.packet[j].cut;
+            if (int64_t(segmentEnd) >= room) {
+                int64_t reached = 0;
+                size_t i = 0;
+                hitEnd = 0;
+                for (; i < stepEnd && reached < room; ++i) {
+                    reached += tree.steps[i].segments;
+                    hitEnd += tree.steps[i].hits;
+                }
+                cut = cut || i < stepEnd;
+                stepEnd = i;
+                segmentEnd = size_t(reached);
+            }
+            log.segments.insert(log.segments.end(), tree.segments.begin(),
+                                tree.segments.begin() + ptrdiff_t(segmentEnd));
+            log.hits.insert(log.hits.end(), tree.hits.begin(), tree.hits.begin() + ptrdiff_t(hitEnd));
+            log.hitDetectors.insert(log.hitDetectors.end(), tree.hitDetectors.begin(),
+                                    tree.hitDetectors.begin() + ptrdiff_t(hitEnd));
+            bookSteps(tree, 0, stepEnd, out);
+            if (cut) {
+                out.limitReached = true;
+                open = false;
+            }
         }
     }
     bookHeldHits();

@@ -1,0 +1,18 @@
+#pragma once
+// The hit search for a packet of rays at once: each element's bound test,
+// frame change and surface roots run for the packet's rays side by side.
+#include <cstddef>
+#include <vector>
+
+#include "core/trace/ray.h"
+#include "core/trace/surfaces.h"
+
+namespace lf {
+
+constexpr size_t kPacketRays = 4;
+
+// For each of the first n (at most kPacketRays) rays, what nearestHit finds
+// for it, bit for bit: `met[k]` and the nearest hit in `hits[k]`.
+void nearestHits(const std::vector<Surface>& surfaces, const Ray* const* rays, size_t n, Hit* hits, bool* met);
+
+}  // namespace lf
