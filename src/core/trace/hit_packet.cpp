@@ -36,7 +36,8 @@ struct Frame {
 };
 
 // conicRoot for the packet: whether each ray meets the conic, and where.
-M conicRoots(double c, double k, double z0, double hMin, double hMax, const Frame& f, V& t) {
+__attribute__((always_inline)) inline M conicRoots(double c, double k, double z0, double hMin, double hMax,
+                                                   const Frame& f, V& t) {
     const double K = 1 + k;
     const V x0 = f.px - z0;
     if (c == 0) {
@@ -73,7 +74,7 @@ M conicRoots(double c, double k, double z0, double hMin, double hMax, const Fram
 }
 
 // mayMeetSlab for the packet.
-M mayMeetSlabs(double lo, double hi, const Frame& f, M any, V tBest) {
+__attribute__((always_inline)) inline M mayMeetSlabs(double lo, double hi, const Frame& f, M any, V tBest) {
     const V slack = 1e-12 * vabs(f.px);
     const V l = lo - slack, h = hi + slack;
     const M ahead = ~(f.px > h) & ~(any & (l - f.px > tBest * f.dx));
@@ -84,7 +85,7 @@ M mayMeetSlabs(double lo, double hi, const Frame& f, M any, V tBest) {
 
 // meetRealLens for the packet, up to the point and normal, which only the
 // packet's winners need: the nearest distance, its kind, and the rim's side.
-M meetRealLenses(const Surface& s, const Frame& f, V& t, M& kind, V& rimY) {
+__attribute__((always_inline)) inline M meetRealLenses(const Surface& s, const Frame& f, V& t, M& kind, V& rimY) {
     V t1, t2;
     M any = mayMeetSlabs(s.lo1, s.hi1, f, M{}, V{}) & conicRoots(s.c1, 0, s.z1, 0, s.h, f, t1);
     t = t1;

@@ -9,7 +9,7 @@
 
 namespace lf {
 
-constexpr size_t kPacketRays = 4;
+constexpr size_t kPacketRays = 2;
 
 // For each of the first n (at most kPacketRays) rays, what nearestHit finds
 // for it, bit for bit: `met[k]` and the nearest hit in `hits[k]`.

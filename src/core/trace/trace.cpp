@@ -121,12 +121,11 @@ void tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, int6
             const Ray& ray = rays[k];
             const RayOrigin& origin = roots[owner[k]].origin;
             const size_t segments = log.segments.size(), detected = log.hits.size();
-            RayStep step = finishStep(surfaces, ray, origin, met[k], hits[k], lane.packet[owner[k]].stack, log,
-                                      [&](const RayRun& run) {
-                                          if (run.hasEnd())
-                                              appendSegment(log, ray.pos, run.end, ray.wavelength, ray.power,
-                                                            origin.brightness);
-                                      });
+            RayStep step = finishStep(
+                surfaces, ray, origin, met[k], hits[k], lane.packet[owner[k]].stack, log, [&](const RayRun& run) {
+                    if (run.hasEnd())
+                        appendSegment(log, ray.pos, run.end, ray.wavelength, ray.power, origin.brightness);
+                });
             step.segments = uint8_t(log.segments.size() - segments);
             step.hits = uint8_t(log.hits.size() - detected);
             log.steps.push_back(step);
