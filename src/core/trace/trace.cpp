@@ -133,6 +133,35 @@ void tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, int6
     }
 }
 
+TreeSpan keepPacketTree(const PacketTree& tree, int64_t budget, uint32_t laneIndex, TraceLog& log) {
+    const TraceLog& from = tree.log;
+    size_t stepEnd = from.steps.size(), segmentEnd = from.segments.size(), hitEnd = from.hits.size();
+    bool cut = tree.cut;
+    if (int64_t(segmentEnd) >= budget) {
+        int64_t reached = 0;
+        size_t i = 0;
+        hitEnd = 0;
+        for (; i < stepEnd && reached < budget; ++i) {
+            reached += from.steps[i].segments;
+            hitEnd += from.steps[i].hits;
+        }
+        cut = cut || i < stepEnd;
+        stepEnd = i;
+        segmentEnd = size_t(reached);
+    }
+    TreeSpan span{laneIndex, log.segments.size(), log.hits.size(), log.steps.size()};
+    log.segments.insert(log.segments.end(), from.segments.begin(), from.segments.begin() + ptrdiff_t(segmentEnd));
+    log.hits.insert(log.hits.end(), from.hits.begin(), from.hits.begin() + ptrdiff_t(hitEnd));
+    log.hitDetectors.insert(log.hitDetectors.end(), from.hitDetectors.begin(),
+                            from.hitDetectors.begin() + ptrdiff_t(hitEnd));
+    log.steps.insert(log.steps.end(), from.steps.begin(), from.steps.begin() + ptrdiff_t(stepEnd));
+    span.segmentEnd = log.segments.size();
+    span.hitEnd = log.hits.size();
+    span.stepEnd = log.steps.size();
+    span.cut = cut;
+    return span;
+}
+
 void trace(const Scene& scene, const TraceSettings& settings, TraceWorkspace& workspace, TraceResult& out) {
     TraceWorkspace::Impl& w = workspace.impl();
     resetResult(scene, w, out);

@@ -181,28 +181,10 @@ void traceSingle(const TraceBench& bench, TraceWorkspace::Impl& w, TraceResult& 
                 break;
             }
             if (log.hits.size() >= kHeldHits) bookHeldHits();
-            const TraceLog& tree = lane.packet[j].log;
-            size_t stepEnd = tree.steps.size(), segmentEnd = tree.segments.size(), hitEnd = tree.hits.size();
-            bool cut = lane.packet[j].cut;
-            if (int64_t(segmentEnd) >= room) {
-                int64_t reached = 0;
-                size_t i = 0;
-                hitEnd = 0;
-                for (; i < stepEnd && reached < room; ++i) {
-                    reached += tree.steps[i].segments;
-                    hitEnd += tree.steps[i].hits;
-                }
-                cut = cut || i < stepEnd;
-                stepEnd = i;
-                segmentEnd = size_t(reached);
-            }
-            log.segments.insert(log.segments.end(), tree.segments.begin(),
-                                tree.segments.begin() + ptrdiff_t(segmentEnd));
-            log.hits.insert(log.hits.end(), tree.hits.begin(), tree.hits.begin() + ptrdiff_t(hitEnd));
-            log.hitDetectors.insert(log.hitDetectors.end(), tree.hitDetectors.begin(),
-                                    tree.hitDetectors.begin() + ptrdiff_t(hitEnd));
-            bookSteps(tree, 0, stepEnd, out);
-            if (cut) {
+            log.steps.clear();
+            const TreeSpan tree = keepPacketTree(lane.packet[j], room, 0, log);
+            bookSteps(log, tree.steps, tree.stepEnd, out);
+            if (tree.cut) {
                 out.limitReached = true;
                 open = false;
             }
@@ -269,12 +251,17 @@ void traceBatch(const TraceBench& bench, TraceWorkspace::Impl& w, TraceBatch& ba
             const size_t first = nextTree.fetch_add(run);
             if (first >= trees) break;
             const size_t runStart = lane.log.segments.size();
-            for (size_t i = first; i < std::min(trees, first + run); ++i) {
+            const size_t runEnd = std::min(trees, first + run);
+            for (size_t i = first; i < runEnd; i += kPacketRays) {
                 if (int64_t(lane.log.segments.size() - runStart) >= enough) break;
-                TreeSpan& tree = batch.trees[i];
-                tree = traceTree(bench, batch.roots[i], room, laneIndex, lane);
-                tree.traced = true;
-                unshared += int64_t(tree.segmentEnd - tree.segments);
+                const size_t n = std::min(kPacketRays, runEnd - i);
+                tracePacket(bench, &batch.roots[i], n, room, lane);
+                for (size_t j = 0; j < n; ++j) {
+                    TreeSpan& tree = batch.trees[i + j];
+                    tree = keepPacketTree(lane.packet[j], room, laneIndex, lane.log);
+                    tree.traced = true;
+                    unshared += int64_t(tree.segmentEnd - tree.segments);
+                }
                 if (unshared >= kSharedCountStep) {
                     traced += unshared;
                     unshared = 0;
