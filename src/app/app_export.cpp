@@ -178,7 +178,7 @@ void App::runExport() {
                 error = "That detector is no longer on the bench";
                 break;
             }
-            ok = lf::writeOutputFile(path, lf::detectorCsv(*det, st->second, &trace.analysis.beams), &error);
+            ok = lf::writeOutputFile(path, lf::detectorCsv(*det, st->second, &trace.analysis.beams, &doc.scene), &error);
             break;
         }
         case ExportKind::PartsList: ok = lf::writeOutputFile(path, lf::partsListCsv(doc.scene), &error); break;

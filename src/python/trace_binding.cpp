@@ -9,6 +9,7 @@
 #include "core/model/archive.h"
 #include "core/report/beam_report.h"
 #include "core/report/csv_export.h"
+#include "core/report/path_report.h"
 #include "core/report/polarization_text.h"
 #include "core/report/trace_report.h"
 #include "python/bindings.h"
@@ -136,13 +137,21 @@ void bindTrace(py::module_& m) {
                 return out;
             },
             "Rows of wavelength (nm), power (mW) and centroid (mm).")
+        .def_property_readonly(
+            "paths",
+            [](const Reading& r) {
+                const std::string text = lf::detectorPathsJson(r.trace->scene, r.stats()).dump();
+                return py::module_::import("json").attr("loads")(text);
+            },
+            "Each beam on the detector, strongest first: its source, wavelength, power, path length, optical path, "
+            "group delay, GDD and the elements it meets.")
         .def(
-            "csv", [](const Reading& r) { return lf::detectorCsv(r.detector(), r.stats(), &r.trace->analysis.beams); },
+            "csv", [](const Reading& r) { return lf::detectorCsv(r.detector(), r.stats(), &r.trace->analysis.beams, &r.trace->scene); },
             "The reading as the detector's CSV export.")
         .def(
             "export_csv",
             [](const Reading& r, const std::string& path) {
-                writeFile(path, lf::detectorCsv(r.detector(), r.stats(), &r.trace->analysis.beams));
+                writeFile(path, lf::detectorCsv(r.detector(), r.stats(), &r.trace->analysis.beams, &r.trace->scene));
             },
             py::arg("path"), "Writes the detector's CSV export.")
         .def(

@@ -11,7 +11,9 @@ out=$("$program" --version)
 out=$("$program" no-such-file.lfl --version --check-files)
 [ "$out" = "Lumenfold 1.1" ] || fail "a file named before --version was looked at: '$out'"
 
-# A copy of the program beside its own assets folder
+# A copy of the program beside its own assets folder; an earlier run's copy
+# would hold assets/assets and the image it removed.
+rm -rf "$scratch/app"
 mkdir -p "$scratch/app"
 cp "$program" "$scratch/app/lumenfold"
 cp -r "$(dirname "$program")/assets" "$scratch/app/assets"

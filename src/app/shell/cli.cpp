@@ -12,6 +12,7 @@
 #include "core/base/file_output.h"
 #include "core/check/bench_check.h"
 #include "core/check/expected_findings.h"
+#include "core/check/stray_light.h"
 #include "core/hardware/bill_of_materials.h"
 #include "core/hardware/hardware_check.h"
 #include "core/model/layout_file.h"
@@ -27,9 +28,11 @@ const char* const kHelp =
     "  lumenfold trace LAYOUT.lfl [--json] [--strict]\n"
     "                                  trace the bench and print the power budget and every\n"
     "                                  detector's figures, as text or as JSON\n"
-    "  lumenfold check LAYOUT.lfl [--json] [--strict]\n"
+    "  lumenfold check LAYOUT.lfl [--json] [--strict] [--stray [THRESHOLD_mW]]\n"
     "                                  trace the bench and list what looks wrong with it;\n"
-    "                                  exit code 3 when it lists anything not marked expected\n"
+    "                                  exit code 3 when it lists anything not marked expected;\n"
+    "                                  --stray adds every beam above THRESHOLD_mW (1 mW when\n"
+    "                                  not given) that leaves the board or ends on an optic\n"
     "  lumenfold export LAYOUT.lfl OUT.svg|OUT.pdf|OUT.png [--style paper|screen] [--mounts]\n"
     "                                  write the bench picture: SVG and PDF at true scale,\n"
     "                                  PNG at 4 pixels per mm; paper colours are the default\n"
@@ -88,7 +91,7 @@ int exportCsv(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnal
             }
         }
         if (!det) return fail(err, "no detector named \"" + cl.detector + "\" in " + cl.layoutFile);
-        data = lf::detectorCsv(*det, a.detStats.at(det->id), &a.beams);
+        data = lf::detectorCsv(*det, a.detStats.at(det->id), &a.beams, &scene);
     }
     std::string error;
     return lf::writeOutputFile(cl.outputPath, data, &error) ? 0 : fail(err, error);
@@ -116,6 +119,7 @@ int runCheck(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnaly
     lf::addBeamClips(items, a.beams.clips);
     lf::addCollisions(items, scene, lf::findCollisions(scene, lf::TraceSettings{}));
     lf::addHardwareMisfits(items, scene);
+    if (cl.stray_mW >= 0) lf::addStrayLight(items, scene, traced.bench(), lf::TraceSettings{}, cl.stray_mW);
     lf::markExpected(items, scene);
     const std::string report = cl.json ? lf::checkReportJson(scene, items) : lf::checkReportText(items);
     std::fputs(report.c_str(), out);

@@ -1,8 +1,10 @@
 #include "app/shell/startup_paths.h"
 
 #include "app/shell/cli_sweep.h"
+#include "core/check/stray_light.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -105,6 +107,18 @@ CommandLine parseSubcommand(int argc, const char* const* argv) {
             cl.json = true;
         } else if (arg == "--strict") {
             cl.strict = true;
+        } else if (checking && arg == "--stray") {
+            // The threshold is optional: a number after the option, else 1 mW.
+            cl.stray_mW = lf::kStrayThreshold_mW;
+            if (i + 1 < argc) {
+                char* end = nullptr;
+                const double v = std::strtod(argv[i + 1], &end);
+                if (end != argv[i + 1] && *end == '\0') {
+                    if (!(std::isfinite(v) && v >= 0)) return usage("--stray takes a power in mW, 0 or more");
+                    cl.stray_mW = v;
+                    ++i;
+                }
+            }
         } else if (exporting && arg == "--style") {
             if (++i >= argc) return usage("--style needs paper or screen");
             cl.style = argv[i];

@@ -47,6 +47,7 @@ struct CommandLine {
     std::string usageError;         // Usage: what was wrong
     std::vector<std::string> vary;  // sweep: Name.field=start:stop:step, one per varied field
     std::string shard;              // sweep: "i/N", empty for the whole grid
+    double stray_mW = -1;           // check: list stray beams above this power; negative when not asked
 };
 
 CommandLine parseCommandLine(int argc, const char* const* argv);

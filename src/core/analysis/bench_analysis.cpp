@@ -1,4 +1,5 @@
 #include "core/analysis/bench_analysis.h"
+#include "core/analysis/path_figures.h"
 #include "core/hardware/mount_trace.h"
 #include "core/trace/bench_surfaces.h"
 
@@ -22,7 +23,9 @@ void analyzeBench(const Scene& scene, const TraceSettings& settings, bool interf
     for (const Element& e : scene.elements) {
         if (e.type != ElemType::Detector) continue;
         const auto it = out.trace.hits.find(e.id);
-        out.detStats[e.id] = analyzeDetector(scene, e, it == out.trace.hits.end() ? none : it->second, interference);
+        const std::vector<DetHit>& hits = it == out.trace.hits.end() ? none : it->second;
+        DetStats& st = out.detStats[e.id] = analyzeDetector(scene, e, hits, interference);
+        st.paths = detectorPaths(scene, workspace.bench(), settings, e.id, hits);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "core/analysis/detector_path.h"
 #include "core/model/scene.h"
 #include "core/trace/trace.h"
 
@@ -37,6 +38,8 @@ struct DetStats {
     bool dispValid = false;
     bool dispMirrored = false;
     double wlLeft = 0, wlRight = 0;
+    // The beams that reach it, strongest first (filled by analyzeBench, path_figures.h).
+    std::vector<DetectorPath> paths;
 };
 
 DetStats analyzeDetector(const Scene& scene, const Element& detector, const std::vector<DetHit>& hits,

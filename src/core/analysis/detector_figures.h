@@ -8,12 +8,23 @@
 #include "core/analysis/bench_analysis.h"
 #include "core/analysis/detector.h"
 #include "core/beams/beam_path.h"
+#include "core/beams/beam_tails.h"
 
 namespace lf {
 
 // 1/e² diameter in the bench plane of the strongest laser beam reaching the
 // detector; NaN where none does.
 double beamDiameter(const BeamTrace& beams, int detectorId);
+
+// A figure of the strongest beam on the detector (path_figures.h); NaN where none arrives.
+double strongestPath(const DetStats& stats, double DetectorPath::*figure);
+bool hasPaths(const DetStats& stats);
+// The strongest beam's delay could be read (its neighbouring wavelengths arrive too).
+bool hasDelay(const DetStats& stats);
+// The difference between two arms of one source: optical path, mm, or group
+// delay, fs; NaN where no source lights the detector by two arms.
+double armFigure(const DetStats& stats, bool delay);
+bool hasArms(const DetStats& stats);
 
 enum class FigureType { Real, Count, Flag };
 
@@ -69,6 +80,30 @@ inline constexpr DetectorFigure kDetectorFigures[] = {
     {"beamDiameter_mm", "mm", FigureType::Real,
      [](const DetStats&, const BeamTrace& beams, int id) { return beamDiameter(beams, id); }, true, nullptr, nullptr,
      nullptr, nullptr},
+    {"pathLength_mm", "mm", FigureType::Real,
+     [](const DetStats& s, const BeamTrace&, int) { return strongestPath(s, &DetectorPath::length_mm); }, false,
+     "Path length", "%.3f", hasPaths, nullptr},
+    {"opticalPath_mm", "mm", FigureType::Real,
+     [](const DetStats& s, const BeamTrace&, int) { return strongestPath(s, &DetectorPath::opl_mm); }, false,
+     "Optical path", "%.4f", hasPaths, nullptr},
+    {"groupDelay_ps", "ps", FigureType::Real,
+     [](const DetStats& s, const BeamTrace&, int) { return strongestPath(s, &DetectorPath::groupDelay_ps); }, false,
+     "Group delay", "%.6f", hasDelay, nullptr},
+    {"gdd_fs2", "fs\u00b2", FigureType::Real,
+     [](const DetStats& s, const BeamTrace&, int) { return strongestPath(s, &DetectorPath::gdd_fs2); }, false, "GDD",
+     "%.1f", hasDelay, nullptr},
+    {"armDifference_mm", "mm", FigureType::Real,
+     [](const DetStats& s, const BeamTrace&, int) { return armFigure(s, false); }, false, "Arm difference", "%.4f",
+     hasArms, nullptr},
+    // The lasers' power as the rays carry it and as the Gaussian beams' clipping leaves it.
+    {"laserRaySum_mW", "mW", FigureType::Real,
+     [](const DetStats&, const BeamTrace& beams, int id) { return tailEstimate(beams, id).raySum_mW; }, false, nullptr,
+     nullptr, nullptr, nullptr},
+    {"laserWithTails_mW", "mW", FigureType::Real,
+     [](const DetStats&, const BeamTrace& beams, int id) { return tailEstimate(beams, id).withTails_mW; }, false,
+     nullptr, nullptr, nullptr, nullptr},
+    {"armDelay_fs", "fs", FigureType::Real, [](const DetStats& s, const BeamTrace&, int) { return armFigure(s, true); },
+     false, "Arm delay", "%.2f", hasArms, nullptr},
 };
 
 // The names of the figures a sweep row carries for each detector, in order.

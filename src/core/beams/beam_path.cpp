@@ -251,13 +251,15 @@ private:
     // across it (the chord through the beam's centre).
     void checkClip(const Surface& s, double a, double offset, double cosTheta, const BeamStop& stop, int index) {
         const double inPlane = (a - std::fabs(offset)) * cosTheta;
-        const double across = std::sqrt(std::max(0.0, a * a - offset * offset));
+        // A slit is open across the bench plane.
+        const bool round = !(s.type == ElemType::Aperture && s.element->apShape == ApertureShape::Slit);
+        const double across = round ? std::sqrt(std::max(0.0, a * a - offset * offset)) : INFINITY;
         if (!(inPlane < kClipMargin * stop.t.radius || across < kClipMargin * stop.s.radius)) return;
         BeamClip c;
         c.elementId = s.id;
         c.branch = index;
         c.at = stop.at;
-        c.lostFraction = clippedFraction(a, offset, cosTheta, stop.t.radius, stop.s.radius);
+        c.lostFraction = clippedFraction(a, offset, cosTheta, stop.t.radius, stop.s.radius, round);
         c.lost_mW = c.lostFraction * stop.power;
         char buf[512];
         std::snprintf(buf, sizeof buf,

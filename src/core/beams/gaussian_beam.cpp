@@ -108,9 +108,15 @@ LaserBeam laserBeam(const Element& laser, double lambdaNm) {
     return b;
 }
 
-double clippedFraction(double a, double offset, double cosTheta, double wT, double wS) {
+double clippedFraction(double a, double offset, double cosTheta, double wT, double wS, bool round) {
     if (!(wT > 0 && wS > 0 && a > 0)) return a > 0 ? 0 : 1;
     cosTheta = std::max(std::fabs(cosTheta), 1e-6);
+    if (!round) {
+        // The slit's edges seen along the beam, a Gaussian between them.
+        const double lo = (-a - offset) * cosTheta, hi = (a - offset) * cosTheta;
+        const double passed = 0.5 * (std::erf(std::sqrt(2.0) * hi / wT) - std::erf(std::sqrt(2.0) * lo / wT));
+        return std::clamp(1 - passed, 0.0, 1.0);
+    }
     // Over the optic's face, y = a·sin φ and the chord across the bench is
     // 2a·cos φ; the passed power is the Gaussian of the bench plane weighted
     // by the share of each chord it fills across it. Only where the beam is

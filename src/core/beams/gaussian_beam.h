@@ -75,7 +75,8 @@ LaserBeam laserBeam(const Element& laser, double lambdaNm);
 // Share of a beam's power that a round optic of radius a misses. The beam
 // (1/e² radii wT in the bench plane and wS across it) crosses the optic at
 // `offset` mm from its centre along its face, at incidence cosθ; centred and
-// square on, a round beam loses exp(−2a²/w²).
-double clippedFraction(double a, double offset, double cosTheta, double wT, double wS);
+// square on, a round beam loses exp(−2a²/w²). A slit (round false) of
+// half-width a clips in the bench plane only: 1 − erf(√2·a/w) centred.
+double clippedFraction(double a, double offset, double cosTheta, double wT, double wS, bool round = true);
 
 }  // namespace lf

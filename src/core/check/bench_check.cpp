@@ -303,6 +303,7 @@ const char* checkKindName(CheckKind kind) {
         case CheckKind::MountCollision: return "mount_collision";
         case CheckKind::HardwareMisfit: return "hardware_fit";
         case CheckKind::OffBeam: return "off_beam";
+        case CheckKind::StrayLight: return "stray_light";
     }
     return "unknown";
 }

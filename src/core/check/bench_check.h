@@ -27,6 +27,7 @@ enum class CheckKind {
     MountCollision,   // a mount overlaps another, stands in a beam or off the board
     HardwareMisfit,   // no standard post sets a mount's optic at beam height
     OffBeam,          // a lens or detector that sat on a beam's axis was moved off it
+    StrayLight,       // a beam above the stray threshold leaves the board or ends on an optic (stray_light.h)
 };
 
 // The short name a finding's kind has in machine-readable output.

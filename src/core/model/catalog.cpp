@@ -1,15 +1,26 @@
 #include "core/model/catalog.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lf {
 
 const std::vector<Glass>& glassCatalog() {
     // nd at 587.56 nm and Abbe number vd from the makers' datasheets; the last row keeps the element's own.
+    // Sellmeier terms: the Schott datasheets (N-BK7, N-SF11, N-SF10, N-LAK22), Malitson 1965 (fused
+    // silica) and 1963 (CaF2), and the one-term fits of Sultanova et al. 2009 (PMMA, polycarbonate).
     static const std::vector<Glass> catalog = {
-        {"N-BK7", 1.5168, 64.17},         {"Fused silica", 1.4585, 67.82}, {"N-SF11", 1.78472, 25.68},
-        {"N-SF10", 1.72828, 28.53},       {"N-LAK22", 1.65113, 55.89},     {"CaF2", 1.43384, 94.99},
-        {"PMMA (acrylic)", 1.4918, 57.4}, {"Polycarbonate", 1.5855, 29.9}, {"Custom", 1.5, 60},
+        {"N-BK7", 1.5168, 64.17, {1.03961212, 0.231792344, 1.01046945}, {0.00600069867, 0.0200179144, 103.560653}},
+        {"Fused silica", 1.4585, 67.82, {0.6961663, 0.4079426, 0.8974794},
+         {0.0684043 * 0.0684043, 0.1162414 * 0.1162414, 9.896161 * 9.896161}},
+        {"N-SF11", 1.78472, 25.68, {1.73759695, 0.313747346, 1.89878101}, {0.013188707, 0.0623068142, 155.23629}},
+        {"N-SF10", 1.72828, 28.53, {1.62153902, 0.256287842, 1.64447552}, {0.0122241457, 0.0595736775, 147.468793}},
+        {"N-LAK22", 1.65113, 55.89, {1.14229781, 0.535138441, 1.04088385}, {0.00585778594, 0.0198546147, 100.834017}},
+        {"CaF2", 1.43384, 94.99, {0.5675888, 0.4710914, 3.8484723},
+         {0.050263605 * 0.050263605, 0.1003909 * 0.1003909, 34.649040 * 34.649040}},
+        {"PMMA (acrylic)", 1.4918, 57.4, {1.1819, 0, 0}, {0.011313, 0, 0}},
+        {"Polycarbonate", 1.5855, 29.9, {1.4182, 0, 0}, {0.021304, 0, 0}},
+        {"Custom", 1.5, 60},
     };
     return catalog;
 }
@@ -22,6 +33,21 @@ double glassIndex(const Element& e, double wavelengthNm) {
     const double A = e.nd - B / kD2;
     const double lambda = std::max(wavelengthNm, 150.0);
     return A + B / (lambda * lambda);
+}
+
+double lensIndex(const Element& e, double wavelengthNm) {
+    const std::vector<Glass>& catalog = glassCatalog();
+    if (e.material < 0 || size_t(e.material) + 1 >= catalog.size()) return glassIndex(e, wavelengthNm);
+    const Glass& g = catalog[size_t(e.material)];
+    if (e.nd != g.nd || e.vd != g.vd) return glassIndex(e, wavelengthNm);
+    // Below 150 nm every glass here is opaque; its index is held there, as the fit's is.
+    const double um = std::max(wavelengthNm, 150.0) * 1e-3;
+    const double x = um * um;
+    double n2 = 1;
+    for (int i = 0; i < 3; ++i)
+        if (g.B[i] != 0) n2 += g.B[i] * x / (x - g.C[i]);
+    // Past a pole of the formula (in the deep ultraviolet) it means nothing; keep the index real.
+    return n2 > 1 ? std::sqrt(n2) : glassIndex(e, wavelengthNm);
 }
 
 namespace {

@@ -61,6 +61,7 @@ enum class Repair {
     Clamp,           // NaN becomes min
     ClampTightened,  // then within a narrower limit that other fields set
     ZeroOrClamp,     // a value that is not finite becomes 0
+    StandardOrClamp, // a value that is not finite becomes a new element's
 };
 
 using KindSet = uint16_t;
@@ -135,8 +136,8 @@ inline constexpr FieldRange kFieldRanges[] = {
     {Field::DesignWl, "designWl", kindBit(ElemType::WavePlate), 200, 2000, Repair::Clamp},
     {Field::WaistPos, "waistPos", kindBit(ElemType::Source), -1e5, 1e5, Repair::ZeroOrClamp},
     // A mount size that is not a number takes the standard one.
-    {Field::MountWidth, "mountWidth", kEveryKind, 1, 500, Repair::Clamp},
-    {Field::MountDepth, "mountDepth", kEveryKind, 1, 500, Repair::Clamp},
+    {Field::MountWidth, "mountWidth", kEveryKind, 1, 500, Repair::StandardOrClamp},
+    {Field::MountDepth, "mountDepth", kEveryKind, 1, 500, Repair::StandardOrClamp},
     {Field::MountOffset, "mountOffset", kEveryKind, -500, 500, Repair::ZeroOrClamp},
 };
 

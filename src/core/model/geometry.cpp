@@ -72,7 +72,7 @@ LensInfo lensInfo(const Element& e, double wavelengthNm) {
     double c1, c2;
     lensCurvatures(e, c1, c2);
     const double t = e.thickness;
-    const double n = glassIndex(e, wavelengthNm);
+    const double n = lensIndex(e, wavelengthNm);
     const double P = lensPower(c1, c2, t, n);
 
     LensInfo info;
@@ -113,7 +113,7 @@ void solveLensForFocal(Element& e, double target) {
     } else if (e.lShape != LensShape::Biconvex && e.lShape != LensShape::PlanoConvex) {
         if (lensInfo(e, kDLineNm).efl < 0) target = -target;
     }
-    const double n = glassIndex(e, kDLineNm);
+    const double n = lensIndex(e, kDLineNm);
     for (int pass = 0; pass < 40; ++pass) {
         double c1, c2;
         lensCurvatures(e, c1, c2);

@@ -153,6 +153,7 @@ void sanitizeKinds(Element& e) {
     within(e.lShape, LensShape::Meniscus, LensShape::Meniscus);
     within(e.lModel, LensModel::Ideal, LensModel::Real);
     within(e.anchor, LensAnchor::RearNodal, LensAnchor::Centre);
+    within(e.apShape, ApertureShape::Slit, ApertureShape::Round);
 }
 
 void sanitizeSource(Element& e) {

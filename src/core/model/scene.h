@@ -39,6 +39,8 @@ enum class MirrorShape : int32_t { Flat = 0, Spherical = 1, Parabolic = 2, Hyper
 enum class LensShape : int32_t { Biconvex = 0, Biconcave = 1, PlanoConvex = 2, PlanoConcave = 3, Meniscus = 4 };
 enum class LensModel : int32_t { Real = 0, Ideal = 1 };
 enum class LensAnchor : int32_t { Centre = 0, FrontNodal = 1, RearNodal = 2 };
+// What an aperture's opening is across the bench plane: a round iris, or a slit as long as the element is tall.
+enum class ApertureShape : int32_t { Round = 0, Slit = 1 };
 // The hardware that holds an element; Default follows the element's kind and size.
 enum class MountKind : int32_t {
     Default = 0,
@@ -129,6 +131,7 @@ struct Element {
 
     // Aperture
     double opening = 1;
+    ApertureShape apShape = ApertureShape::Round;
 
     // Polarizer, wave plate
     double axisDeg = 0;

@@ -11,6 +11,7 @@
 #include "core/model/geometry.h"
 #include "core/model/polarization.h"
 #include "core/report/beam_report.h"
+#include "core/report/path_report.h"
 #include "core/report/polarization_text.h"
 
 namespace lf {
@@ -23,7 +24,7 @@ void figure(std::string& out, const char* quantity, const std::string& value, co
 
 }  // namespace
 
-std::string detectorCsv(const Element& detector, const DetStats& st, const BeamTrace* beams) {
+std::string detectorCsv(const Element& detector, const DetStats& st, const BeamTrace* beams, const Scene* scene) {
     std::string out = "quantity,value,unit\n";
     figure(out, "detector", csvText(detector.name), "");
     figure(out, "power", numText(st.power, 6), "mW");
@@ -36,6 +37,7 @@ std::string detectorCsv(const Element& detector, const DetStats& st, const BeamT
     figure(out, "polarization", csvText(describePolarization(st)), "");
     figure(out, "spectrum peak", numText(spectrumPeak(st), 2), "nm");
     if (beams) out += detectorBeamsCsv(*beams, detector.id);
+    if (scene) out += detectorPathsCsv(*scene, st);
 
     out += "\nposition (mm),power (mW),R (mW),G (mW),B (mW)\n";
     const size_t n = st.profile.size();

@@ -10,7 +10,9 @@
 #include "core/base/length_text.h"
 #include "core/model/board_grid.h"
 #include "core/model/polarization.h"
+#include "core/beams/beam_tails.h"
 #include "core/report/beam_report.h"
+#include "core/report/path_report.h"
 #include "core/report/polarization_text.h"
 
 namespace lf {
@@ -93,6 +95,8 @@ std::string traceReportText(const Scene& scene, const BenchAnalysis& a) {
                 std::snprintf(value, sizeof value, "%s", fmtShort(v, 6).c_str());
             out += line("  %-19s%s%s%s", f.label, value, *f.unit ? " " : "", f.unit);
         }
+        const TailEstimate tails = tailEstimate(a.beams, e.id);
+        if (tails.differs()) out += line("  %-19s%s", "Laser beams", tailText(tails).c_str());
         out += detectorBeamsText(a.beams, e.id);
     }
     return out;
@@ -120,6 +124,7 @@ std::string traceReportJson(const Scene& scene, const BenchAnalysis& a) {
             into[f.name] = figureJson(f, f.read(st, a.beams, e.id));
         }
         d["laserBeams"] = detectorBeamsJson(scene, a.beams, e.id);
+        d["paths"] = detectorPathsJson(scene, st);
         detectors.push_back(std::move(d));
     }
     j["detectors"] = std::move(detectors);

@@ -158,7 +158,7 @@ void interactMirror(const Element& e, const Hit& hit, Interaction& io) {
 
 void interactRealLens(const Element& e, const Hit& hit, Interaction& io) {
     const Ray& ray = io.parent();
-    const double ng = glassIndex(e, ray.wavelength);
+    const double ng = lensIndex(e, ray.wavelength);
     // N points out of the glass on both surfaces, and the outside is always air.
     Vec2 N = hit.kind == kLensRear ? -hit.normal : hit.normal;
     const bool entering = dot(hit.d, N) < 0;

@@ -7,7 +7,9 @@
 
 #include "ui/panels/detector_windows.h"
 
+#include "core/analysis/path_figures.h"
 #include "core/base/length_text.h"
+#include "core/beams/beam_tails.h"
 #include "core/base/units.h"
 #include "core/model/board_grid.h"
 #include "core/model/polarization.h"
@@ -145,6 +147,20 @@ void perWavelengthTable(const WindowContext& ctx, const lf::DetStats& st) {
     }
 }
 
+// The strongest beam's path and, where one source arrives by two arms, their difference.
+void pathRows(const RowStyle& rows, const lf::DetStats& st) {
+    if (st.paths.empty()) return;
+    const lf::DetectorPath& p = st.paths.front();
+    infoRow(rows, "Path length", "%s", lf::fmtLength(p.length_mm, rows.inches).c_str());
+    infoRow(rows, "Optical path", "%.4f mm", p.opl_mm);
+    if (std::isfinite(p.groupDelay_ps)) {
+        infoRow(rows, "Group delay", "%.6f ps", p.groupDelay_ps);
+        infoRow(rows, "GDD", "%.1f fs\u00b2", p.gdd_fs2);
+    }
+    double opl = 0, delay = 0;
+    if (lf::armDifference(st.paths, opl, delay)) infoRow(rows, "Arm difference", "%.4f mm  (%.2f fs)", opl, delay);
+}
+
 void moreSection(const WindowContext& ctx, const lf::Element& e, const lf::DetStats& st) {
     const RowStyle& rows = ctx.rows;
     if (!ImGui::TreeNodeEx("More", kUnindented)) return;
@@ -172,6 +188,7 @@ void moreSection(const WindowContext& ctx, const lf::Element& e, const lf::DetSt
         polarizationEllipse(st, ctx.look.uiScale);
     }
     if (st.perWl.size() >= 2) perWavelengthTable(ctx, st);
+    pathRows(rows, st);
 }
 
 // Writes the profile, spectrum and figures through the export dialog.
@@ -219,6 +236,8 @@ bool detectorContents(const WindowContext& ctx, const lf::Element& e, const lf::
     ImGui::Separator();
     infoRow(rows, "Power received", "%s", lf::fmtPower(st.power).c_str());
     interferenceRow(rows, st);
+    const lf::TailEstimate tails = lf::tailEstimate(ctx.beams, e.id);
+    if (tails.differs()) infoRow(rows, "Laser beams", "%s", lf::tailText(tails).c_str());
     infoRow(rows, "Centroid", "%s", lf::fmtLength(st.centroid, rows.inches).c_str());
     infoRow(rows, "FWHM", "%s", lf::fmtLength(st.fwhm, rows.inches).c_str());
     if (st.coherent && st.beams > 1) infoRow(rows, "Fringe visibility", "%.2f", st.visibility);

@@ -191,6 +191,8 @@ void detectorRows(const PropertyContext& ctx, lf::Element& e) {
 
 void apertureRows(const RowStyle& rows, lf::Element& e) {
     section("Aperture / slit");
+    rowLabel(rows, "Shape");
+    enumCombo("##apShape", &e.apShape, "Iris (round)\0Slit\0");
     propL(rows, "Opening", &e.opening, lf::Field::Opening, nullptr, 4, 2, 0.01);
     propL(rows, "Outer size", &e.size, lf::Field::Size);
 }

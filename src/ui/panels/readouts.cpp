@@ -4,10 +4,12 @@
 #include "ui/panels/readouts.h"
 
 #include "core/base/length_text.h"
+#include "core/beams/beam_tails.h"
 #include "core/base/units.h"
 #include "core/model/geometry.h"
 #include "ui/draw/colors.h"
 #include "ui/panels/beam_table.h"
+#include "ui/panels/path_table.h"
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"
 
@@ -43,6 +45,8 @@ ReadoutsExport readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache
         if (ImGui::BeginTabItem("Power")) {
             infoRow(rows, "Emitted", "%s", lf::fmtPower(r.emitted).c_str());
             powerRow(rows, "On detectors (ray sum)", r.onDetectors, r.emitted);
+            const lf::TailEstimate tails = lf::tailEstimate(trace.analysis.beams);
+            if (tails.differs()) infoRow(rows, "Laser beams", "%s", lf::tailText(tails).c_str());
             powerRow(rows, "Absorbed / lost", r.absorbed, r.emitted);
             powerRow(rows, "Leaves the bench", r.leftBench, r.emitted);
             if (r.emitted > 0) powerBar(r, uiScale);
@@ -119,6 +123,7 @@ ReadoutsExport readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache
             ImGui::EndTabItem();
         }
         beamTab(scene, selectedId, trace.analysis.beams, rows);
+        pathTab(scene, selectedId, trace.analysis.detStats, rows);
         ImGui::EndTabBar();
     }
     return exportParts;

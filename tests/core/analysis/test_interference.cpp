@@ -594,7 +594,7 @@ TEST(Interference, OneGroupDetectorsKeepTheirFigures) {
         DetStats stats;
         uint64_t expected;
     } cases[] = {
-        {"the example interferometer's port", michelson.analyze(), 15201230602722880620ull},
+        {"the example interferometer's port", michelson.analyze(), 15801130649315256547ull},
         {"two steep beams, sub-samples at the cap", wide.analyze(join(wideRays(tilted(1, 0.2)), wideRays(tilted(2, -0.2)))),
          192852674688575495ull},
         {"two beams beside incoherent light", narrow.analyze(mixed), 5049927727076606637ull},

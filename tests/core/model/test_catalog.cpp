@@ -150,5 +150,49 @@ TEST(Catalog, PresetsBehaveAsTheirNamesSay) {
     }
 }
 
+
+// Lenses of catalogue glasses follow the makers' formulas: indices against
+// the makers' tables to their last digit, and the Abbe number through the F
+// and C lines. Published values: Schott datasheets (N-BK7 at 1060 nm as
+// tabulated there), Malitson 1965 (fused silica) and 1963 (CaF2).
+TEST(Catalog, LensIndexFollowsTheMakersTables) {
+    const struct {
+        int row;
+        double wavelength, n;
+    } published[] = {
+        {0, 587.56, 1.51680}, {0, 486.13, 1.52238}, {0, 1060.0, 1.50669},  // N-BK7
+        {1, 587.56, 1.45846}, {1, 546.07, 1.46008}, {1, 632.8, 1.45702},   // fused silica
+        {2, 587.56, 1.78472}, {3, 587.56, 1.72828}, {4, 587.56, 1.65113},  // N-SF11, N-SF10, N-LAK22
+        {5, 587.56, 1.43385},                                              // CaF2
+    };
+    const std::vector<Glass>& catalog = glassCatalog();
+    auto lensOf = [&](int row) {
+        Element e = lensOfGlass(catalog[size_t(row)].nd, catalog[size_t(row)].vd);
+        e.material = row;
+        return e;
+    };
+    for (const auto& p : published) {
+        SCOPED_TRACE(catalog[size_t(p.row)].name + " at " + std::to_string(p.wavelength) + " nm");
+        EXPECT_NEAR(lensIndex(lensOf(p.row), p.wavelength), p.n, 1e-5);
+    }
+    for (int row = 0; row < 6; ++row) {
+        SCOPED_TRACE(catalog[size_t(row)].name);
+        const Element e = lensOf(row);
+        const double vd = (lensIndex(e, 587.56) - 1) / (lensIndex(e, 486.13) - lensIndex(e, 656.27));
+        EXPECT_NEAR(vd, catalog[size_t(row)].vd, 0.02);
+    }
+    // The plastics' published fits sit within 2e-3 of the rows' nd.
+    for (int row : {6, 7}) EXPECT_NEAR(lensIndex(lensOf(row), 587.56), catalog[size_t(row)].nd, 2e-3);
+    // The row that YAG users meet: N-BK7 at 1064 nm, which the two-term fit puts at 1.508309.
+    EXPECT_NEAR(lensIndex(lensOf(0), 1064), 1.506635, 1e-6);
+    // "Custom", and a row whose constants the element does not carry, keep the fit.
+    Element custom = lensOfGlass(1.6, 40);
+    custom.material = int(catalog.size()) - 1;
+    EXPECT_EQ(lensIndex(custom, 700), glassIndex(custom, 700));
+    Element edited = lensOf(0);
+    edited.nd = 1.52;
+    EXPECT_EQ(lensIndex(edited, 700), glassIndex(edited, 700));
+}
+
 }  // namespace
 }  // namespace lf

@@ -132,9 +132,10 @@ TEST(Examples, SolvedLenses) {
         double efl, radius;
         LensAnchor anchor;
     } cases[] = {
-        {0, 2, 100, 102.674013, LensAnchor::FrontNodal}, {0, 4, 150, 154.011019, LensAnchor::FrontNodal},
-        {2, 2, 25, 25.318395, LensAnchor::RearNodal},    {2, 3, 100, 102.674013, LensAnchor::FrontNodal},
-        {4, 2, 20, 20.147622, LensAnchor::RearNodal},    {4, 3, 100, 102.674013, LensAnchor::FrontNodal},
+        // Radii for N-BK7 by its maker's formula at the d line (1.5168001).
+        {0, 2, 100, 102.674034, LensAnchor::FrontNodal}, {0, 4, 150, 154.011052, LensAnchor::FrontNodal},
+        {2, 2, 25, 25.318400, LensAnchor::RearNodal},    {2, 3, 100, 102.674034, LensAnchor::FrontNodal},
+        {4, 2, 20, 20.147627, LensAnchor::RearNodal},    {4, 3, 100, 102.674034, LensAnchor::FrontNodal},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("example " + std::to_string(c.example) + " id " + std::to_string(c.id));

@@ -75,7 +75,8 @@ TEST(Geometry, ThickLensData) {
     EXPECT_NEAR(bi.frontPrincipal, -0.673, 1e-3);
     EXPECT_NEAR(bi.rearPrincipal, 0.673, 1e-3);
     EXPECT_EQ(bi.frontNodal, bi.frontPrincipal);
-    EXPECT_NEAR(bi.index, 1.5168, 1e-12);
+    // The maker's formula gives the datasheet's nd to its last digit.
+    EXPECT_NEAR(bi.index, 1.5168, 5e-6);
     const double sag = 102.4 - std::sqrt(102.4 * 102.4 - 12.7 * 12.7);
     EXPECT_NEAR(bi.edgeThickness, 4 - 2 * sag, 1e-12);
 
@@ -84,7 +85,7 @@ TEST(Geometry, ThickLensData) {
     EXPECT_NEAR(pc.frontPrincipal, -2, 1e-12);
     EXPECT_GT(pc.rearPrincipal, -2);
     EXPECT_LT(pc.rearPrincipal, 2);
-    EXPECT_NEAR(pc.efl, 51.7 / 0.5168, 1e-9);
+    EXPECT_NEAR(pc.efl, 51.7 / (pc.index - 1), 1e-9);
 
     // Afocal: power below 1e-12.
     const LensInfo flat = lensInfo(lens(LensShape::Biconvex, 1e13, 1e13, 3), kDLineNm);

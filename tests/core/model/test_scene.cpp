@@ -422,6 +422,9 @@ FieldSlots slotsOf(Element& e, Field field) {
         case Field::RetardWaves: return one(e.retardWaves);
         case Field::DesignWl: return one(e.designWl);
         case Field::WaistPos: return one(e.waistPos);
+        case Field::MountWidth: return one(e.mountWidth);
+        case Field::MountDepth: return one(e.mountDepth);
+        case Field::MountOffset: return one(e.mountOffset);
     }
     return slots;
 }
@@ -450,13 +453,17 @@ TEST(Scene, SanitizeBringsEveryRangedFieldIntoItsRange) {
         // only the range is promised.
         const bool exact = r.repair != Repair::ClampTightened;
         const bool zeroed = r.repair == Repair::ZeroOrClamp;
-        const struct {
-            double in, out;
-        } cases[] = {
-            {r.min - 1, r.min},        {r.max + 1, r.max},         {-1e300, r.min},           {1e300, r.max},
-            {nan, zeroed ? 0 : r.min}, {-inf, zeroed ? 0 : r.min}, {inf, zeroed ? 0 : r.max}, {mid, mid},
-        };
+        const bool standard = r.repair == Repair::StandardOrClamp;
         for (ElemType kind : kindsOf(r)) {
+            const double fresh = standard ? valuesOf(ofType(kind), r.field).front() : 0;
+            const auto notFinite = [&](double clamped) { return zeroed ? 0 : standard ? fresh : clamped; };
+            const struct {
+                double in, out;
+            } cases[] = {
+                {r.min - 1, r.min},          {r.max + 1, r.max},          {-1e300, r.min},
+                {1e300, r.max},              {nan, notFinite(r.min)},     {-inf, notFinite(r.min)},
+                {inf, notFinite(r.max)},     {mid, mid},
+            };
             for (const auto& c : cases) {
                 Element e = ofType(kind);
                 // A custom glass keeps its own nd and vd; list fields get one entry to hold the value.

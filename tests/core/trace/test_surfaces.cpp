@@ -161,7 +161,7 @@ TEST(Surfaces, RefractionAndTotalInternalReflection) {
     lens.lShape = LensShape::PlanoConvex;
     lens.surfT = 0.99;
     sanitize(lens);
-    const double n = glassIndex(lens, kDLineNm);
+    const double n = lensIndex(lens, kDLineNm);
     const double critical = std::asin(1 / n) * 180 / M_PI;
     EXPECT_NEAR(critical, 41.25, 0.05);
 
