@@ -14,9 +14,6 @@ namespace {
 // in the same order, as the scalar search does for its ray, so that the
 // answers agree bit for bit; where the scalar search branches, the packet
 // works out both sides and picks per lane.
-// The lanes never cross this file's interface, so the wider vectors' calling
-// convention without AVX does not matter.
-#pragma GCC diagnostic ignored "-Wpsabi"
 typedef double V __attribute__((vector_size(sizeof(double) * kPacketRays)));
 typedef int64_t M __attribute__((vector_size(sizeof(int64_t) * kPacketRays)));
 

@@ -9,6 +9,8 @@
 
 namespace lf {
 
+// Two doubles fill the vector registers every x86-64 has; packets of four,
+// split over two registers each, measured slower than single rays.
 constexpr size_t kPacketRays = 2;
 
 // For each of the first n (at most kPacketRays) rays, what nearestHit finds
