@@ -11,6 +11,7 @@
 #include "app/state/resources.h"
 #include "app/state/window_state.h"
 #include "ui/display_prefs.h"
+#include "ui/panels/sensitivity_panel.h"
 #include "ui/panels/sweep_panel.h"
 #include "ui/snap_result.h"
 #include "ui/tools.h"
@@ -40,6 +41,7 @@ public:
     CanvasState canvas;
     WindowState window;
     SweepPanelState sweep;
+    SensitivityPanelState sensitivity;
     HardwareCheck hardware;
 
     // Start-up (main.cpp, app_init.cpp)
@@ -130,6 +132,7 @@ public:
     void drawReadouts();
     void drawSweep();
     void applySweepPoint(const SweepApply& point);
+    void drawSensitivity();
     void drawBenchCheck();
 
     // Mount collisions and their list (app_hardware.cpp)

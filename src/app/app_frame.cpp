@@ -39,6 +39,7 @@ void App::frame() {
     drawCanvas();
     if (detWindows.settleFrames == 0) drawDetectorWindows();
     drawSweep();
+    drawSensitivity();
     drawDialogs();
     drawCollisions();
     const std::string message = doc.updateRecovery([&sceneText] { return sceneText; });

@@ -140,6 +140,7 @@ void App::drawViewMenu() {
     if (ImGui::MenuItem("Millimetres", nullptr, !display.inches)) display.inches = false;
     ImGui::Separator();
     ImGui::MenuItem("Sweep", nullptr, &sweep.open);
+    ImGui::MenuItem("Sensitivity", nullptr, &sensitivity.open);
     if (ImGui::MenuItem("Open all detector windows"))
         for (lf::Element& e : doc.scene.elements) e.showWindow = true;
     ImGui::MenuItem("Same brightness scale for all detectors", nullptr, &display.sharedDetectorScale);

@@ -5,6 +5,8 @@
 #include "app/app.h"
 #include "app/canvas/canvas_hint.h"
 #include "app/canvas/canvas_input.h"
+#include "core/align/aim.h"
+#include "core/model/geometry.h"
 #include "core/base/units.h"
 #include "core/model/catalog.h"
 #include "core/report/canvas_text.h"
@@ -115,6 +117,25 @@ void beamMenuItems(const App& app, Element& e) {
     ImGui::Separator();
 }
 
+// "Aim at" another element's origin: the reflector turns so that the beam
+// leaving it meets that point, one edit and so one undo step. True once it
+// has tried, the scene then being new.
+bool aimMenu(App& app, const Element& e) {
+    if (!lf::aimable(e) || !ImGui::BeginMenu("Aim at")) return false;
+    bool tried = false;
+    for (const Element& t : app.doc.scene.elements) {
+        if (t.id == e.id || !ImGui::MenuItem(t.name.c_str())) continue;
+        const std::string name = e.name, target = t.name;
+        std::string error;
+        const bool aimed = lf::aimElement(app.doc.scene, name, lf::elementOrigin(t), app.trace.settings, &error);
+        app.window.status = aimed ? "Aimed " + name + " at " + target : error;
+        tried = true;
+        break;
+    }
+    ImGui::EndMenu();
+    return tried;
+}
+
 // The "elemctx" menu of the selected element.
 void elementMenu(App& app) {
     if (!ImGui::BeginPopup("elemctx")) return;
@@ -147,6 +168,10 @@ void elementMenu(App& app) {
             }
         }
         beamMenuItems(app, *e);
+        if (aimMenu(app, *e)) {
+            ImGui::EndPopup();
+            return;
+        }
         ImGui::MenuItem("Locked", nullptr, &e->locked);
         ImGui::Separator();
         if (ImGui::MenuItem("Delete", "Del")) app.deleteSelected();

@@ -11,6 +11,7 @@ void bindTrace(py::module_& m);
 std::shared_ptr<TraceObject> traceBench(BenchObject& b);
 BenchClass bindBench(py::module_& m);
 void bindSweep(py::module_& m, BenchClass& bench);
+void bindAlign(py::module_& m, BenchClass& bench);
 
 // A function of the pure-Python helper beside the module (plots, tables,
 // notebook display), imported when first called.

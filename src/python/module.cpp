@@ -9,5 +9,6 @@ PYBIND11_MODULE(lumenfold, m) {
     bindTrace(m);
     BenchClass bench = bindBench(m);
     bindSweep(m, bench);
+    bindAlign(m, bench);
     m.attr("has_picture_export") = exportsAvailable();
 }

@@ -12,43 +12,26 @@
 #include "core/sweep/sweep.h"
 #include "python/bindings.h"
 #include "python/field_values.h"
+#include "python/sweep_table.h"
 
-namespace {
-
-// A sweep's figures for Python: the table's columns and its rows as an array.
-struct PySweepTable {
-    lf::SweepTable table;
-
-    py::array_t<double> data() const {
-        const auto rows = py::ssize_t(table.rows()), cols = py::ssize_t(table.columns.size());
-        py::array_t<double> out({rows, cols});
-        std::copy(table.cells.begin(), table.cells.end(), out.mutable_data());
-        return out;
-    }
-    py::array_t<double> column(const std::string& name) const {
-        for (size_t c = 0; c < table.columns.size(); ++c) {
-            if (table.columns[c] != name) continue;
-            py::array_t<double> out(py::ssize_t(table.rows()));
-            for (size_t r = 0; r < table.rows(); ++r) out.mutable_at(py::ssize_t(r)) = table.at(r, c);
-            return out;
+lf::SweepTable runInterruptible(const std::function<lf::SweepTable(lf::SweepProgress&)>& run) {
+    lf::SweepProgress progress;
+    std::future<lf::SweepTable> done = std::async(std::launch::async, [&] { return run(progress); });
+    for (;;) {
+        {
+            py::gil_scoped_release released;
+            if (done.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready) break;
         }
-        keyError("the table has no column \"" + name + "\"");
+        if (PyErr_CheckSignals() != 0) {
+            progress.cancel = true;
+            {
+                py::gil_scoped_release released;
+                done.wait();
+            }
+            throw py::error_already_set();
+        }
     }
-};
-
-PySweepTable concatTables(const std::vector<PySweepTable>& parts) {
-    PySweepTable out;
-    if (parts.empty()) return out;
-    out.table = parts.front().table;
-    for (size_t i = 1; i < parts.size(); ++i) {
-        const lf::SweepTable& t = parts[i].table;
-        if (t.columns != out.table.columns) valueError("the tables have different columns");
-        if (t.firstPoint != out.table.firstPoint + out.table.rows())
-            valueError("the tables do not follow one another (a shard is missing or out of order)");
-        out.table.cells.insert(out.table.cells.end(), t.cells.begin(), t.cells.end());
-        out.table.cancelled = out.table.cancelled || t.cancelled;
-    }
-    return out;
+    return done.get();
 }
 
 lf::Shard shardOf(const py::handle& shard) {
@@ -67,28 +50,21 @@ lf::Shard shardOf(const py::handle& shard) {
     return s;
 }
 
-// Runs a sweep in a thread of its own while this one waits for it with the
-// interpreter lock released, looking every tenth of a second for Ctrl+C.
-lf::SweepTable runInterruptible(const lf::Scene& scene, const lf::SweepGrid& grid, const lf::Shard& shard,
-                                const lf::SweepOptions& options) {
-    lf::SweepProgress progress;
-    std::future<lf::SweepTable> done =
-        std::async(std::launch::async, [&] { return lf::runSweep(scene, grid, shard, options, &progress); });
-    for (;;) {
-        {
-            py::gil_scoped_release released;
-            if (done.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready) break;
-        }
-        if (PyErr_CheckSignals() != 0) {
-            progress.cancel = true;
-            {
-                py::gil_scoped_release released;
-                done.wait();
-            }
-            throw py::error_already_set();
-        }
+namespace {
+
+PySweepTable concatTables(const std::vector<PySweepTable>& parts) {
+    PySweepTable out;
+    if (parts.empty()) return out;
+    out.table = parts.front().table;
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const lf::SweepTable& t = parts[i].table;
+        if (t.columns != out.table.columns) valueError("the tables have different columns");
+        if (t.firstPoint != out.table.firstPoint + out.table.rows())
+            valueError("the tables do not follow one another (a shard is missing or out of order)");
+        out.table.cells.insert(out.table.cells.end(), t.cells.begin(), t.cells.end());
+        out.table.cancelled = out.table.cancelled || t.cancelled;
     }
-    return done.get();
+    return out;
 }
 
 PySweepTable sweepBench(BenchObject& b, const std::vector<std::string>& vary, const py::handle& shard, int threads,
@@ -113,7 +89,8 @@ PySweepTable sweepBench(BenchObject& b, const std::vector<std::string>& vary, co
     const lf::Shard part = shardOf(shard);
     std::string error;
     if (!lf::sweepFits(grid, part, &error)) valueError(error);
-    PySweepTable out{runInterruptible(scene, grid, part, options)};
+    PySweepTable out{runInterruptible(
+        [&](lf::SweepProgress& progress) { return lf::runSweep(scene, grid, part, options, &progress); })};
     // As the command line: each value brought into range is said once.
     for (const lf::SweepRepair& r : out.table.repairs) {
         const std::string text = lf::sweepRepairText(out.table, r);

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The direction of includes: core <- ui <- app, and inside the core, rooms in
 # this order, lowest first; a room includes only itself and the rooms before it.
-rooms="base model trace beams hardware analysis check sweep report"
+rooms="base model trace beams hardware analysis check sweep align report"
 cd "$(dirname "$0")/../.." || exit 2
 status=0
 complain() { echo "$1"; status=1; }

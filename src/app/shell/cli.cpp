@@ -6,6 +6,7 @@
 #include "app/export/picture_export.h"
 #include "app/export/print_template.h"
 #include "app/export/step_export.h"
+#include "app/shell/cli_align.h"
 #include "app/shell/cli_sweep.h"
 #include "app/shell/rgba_image.h"
 #include "core/analysis/bench_analysis.h"
@@ -56,6 +57,28 @@ const char* const kHelp =
     "                                  concatenate to the whole run's; a grid value out of\n"
     "                                  range is stored as the file reader would store it,\n"
     "                                  said once on standard error, and fails --strict\n"
+    "  lumenfold sensitivity LAYOUT.lfl --detector NAME --figure FIGURE [--by AMOUNT] [--json]\n"
+    "                                  how much each element's angle and its position along\n"
+    "                                  and across its axis move one detector figure (power,\n"
+    "                                  centroid, fwhm, rmsWidth, beamDiameter, ...), most\n"
+    "                                  first, with the turn or shift that moves it by AMOUNT\n"
+    "                                  (0.1 in the figure's unit)\n"
+    "  lumenfold aim LAYOUT.lfl --mirror NAME --at TARGET [--mirror NAME --at TARGET]\n"
+    "                [--out OUT.lfl]   turn a mirror, grating or splitter so that the laser\n"
+    "                                  beam leaving it meets TARGET (an element's name or\n"
+    "                                  X,Y in mm); with two of each, turn both so that the\n"
+    "                                  beam passes the first target, then the second\n"
+    "  lumenfold tolerance LAYOUT.lfl --tol \"PATTERN.FIELD=AMOUNT\" [--tol ...] [--runs N]\n"
+    "                [--seed S] [--shard I/N] [--out OUT.csv|OUT.json]\n"
+    "                [--pass \"DETECTOR.FIGURE>VALUE\"] [--json]\n"
+    "                                  trace N runs (1000), each with every toleranced field\n"
+    "                                  drawn about its value: AMOUNT is a standard deviation\n"
+    "                                  (0.5mrad, 0.1mm, 20um, ...) or uniform:HALFWIDTH; * and\n"
+    "                                  ? in PATTERN match element names; prints each column's\n"
+    "                                  mean, deviation and 5/50/95 percentiles and the share\n"
+    "                                  of runs passing every --pass (of this shard's runs);\n"
+    "                                  the same seed gives the same runs on any machine and\n"
+    "                                  over any shards\n"
     "  lumenfold --version             print the version\n"
     "  lumenfold --check-files         check the program's files and the tracer\n"
     "  lumenfold --help                show this text\n"
@@ -63,8 +86,10 @@ const char* const kHelp =
     "short, ...) are listed on standard error with their line; --strict makes any of\n"
     "them fail the command.\n"
     "Exit codes: 0 success, 1 unreadable layout (or, with --strict, one read with\n"
-    "problems) or unwritable output, 2 bad usage, 3 the bench check found something.\n"
-    "trace, check, export and sweep open no window and need no display.\n";
+    "problems), unwritable output or a target no angle reaches, 2 bad usage, 3 the\n"
+    "bench check found something.\n"
+    "trace, check, export, sweep, sensitivity, aim and tolerance open no window and need\n"
+    "no display.\n";
 
 bool endsWithCsv(const std::string& path) {
     return path.size() >= 4 &&
@@ -131,7 +156,7 @@ int runCheck(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnaly
 bool isWindowlessCommand(const CommandLine& cl) {
     using A = CommandLine::Action;
     return cl.action == A::Help || cl.action == A::Usage || cl.action == A::Trace || cl.action == A::Export ||
-           cl.action == A::Check || cl.action == A::Sweep;
+           cl.action == A::Check || cl.action == A::Sweep || cl.action == A::Align;
 }
 
 int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::FILE* out, std::FILE* err) {
@@ -183,6 +208,7 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
     if (!lf::loadScene(scene, cl.layoutFile, &error, &problems)) return fail(err, error);
     if (!reportProblems(cl, problems, err)) return 1;
     if (cl.action == A::Sweep) return runSweepCommand(cl, scene, out, err);
+    if (cl.action == A::Align) return runAlignCommand(cl, scene, out, err);
     // The window's defaults: interference on, the default trace settings.
     lf::TraceWorkspace workspace;
     lf::BenchAnalysis a;

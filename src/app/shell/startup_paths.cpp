@@ -1,5 +1,6 @@
 #include "app/shell/startup_paths.h"
 
+#include "app/shell/cli_align.h"
 #include "app/shell/cli_sweep.h"
 #include "core/check/stray_light.h"
 
@@ -155,6 +156,7 @@ CommandLine parseSubcommand(int argc, const char* const* argv) {
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (argc > 1 && std::strcmp(argv[1], "sweep") == 0) return parseSweepCommand(argc, argv);
+    if (argc > 1 && isAlignCommand(argv[1])) return parseAlignCommand(argc, argv);
     if (argc > 1 && (std::strcmp(argv[1], "trace") == 0 || std::strcmp(argv[1], "export") == 0 ||
                      std::strcmp(argv[1], "check") == 0))
         return parseSubcommand(argc, argv);

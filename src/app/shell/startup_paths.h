@@ -32,8 +32,9 @@ StartupPaths resolveStartupPaths(const char* argv0, const std::string& assetsFal
                                  const std::string& fontsFallback);
 
 struct CommandLine {
-    // Trace, Check, Export and Sweep run without a window; Usage is a malformed command.
-    enum class Action { Run, Version, CheckFiles, Help, Trace, Export, Usage, Check, Sweep };
+    // Trace, Check, Export, Sweep and Align (sensitivity, aim, tolerance) run
+    // without a window; Usage is a malformed command.
+    enum class Action { Run, Version, CheckFiles, Help, Trace, Export, Usage, Check, Sweep, Align };
     Action action = Action::Run;
     std::string layoutFile;         // empty: start with example 0
     bool json = false;              // trace, check: JSON instead of text
@@ -46,8 +47,15 @@ struct CommandLine {
     bool mounts = false;            // pictures and templates: draw the mounts, posts and collisions
     std::string usageError;         // Usage: what was wrong
     std::vector<std::string> vary;  // sweep: Name.field=start:stop:step, one per varied field
-    std::string shard;              // sweep: "i/N", empty for the whole grid
+    std::string shard;              // sweep, tolerance: "i/N", empty for the whole run
     double stray_mW = -1;           // check: list stray beams above this power; negative when not asked
+
+    std::string command;                          // align: "sensitivity", "aim" or "tolerance"
+    std::string figure;                           // sensitivity: the detector figure
+    std::string by;                               // sensitivity: the change of the figure each row names
+    std::vector<std::string> mirrors, targets;    // aim: one reflector and target, or two of each
+    std::vector<std::string> tolerances, passes;  // tolerance: Name.field=amount, Detector.figure>value
+    std::string runs, seed;                       // tolerance
 };
 
 CommandLine parseCommandLine(int argc, const char* const* argv);

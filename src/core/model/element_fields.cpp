@@ -246,9 +246,13 @@ bool setField(Scene& scene, int id, const std::string& key, const std::string& t
 }
 
 void applyField(Scene& scene, Element& e, const std::string& key, const std::string& text) {
+    applyFields(scene, e, {{key, text}});
+}
+
+void applyFields(Scene& scene, Element& e, const std::vector<std::pair<std::string, std::string>>& keyTexts) {
     Ar ar;
     ar.writing = false;
-    ar.in[key] = text;
+    for (const auto& [key, text] : keyTexts) ar.in[key] = text;
     ioElement(ar, e);
     repairKind(e);
     if (e.name.empty()) {

@@ -2,6 +2,7 @@
 // Element fields by name, read and set the way the layout file does, so that
 // scripts and sweeps see the same keys, values and repairs as a saved bench.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/model/archive.h"
@@ -48,5 +49,7 @@ std::string repairText(const std::string& what, const std::string& asked, const 
 bool setField(Scene& scene, int id, const std::string& key, const std::string& text, std::string* error = nullptr);
 // The same for a key and text already checked, on an element of the scene.
 void applyField(Scene& scene, Element& e, const std::string& key, const std::string& text);
+// The same for several keys at once, with one repair after them all.
+void applyFields(Scene& scene, Element& e, const std::vector<std::pair<std::string, std::string>>& keyTexts);
 
 }  // namespace lf

@@ -85,6 +85,45 @@ bool sweepFits(const SweepGrid& grid, const Shard& shard, std::string* error) {
     return false;
 }
 
+int sweepLanes(uint64_t count, int threads) {
+    const int cores = sharedTraceArena().max_concurrency();
+    const int lanes = threads > 0 ? std::min(threads, cores) : cores;
+    return int(std::clamp<uint64_t>(count, 1, uint64_t(lanes)));
+}
+
+void runOnLanes(uint64_t count, int lanes, SweepProgress* progress,
+                const std::function<void(int lane, uint64_t index)>& point) {
+    std::atomic<uint64_t> next{0};
+    // Runs at most `most` points on a lane; false once no point is left for it.
+    auto runPoints = [&](int lane, uint64_t most) {
+        for (uint64_t n = 0; n < most; ++n) {
+            if (progress && progress->cancel.load(std::memory_order_relaxed)) return false;
+            const uint64_t r = next.fetch_add(1, std::memory_order_relaxed);
+            if (r >= count) return false;
+            point(lane, r);
+            if (progress) progress->done.fetch_add(1, std::memory_order_relaxed);
+        }
+        return true;
+    };
+    // The calling thread runs the first lane outside the process's trace
+    // arena and the others are tasks in it, so a run holds no more of the
+    // arena's places than its helpers and traces from other threads still get
+    // in. A helper hands its thread back every few points: a thread that took
+    // it up while waiting for a trace of its own is held only briefly.
+    constexpr uint64_t kPointsPerTurn = 32;
+    tbb::task_arena& arena = sharedTraceArena();
+    tbb::task_group helpers;
+    std::function<void(int)> helperTurn = [&](int lane) {
+        if (runPoints(lane, kPointsPerTurn)) helpers.run([&helperTurn, lane] { helperTurn(lane); });
+    };
+    if (lanes > 1)
+        arena.execute([&] {
+            for (int lane = 1; lane < lanes; ++lane) helpers.run([&helperTurn, lane] { helperTurn(lane); });
+        });
+    runPoints(0, count);
+    if (lanes > 1) arena.execute([&] { helpers.wait(); });
+}
+
 SweepTable runSweep(const Scene& scene, const SweepGrid& grid, const Shard& shard, const SweepOptions& options,
                     SweepProgress* progress) {
     const PointRange range = shardPoints(grid.points(), shard);
@@ -111,59 +150,29 @@ SweepTable runSweep(const Scene& scene, const SweepGrid& grid, const Shard& shar
 
     TraceSettings settings = options.settings;
     settings.threads = 1;  // the points are what runs side by side
-    // Each lane takes the next point until none is left, so slow points
-    // balance out; a lane keeps one bench copy and its tracer memory.
-    tbb::task_arena& arena = sharedTraceArena();
-    const int cores = arena.max_concurrency();
-    int lanes = options.threads > 0 ? std::min(options.threads, cores) : cores;
-    if (uint64_t(lanes) > count) lanes = int(std::max<uint64_t>(count, 1));
-    std::vector<Worker> workers(static_cast<size_t>(lanes));
-    std::atomic<uint64_t> next{0};
-    // Runs at most `most` points on a lane; false once no point is left for it.
-    auto runPoints = [&](int lane, uint64_t most) {
+    // A lane keeps one bench copy and its tracer memory.
+    std::vector<Worker> workers(static_cast<size_t>(sweepLanes(count, options.threads)));
+    runOnLanes(count, int(workers.size()), progress, [&](int lane, uint64_t r) {
         Worker& w = workers[size_t(lane)];
-        for (uint64_t n = 0; n < most; ++n) {
-            if (progress && progress->cancel.load(std::memory_order_relaxed)) return false;
-            const uint64_t r = next.fetch_add(1, std::memory_order_relaxed);
-            if (r >= count) return false;
-            const uint64_t point = range.first + r;
-            w.scene = scene;
-            applySweepPoint(w.scene, grid, point);
-            // The row holds the value the bench took, which a trace of it would show.
-            double* row = &table.cells[size_t(r) * width];
-            for (size_t a = 0; a < axes; ++a) {
-                const double asked = row[1 + a], stored = storedValue(w.scene, grid.axes[a]);
-                row[1 + a] = stored;
-                if (stored != asked) w.repairs.emplace(std::make_pair(a, asked), std::make_pair(point, stored));
-            }
-            analyzeBench(w.scene, settings, options.interference, w.workspace, w.analysis);
-            double* out = row + 1 + axes;
-            for (const Element* d : detectors) {
-                const auto it = w.analysis.detStats.find(d->id);
-                const DetStats& stats = it == w.analysis.detStats.end() ? kNoReading : it->second;
-                for (const DetectorFigure& f : kDetectorFigures)
-                    if (f.swept) *out++ = f.read(stats, w.analysis.beams, d->id);
-            }
-            if (progress) progress->done.fetch_add(1, std::memory_order_relaxed);
+        const uint64_t point = range.first + r;
+        w.scene = scene;
+        applySweepPoint(w.scene, grid, point);
+        // The row holds the value the bench took, which a trace of it would show.
+        double* row = &table.cells[size_t(r) * width];
+        for (size_t a = 0; a < axes; ++a) {
+            const double asked = row[1 + a], stored = storedValue(w.scene, grid.axes[a]);
+            row[1 + a] = stored;
+            if (stored != asked) w.repairs.emplace(std::make_pair(a, asked), std::make_pair(point, stored));
         }
-        return true;
-    };
-    // The calling thread runs the first lane outside the process's trace
-    // arena and the others are tasks in it, so a sweep holds no more of the
-    // arena's places than its helpers and traces from other threads still get
-    // in. A helper hands its thread back every few points: a thread that took
-    // it up while waiting for a trace of its own is held only briefly.
-    constexpr uint64_t kPointsPerTurn = 32;
-    tbb::task_group helpers;
-    std::function<void(int)> helperTurn = [&](int lane) {
-        if (runPoints(lane, kPointsPerTurn)) helpers.run([&helperTurn, lane] { helperTurn(lane); });
-    };
-    if (lanes > 1)
-        arena.execute([&] {
-            for (int lane = 1; lane < lanes; ++lane) helpers.run([&helperTurn, lane] { helperTurn(lane); });
-        });
-    runPoints(0, count);
-    if (lanes > 1) arena.execute([&] { helpers.wait(); });
+        analyzeBench(w.scene, settings, options.interference, w.workspace, w.analysis);
+        double* out = row + 1 + axes;
+        for (const Element* d : detectors) {
+            const auto it = w.analysis.detStats.find(d->id);
+            const DetStats& stats = it == w.analysis.detStats.end() ? kNoReading : it->second;
+            for (const DetectorFigure& f : kDetectorFigures)
+                if (f.swept) *out++ = f.read(stats, w.analysis.beams, d->id);
+        }
+    });
     table.cancelled = progress && progress->cancel.load() && progress->done.load() < count;
     table.repairs = mergeRepairs(workers);
     return table;

@@ -3,6 +3,7 @@
 // values, on all cores, one row of figures per point.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,16 @@ bool sweepFits(const SweepGrid& grid, const Shard& shard, std::string* error = n
 // name elements of the scene, as parseSweepAxis leaves them.
 SweepTable runSweep(const Scene& scene, const SweepGrid& grid, const Shard& shard, const SweepOptions& options,
                     SweepProgress* progress = nullptr);
+
+// The lanes that run `count` points side by side: `threads` (0 for every
+// core of the trace arena), no more than there are points, at least 1.
+int sweepLanes(uint64_t count, int threads);
+// Runs point(lane, i) once for each i below `count` on that many lanes (the
+// calling thread is lane 0), each lane taking the next point until none is
+// left; stops taking points once progress->cancel is set, and counts each
+// point done in progress->done.
+void runOnLanes(uint64_t count, int lanes, SweepProgress* progress,
+                const std::function<void(int lane, uint64_t index)>& point);
 
 // Sets a point's values on a copy of the bench, as the sweep traces it.
 void applySweepPoint(Scene& scene, const SweepGrid& grid, uint64_t point);
