@@ -8,6 +8,7 @@ import html
 import importlib
 
 import lumenfold
+import numpy as np
 
 
 def _need(module, package, what):
@@ -73,6 +74,25 @@ def plot_sweep(table, x, y, ax=None):
     ax.set_ylabel(_axis_label(ys[0]) if len(ys) == 1 else ", ".join(_axis_label(n) for n in ys))
     if len(ys) > 1:
         ax.legend()
+    return fig
+
+
+def plot_histograms(table, columns, bins=40, ax=None):
+    names = [columns] if isinstance(columns, str) else list(columns)
+    if ax is None:
+        fig, axes = _pyplot("SweepTable.hist").subplots(1, len(names), figsize=(4.5 * len(names), 3.5),
+                                                          layout="constrained", squeeze=False)
+        axes = list(axes[0])
+    else:
+        axes = list(ax) if isinstance(ax, (list, tuple)) else [ax]
+        fig = axes[0].figure
+    for name, axis in zip(names, axes):
+        values = table[name]
+        # A run whose detector went dark reads NaN: it is counted in the title, not drawn.
+        shown = values[~np.isnan(values)]
+        axis.hist(shown, bins=bins, color="#F6741E")
+        axis.set(xlabel=_axis_label(name), ylabel="Runs",
+                 title=f"{len(shown)} of {len(values)} runs" if len(shown) < len(values) else f"{len(values)} runs")
     return fig
 
 

@@ -135,4 +135,10 @@ class SweepTable:
     def plot(
         self, x: str, y: str | Sequence[str], ax: matplotlib.axes.Axes | None = None
     ) -> matplotlib.figure.Figure: ...
+    def hist(
+        self,
+        columns: str | Sequence[str],
+        bins: int = 40,
+        ax: matplotlib.axes.Axes | Sequence[matplotlib.axes.Axes] | None = None,
+    ) -> matplotlib.figure.Figure: ...
     def _repr_html_(self) -> str: ...

@@ -137,6 +137,14 @@ void bindSweep(py::module_& m, BenchClass& bench) {
             py::arg("x"), py::arg("y"), py::arg("ax") = py::none(),
             "Plots column y (a name or a list of names) against column x with matplotlib and returns the figure; "
             "on ax when given.")
+        .def(
+            "hist",
+            [](const py::object& self, const py::object& columns, int bins, const py::object& ax) {
+                return notebookHelper("plot_histograms")(self, columns, bins, ax);
+            },
+            py::arg("columns"), py::arg("bins") = 40, py::arg("ax") = py::none(),
+            "Histograms of a column (a name or a list of names), such as a tolerance run's figures, with matplotlib; "
+            "returns the figure, on ax (one Axes per column) when given.")
         .def("_repr_html_", [](const py::object& self) { return notebookHelper("sweep_html")(self); });
 
     bench.def("sweep", &sweepBench, py::arg("vary"), py::arg("shard") = py::none(), py::arg("threads") = 0,

@@ -140,6 +140,21 @@ def test_sweep_plot_and_frame_carry_the_columns_and_their_units(bench):
     assert rows[0][1] == "Mirror 1.angle (deg)" and len(rows) == len(table) + 1
 
 
+def test_tolerance_histograms_count_every_run_under_labelled_axes(bench):
+    matplotlib = pytest.importorskip("matplotlib")
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    table = bench.tolerance(["Mirror*.angle=0.5mrad"], runs=50, seed=1)
+    fig = table.hist(["Detector 1.power_mW", "Detector 1.centroid_mm"], bins=10)
+    power, centroid = fig.axes
+    assert (centroid.get_xlabel(), centroid.get_ylabel()) == ("Detector 1.centroid_mm", "Runs")
+    lit = np.count_nonzero(~np.isnan(table["Detector 1.centroid_mm"]))
+    assert sum(p.get_height() for p in centroid.patches) == lit
+    assert sum(p.get_height() for p in power.patches) == len(table)
+    plt.close("all")
+
+
 def test_figures_frame_has_a_row_per_detector(bench):
     pandas = pytest.importorskip("pandas")
     bench.add("Detector", x=300, y=300, angle=-90)

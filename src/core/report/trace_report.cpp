@@ -89,7 +89,9 @@ std::string traceReportText(const Scene& scene, const BenchAnalysis& a) {
             if (!f.label || (f.shown && !f.shown(st))) continue;
             const double v = f.read(st, a.beams, e.id);
             char value[64];
-            if (f.format)
+            if (!std::isfinite(v))
+                std::snprintf(value, sizeof value, "not available");
+            else if (f.format)
                 std::snprintf(value, sizeof value, f.format, v);
             else
                 std::snprintf(value, sizeof value, "%s", fmtShort(v, 6).c_str());

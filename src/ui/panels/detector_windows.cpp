@@ -158,7 +158,11 @@ void pathRows(const RowStyle& rows, const lf::DetStats& st) {
         infoRow(rows, "GDD", "%.1f fs\u00b2", p.gdd_fs2);
     }
     double opl = 0, delay = 0;
-    if (lf::armDifference(st.paths, opl, delay)) infoRow(rows, "Arm difference", "%.4f mm  (%.2f fs)", opl, delay);
+    // The delay needs the group index on both arms; an arm seen at one wavelength only has none.
+    if (lf::armDifference(st.paths, opl, delay)) {
+        if (std::isfinite(delay)) infoRow(rows, "Arm difference", "%.4f mm  (%.2f fs)", opl, delay);
+        else infoRow(rows, "Arm difference", "%.4f mm", opl);
+    }
 }
 
 void moreSection(const WindowContext& ctx, const lf::Element& e, const lf::DetStats& st) {

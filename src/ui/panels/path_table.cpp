@@ -67,7 +67,8 @@ void pathTab(const lf::Scene& scene, int& selectedId, const std::map<int, lf::De
                 ImGui::TableNextColumn();
                 ImGui::TextUnformatted("Arm difference");
                 ImGui::TableNextColumn();
-                ImGui::Text("%.4f mm  (%.2f fs)", opl, delay);
+                if (std::isfinite(delay)) ImGui::Text("%.4f mm  (%.2f fs)", opl, delay);
+                else ImGui::Text("%.4f mm", opl);
             }
             for (size_t i = 0; i < it->second.paths.size(); ++i) {
                 ImGui::PushID(int(i));
