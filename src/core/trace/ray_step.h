@@ -38,8 +38,8 @@ inline bool raySpent(const Ray& ray, const RayOrigin& origin, const TraceSetting
 // power the ray hands to one budget figure: all of it when leaving or
 // detected, what its children do not carry when absorbed.
 template <typename SeeRun>
-inline RayStep finishStep(const BenchSurfaces& bench, const Ray& ray, const RayOrigin& origin, bool met,
-                          const Hit& hit, std::vector<Ray>& next, TraceLog& log, SeeRun&& seeRun) {
+inline RayStep finishStep(const BenchSurfaces& bench, const Ray& ray, const RayOrigin& origin, bool met, const Hit& hit,
+                          std::vector<Ray>& next, TraceLog& log, SeeRun&& seeRun) {
     if (!met) {
         const double t = distanceToBox(bench.box, ray.pos, ray.dir);
         seeRun(RayRun{nullptr, t, ray.pos + t * ray.dir});
