@@ -32,16 +32,15 @@ inline bool raySpent(const Ray& ray, const RayOrigin& origin, const TraceSetting
     return ray.interactions > settings.maxInteractions || ray.power < origin.startPower * settings.dropThreshold;
 }
 
-// One ray step: a ray still followed runs to the nearest element it meets
-// (filling `hit`), `seeRun` sees the run, and the element met makes the next
+// The rest of a step once the hit search has run for the ray (`met`, and
+// `hit` when met): `seeRun` sees the run, and the element met makes the next
 // rays onto `next`, its detector hits and extra runs into `log`. Returns the
-// power the ray hands to one budget figure: all of it when spent, leaving or
+// power the ray hands to one budget figure: all of it when leaving or
 // detected, what its children do not carry when absorbed.
 template <typename SeeRun>
-inline RayStep stepRay(const BenchSurfaces& bench, const TraceSettings& settings, const Ray& ray,
-                       const RayOrigin& origin, Hit& hit, std::vector<Ray>& next, TraceLog& log, SeeRun&& seeRun) {
-    if (raySpent(ray, origin, settings)) return {ray.power, Account::Absorbed};
-    if (!bench.grid.nearest(bench.surfaces, ray, hit)) {
+inline RayStep finishStep(const BenchSurfaces& bench, const Ray& ray, const RayOrigin& origin, bool met, const Hit& hit,
+                          std::vector<Ray>& next, TraceLog& log, SeeRun&& seeRun) {
+    if (!met) {
         const double t = distanceToBox(bench.box, ray.pos, ray.dir);
         seeRun(RayRun{nullptr, t, ray.pos + t * ray.dir});
         return {ray.power, Account::LeftBench};
@@ -53,6 +52,17 @@ inline RayStep stepRay(const BenchSurfaces& bench, const TraceSettings& settings
     interact(s, hit, io);
     if (io.detected()) return {ray.power, Account::OnDetectors};
     return {std::max(0.0, ray.power - io.childPower()), Account::Absorbed};
+}
+
+// One ray step: a ray still followed runs to the nearest element it meets
+// (filling `hit`) and the step finishes as above; a spent ray hands all its
+// power to the absorbed figure.
+template <typename SeeRun>
+inline RayStep stepRay(const BenchSurfaces& bench, const TraceSettings& settings, const Ray& ray,
+                       const RayOrigin& origin, Hit& hit, std::vector<Ray>& next, TraceLog& log, SeeRun&& seeRun) {
+    if (raySpent(ray, origin, settings)) return {ray.power, Account::Absorbed};
+    const bool met = bench.grid.nearest(bench.surfaces, ray, hit);
+    return finishStep(bench, ray, origin, met, hit, next, log, seeRun);
 }
 
 }  // namespace lf

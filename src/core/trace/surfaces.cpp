@@ -12,8 +12,6 @@ namespace lf {
 
 namespace {
 
-constexpr double kMinT = 1e-7;
-
 Jones diag(cplx a, cplx b) {
     Jones J;
     J.m[0] = a;
@@ -47,7 +45,7 @@ inline bool conicRoot(double c, double k, double z0, double hMin, double hMax, V
         if (std::fabs(B) < 1e-14) return false;
         const double tc = -C / B;
         const double y = p.y + tc * d.y;
-        if (!(tc > kMinT && hMin <= std::fabs(y) && std::fabs(y) <= hMax)) return false;
+        if (!(tc > kMinHitDistance && hMin <= std::fabs(y) && std::fabs(y) <= hMax)) return false;
         t = tc;
         return true;
     }
@@ -57,7 +55,7 @@ inline bool conicRoot(double c, double k, double z0, double hMin, double hMax, V
 
     // Valid roots lie ahead, within the aperture band, on the branch through the vertex.
     auto valid = [&](double tc) {
-        if (!(tc > kMinT)) return false;
+        if (!(tc > kMinHitDistance)) return false;
         const double y = std::fabs(p.y + tc * d.y);
         if (!(hMin <= y && y <= hMax)) return false;
         return 1 - K * c * (x0 + tc * d.x) >= -1e-9;
@@ -85,21 +83,6 @@ inline bool conicRoot(double c, double k, double z0, double hMin, double hMax, V
         return false;
     }
     return true;
-}
-
-inline void conicPoint(double c, double k, double z0, Vec2 p, Vec2 d, double t, Vec2& hit, Vec2& normal) {
-    const double x0 = p.x - z0;
-    const double x = x0 + t * d.x;
-    const double y = p.y + t * d.y;
-    hit = {z0 + x, y};
-    if (c == 0) {
-        normal = {-1, 0};
-        return;
-    }
-    const double K = 1 + k;
-    const Vec2 g{2 * K * c * x - 2, 2 * c * y};
-    const double len = length(g);
-    normal = len > 0 ? Vec2{g.x / len, g.y / len} : Vec2{1, 0};
 }
 
 // Whether a ray can meet a surface lying within lo <= x <= hi before the
@@ -137,7 +120,7 @@ bool meetRealLens(const Surface& s, Vec2 p, Vec2 d, Hit& hit) {
         for (double y : {-s.h, s.h}) {
             const double tr = (y - p.y) / d.y;
             const double u = p.x + tr * d.x;
-            keepNearer(tr > kMinT && s.e1 <= u && u <= s.e2, tr, kLensRim, Vec2{u, y}, Vec2{-1, 0}, hit, any);
+            keepNearer(tr > kMinHitDistance && s.e1 <= u && u <= s.e2, tr, kLensRim, Vec2{u, y}, Vec2{-1, 0}, hit, any);
         }
     }
     if (!any) return false;
@@ -152,7 +135,7 @@ bool meetIdealLens(const Surface& s, Vec2 p, Vec2 d, double wavelength, Hit& hit
     const double entry = d.x > 0 ? li.frontNodal : li.rearNodal;
     const double t = (entry - p.x) / d.x;
     const double y = p.y + t * d.y;
-    if (!(t > kMinT && std::fabs(y) <= s.h)) return false;
+    if (!(t > kMinHitDistance && std::fabs(y) <= s.h)) return false;
     hit.t = t;
     hit.kind = kIdealPlane;
     hit.local = {entry, y};
@@ -322,6 +305,21 @@ Surface makeSurface(const Element& e) {
     const bool bounded = e.type != ElemType::Lens || e.lModel != LensModel::Ideal;
     if (bounded) s.bound = std::sqrt(s.h * s.h + reach * reach) * (1 + 1e-9) + 1e-6;
     return s;
+}
+
+void conicPoint(double c, double k, double z0, Vec2 p, Vec2 d, double t, Vec2& hit, Vec2& normal) {
+    const double x0 = p.x - z0;
+    const double x = x0 + t * d.x;
+    const double y = p.y + t * d.y;
+    hit = {z0 + x, y};
+    if (c == 0) {
+        normal = {-1, 0};
+        return;
+    }
+    const double K = 1 + k;
+    const Vec2 g{2 * K * c * x - 2, 2 * c * y};
+    const double len = length(g);
+    normal = len > 0 ? Vec2{g.x / len, g.y / len} : Vec2{1, 0};
 }
 
 bool conicHit(double c, double k, double z0, double hMin, double hMax, Vec2 p, Vec2 d, double& t, Vec2& hit,

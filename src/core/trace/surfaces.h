@@ -42,10 +42,17 @@ struct Hit {
     double entry = 0, exit = 0, efl = 0;  // ideal lens planes and focal length
 };
 
-// Intersection of p + t d (t > 1e-7) with the conic c(1+k)x^2 - 2x + cy^2 = 0
+// Rays meet nothing nearer than this, so that a ray leaving an element does
+// not meet it again where it starts.
+constexpr double kMinHitDistance = 1e-7;
+
+// Intersection of p + t d (t > kMinHitDistance) with the conic c(1+k)x^2 - 2x + cy^2 = 0
 // whose vertex sits at u = z0, restricted to hMin <= |y| <= hMax.
 bool conicHit(double c, double k, double z0, double hMin, double hMax, Vec2 p, Vec2 d, double& t, Vec2& hit,
               Vec2& normal);
+
+// The point and normal of that conic at the distance t along p + t d.
+void conicPoint(double c, double k, double z0, Vec2 p, Vec2 d, double t, Vec2& hit, Vec2& normal);
 
 // Where a ray from pos along dir first meets one element.
 bool meetSurface(const Surface& s, Vec2 pos, Vec2 dir, double wavelength, Hit& hit);

@@ -145,7 +145,10 @@ void copyPieces(TraceWorkspace::Impl& w, size_t end, TraceResult& out) {
 
 // One thread traces straight into the result's segment list: a tree stops
 // before any ray once the limit is reached, so there is nothing to cut back.
-// Hits gather in the log and are booked together, up to kHeldHits at a time.
+// Trees go in packets, each packet's trees with the room left before the
+// first, and each is then cut back to where a tree traced alone after the
+// ones before it would have stopped. Hits gather in the log and are booked
+// together, up to kHeldHits at a time.
 void traceSingle(const TraceBench& bench, TraceWorkspace::Impl& w, TraceResult& out) {
     constexpr size_t kHeldHits = size_t(1) << 16;
     const int64_t limit = bench.settings.segmentLimit;
@@ -160,20 +163,31 @@ void traceSingle(const TraceBench& bench, TraceWorkspace::Impl& w, TraceResult& 
         log.hits.clear();
         log.hitDetectors.clear();
     };
-    SourceRay root;
-    while (!w.emission.done()) {
+    SourceRay roots[kPacketRays];
+    bool open = true;
+    while (open && !w.emission.done()) {
         if (int64_t(log.segments.size()) >= limit) {
             out.limitReached = true;
             break;
         }
-        w.emission.next(root);
-        if (log.hits.size() >= kHeldHits) bookHeldHits();
-        log.steps.clear();
-        const TreeSpan tree = traceTree(bench, root, limit - int64_t(log.segments.size()), 0, lane);
-        bookSteps(log, 0, tree.stepEnd, out);
-        if (tree.cut) {
-            out.limitReached = true;
-            break;
+        size_t n = 0;
+        while (n < kPacketRays && !w.emission.done()) w.emission.next(roots[n++]);
+        tracePacket(bench, roots, n, limit - int64_t(log.segments.size()), lane);
+        for (size_t j = 0; j < n && open; ++j) {
+            const int64_t room = limit - int64_t(log.segments.size());
+            if (room <= 0) {
+                out.limitReached = true;
+                open = false;
+                break;
+            }
+            if (log.hits.size() >= kHeldHits) bookHeldHits();
+            log.steps.clear();
+            const TreeSpan tree = keepPacketTree(lane.packet[j], room, 0, log);
+            bookSteps(log, tree.steps, tree.stepEnd, out);
+            if (tree.cut) {
+                out.limitReached = true;
+                open = false;
+            }
         }
     }
     bookHeldHits();
@@ -237,12 +251,17 @@ void traceBatch(const TraceBench& bench, TraceWorkspace::Impl& w, TraceBatch& ba
             const size_t first = nextTree.fetch_add(run);
             if (first >= trees) break;
             const size_t runStart = lane.log.segments.size();
-            for (size_t i = first; i < std::min(trees, first + run); ++i) {
+            const size_t runEnd = std::min(trees, first + run);
+            for (size_t i = first; i < runEnd; i += kPacketRays) {
                 if (int64_t(lane.log.segments.size() - runStart) >= enough) break;
-                TreeSpan& tree = batch.trees[i];
-                tree = traceTree(bench, batch.roots[i], room, laneIndex, lane);
-                tree.traced = true;
-                unshared += int64_t(tree.segmentEnd - tree.segments);
+                const size_t n = std::min(kPacketRays, runEnd - i);
+                tracePacket(bench, &batch.roots[i], n, room, lane);
+                for (size_t j = 0; j < n; ++j) {
+                    TreeSpan& tree = batch.trees[i + j];
+                    tree = keepPacketTree(lane.packet[j], room, laneIndex, lane.log);
+                    tree.traced = true;
+                    unshared += int64_t(tree.segmentEnd - tree.segments);
+                }
                 if (unshared >= kSharedCountStep) {
                     traced += unshared;
                     unshared = 0;

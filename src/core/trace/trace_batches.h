@@ -21,6 +21,15 @@ struct TraceBench {
 // log, stopping before any ray once `budget` segments exist.
 TreeSpan traceTree(const TraceBench& bench, const SourceRay& root, int64_t budget, uint32_t laneIndex, TraceLane& lane);
 
+// Traces the trees of n (at most kPacketRays) source rays side by side, each
+// into its packet tree of the lane, the same trees traceTree traces: one ray
+// of every open tree per round, so that the hit search runs for a packet.
+void tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, int64_t budget, TraceLane& lane);
+
+// Appends a packet's tree to a log, cut back to where traceTree with `budget`
+// would have stopped it, and says where it lies there.
+TreeSpan keepPacketTree(const PacketTree& tree, int64_t budget, uint32_t laneIndex, TraceLog& log);
+
 // Traces every ray the workspace's emission hands out into the result, whose
 // detector lists the workspace knows.
 void traceSourceRays(const TraceBench& bench, TraceWorkspace::Impl& w, TraceResult& out);

@@ -7,10 +7,18 @@
 
 #include "core/trace/bench_surfaces.h"
 #include "core/trace/emission.h"
+#include "core/trace/hit_packet.h"
 #include "core/trace/ray.h"
 #include "core/trace/trace.h"
 
 namespace lf {
+
+// One of the trees a lane traces side by side: its pending rays and log.
+struct PacketTree {
+    std::vector<Ray> stack;
+    TraceLog log;
+    bool cut = false;  // rays were left when the segment budget ran out
+};
 
 // One task's pending rays and what it traced. Lanes sit on cache lines of
 // their own: each push moves a vector's end, and two threads writing one line
@@ -18,6 +26,7 @@ namespace lf {
 struct alignas(64) TraceLane {
     std::vector<Ray> stack;
     TraceLog log;
+    PacketTree packet[kPacketRays];
 };
 
 // Where one source ray's tree lies in its lane's log.

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "core/model/catalog.h"
+#include "core/trace/emission.h"
+#include "core/trace/trace_batches.h"
+#include "core/trace/trace_workspace.h"
+#include "support/builders.h"
+
+using namespace lf;
+using namespace lf::testing;
+
+namespace {
+
+template <typename T>
+bool sameBytes(const std::vector<T>& a, size_t aFrom, size_t aEnd, const std::vector<T>& b) {
+    return aEnd - aFrom == b.size() &&
+           (b.empty() || std::memcmp(a.data() + aFrom, b.data(), b.size() * sizeof(T)) == 0);
+}
+
+bool sameSteps(const std::vector<RayStep>& a, size_t from, size_t end, const std::vector<RayStep>& b) {
+    if (end - from != b.size()) return false;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const RayStep &p = a[from + i], &q = b[i];
+        if (std::memcmp(&p.power, &q.power, sizeof p.power) != 0 || p.account != q.account ||
+            p.segments != q.segments || p.hits != q.hits)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// A cone wider than a thick lens: the lens edge splits packets between rays
+// through the glass, rays on its rim and rays passing by in air, and the
+// splitter and mirrors behind it give the trees of one packet different
+// lengths. Every tree traced in a packet must be the tree traced alone, bit for
+// bit, also where the segment budget cuts trees.
+TEST(TracePackets, DivergingPacketsTraceAsSingleRays) {
+    Element cone = source(SourceKind::Point, 1);
+    cone.spreadDeg = 50;
+    Element lens = makePreset(PresetId::Biconvex);
+    lens.size = 40;
+    lens.thickness = 12;
+    Element concave = makePreset(PresetId::ConcaveMirror);
+    concave.size = 60;
+    for (int32_t rays : {201, 202, 203}) {  // a last packet not full; the edges fall elsewhere in the packets
+        cone.rays = rays;
+        const Scene s =
+            bench({at(cone, 50, 230, 0), at(lens, 120, 230, 0), at(makePreset(PresetId::BeamSplitter), 220, 230, 45),
+                   at(concave, 320, 250, 180), at(makePreset(PresetId::FlatMirror), 220, 130, 90),
+                   at(makePreset(PresetId::Detector), 400, 200, 180)});
+        TraceSettings settings;
+        TraceWorkspace::Impl w;
+        w.bench.build(s, settings);
+        ASSERT_FALSE(w.bench.grid.active());
+        const TraceBench tb{w.bench, settings};
+        TraceLane packed, alone;
+        for (int64_t budget : {int64_t(1) << 20, int64_t(3)}) {
+            SCOPED_TRACE(std::to_string(rays) + " rays, budget " + std::to_string(budget));
+            TraceResult booked;
+            w.emission.start(s, w.bench.surfaces, booked);
+            size_t split = 0;  // packets the lens edge splits
+            while (!w.emission.done()) {
+                SourceRay roots[kPacketRays];
+                size_t n = 0;
+                while (n < kPacketRays && !w.emission.done()) w.emission.next(roots[n++]);
+                tracePacket(tb, roots, n, budget, packed);
+                std::set<bool> throughGlass;
+                for (size_t j = 0; j < n; ++j) {
+                    alone.log.clear();
+                    const TreeSpan tree = traceTree(tb, roots[j], budget, 0, alone);
+                    const PacketTree& p = packed.packet[j];
+                    EXPECT_EQ(tree.cut, p.cut);
+                    EXPECT_TRUE(sameBytes(alone.log.segments, tree.segments, tree.segmentEnd, p.log.segments));
+                    EXPECT_TRUE(sameBytes(alone.log.hitDetectors, tree.hits, tree.hitEnd, p.log.hitDetectors));
+                    ASSERT_EQ(tree.hitEnd - tree.hits, p.log.hits.size());
+                    for (size_t h = 0; h < p.log.hits.size(); ++h) {
+                        const DetHit &a = alone.log.hits[tree.hits + h], &b = p.log.hits[h];
+                        EXPECT_TRUE(a.pos == b.pos && a.power == b.power && a.opl == b.opl &&
+                                    a.oplSlope == b.oplSlope && a.pathKey == b.pathKey &&
+                                    std::memcmp(a.jones.m, b.jones.m, sizeof a.jones.m) == 0);
+                    }
+                    EXPECT_TRUE(sameSteps(alone.log.steps, tree.steps, tree.stepEnd, p.log.steps));
+                    // The lens's front face lies before x = 120; rays passing it by run on.
+                    if (!p.log.segments.empty()) throughGlass.insert(p.log.segments[0].b.x < 120);
+                }
+                split += throughGlass.size() > 1;
+            }
+            EXPECT_GE(split, size_t(1));
+        }
+    }
+}
