@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/shell/cli_text.h"
 #include "core/align/aim.h"
 #include "core/align/sensitivity.h"
 #include "core/align/tolerance.h"
@@ -15,23 +16,6 @@
 #include "core/model/layout_file.h"
 
 namespace {
-
-CommandLine usage(const std::string& why) {
-    CommandLine cl;
-    cl.action = CommandLine::Action::Usage;
-    cl.usageError = why;
-    return cl;
-}
-
-bool endsWith(const std::string& s, const char* tail) {
-    const std::string t(tail);
-    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
-}
-
-int fail(std::FILE* err, const std::string& why, int code) {
-    std::fprintf(err, "lumenfold: %s%s\n", why.c_str(), code == 2 ? " (see lumenfold --help)" : "");
-    return code;
-}
 
 bool wholeNumber(const std::string& text, uint64_t& v) {
     if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) return false;

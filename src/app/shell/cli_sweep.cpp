@@ -2,29 +2,9 @@
 
 #include <string>
 
+#include "app/shell/cli_text.h"
 #include "core/base/file_output.h"
 #include "core/sweep/sweep.h"
-
-namespace {
-
-CommandLine usage(const std::string& why) {
-    CommandLine cl;
-    cl.action = CommandLine::Action::Usage;
-    cl.usageError = why;
-    return cl;
-}
-
-bool endsWith(const std::string& s, const char* tail) {
-    const std::string t(tail);
-    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
-}
-
-int fail(std::FILE* err, const std::string& why, int code) {
-    std::fprintf(err, "lumenfold: %s%s\n", why.c_str(), code == 2 ? " (see lumenfold --help)" : "");
-    return code;
-}
-
-}  // namespace
 
 CommandLine parseSweepCommand(int argc, const char* const* argv) {
     CommandLine cl;

@@ -2,6 +2,7 @@
 
 #include "app/shell/cli_align.h"
 #include "app/shell/cli_sweep.h"
+#include "app/shell/cli_text.h"
 #include "core/check/stray_light.h"
 
 #include <cctype>
@@ -82,13 +83,6 @@ namespace {
 CommandLine just(CommandLine::Action action) {
     CommandLine cl;
     cl.action = action;
-    return cl;
-}
-
-CommandLine usage(const std::string& why) {
-    CommandLine cl;
-    cl.action = CommandLine::Action::Usage;
-    cl.usageError = why;
     return cl;
 }
 

@@ -7,6 +7,7 @@
 #include "core/align/detector_reading.h"
 #include "core/analysis/bench_analysis.h"
 #include "core/analysis/detector_figures.h"
+#include "core/base/text_trim.h"
 #include "core/model/archive.h"
 #include "core/model/element_fields.h"
 
@@ -17,12 +18,6 @@ namespace {
 bool fail(std::string* error, const std::string& why) {
     if (error) *error = why;
     return false;
-}
-
-std::string trimmed(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return "";
-    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
 // "*" any text, "?" any one character.

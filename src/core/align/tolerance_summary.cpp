@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/base/text_trim.h"
 #include "core/model/archive.h"
 
 namespace lf {
@@ -15,12 +16,6 @@ namespace {
 bool fail(std::string* error, const std::string& why) {
     if (error) *error = why;
     return false;
-}
-
-std::string trimmed(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return "";
-    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
 bool passes(double v, const PassRule& rule) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/base/text_trim.h"
 #include "core/model/element_fields.h"
 
 namespace lf {
@@ -12,12 +13,6 @@ namespace {
 bool fail(std::string* error, const std::string& why) {
     if (error) *error = why;
     return false;
-}
-
-std::string trimmed(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return "";
-    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
 bool parseNumber(const std::string& text, double& v) {
