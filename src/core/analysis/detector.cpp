@@ -159,6 +159,8 @@ void fitDispersion(DetStats& s, const SensorGrid& g) {
 // most); whatever the sampling, no reading shows more light than the
 // sources lighting it emit.
 void capAtEmitted(DetStats& s, const Scene& scene, const std::vector<DetHit>& hits) {
+    // The rays never carry more than was emitted: most readings stop here.
+    if (!(s.power > s.powerIncoherent)) return;
     std::set<int32_t> sources;
     for (const DetHit& h : hits) sources.insert(h.source);
     double emitted = 0;
