@@ -1,6 +1,9 @@
 #include "core/trace/ray.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "core/trace/trace_pool.h"
 
 namespace lf {
 
@@ -14,6 +17,30 @@ inline bool signDiagonal(const Jones& J) {
 }
 
 }  // namespace
+
+void ResultHits::attach(const std::vector<int32_t>& ids, const std::vector<std::vector<DetHit>*>& lists,
+                        TraceResult& out) {
+    ids_ = &ids;
+    lists_ = &lists;
+    out_ = &out;
+    last_ = nullptr;
+}
+
+std::vector<DetHit>& ResultHits::listOf(int32_t detector) {
+    if (last_ && lastId_ == detector) return *last_;
+    const auto it = std::lower_bound(ids_->begin(), ids_->end(), detector);
+    std::vector<DetHit>& list =
+        it != ids_->end() && *it == detector ? *(*lists_)[size_t(it - ids_->begin())] : out_->hits[detector];
+    lastId_ = detector;
+    last_ = &list;
+    return list;
+}
+
+void ResultHits::add(int32_t detector, const DetHit& hit) {
+    std::vector<DetHit>& list = listOf(detector);
+    if (list.size() == list.capacity()) reserveHitList(list, std::max<size_t>(64, 2 * list.size()));
+    list.push_back(hit);
+}
 
 bool hasUnitTrace(const Coherency& C) {
     return C.xx + C.yy == 1 && std::isfinite(C.xy.real()) && std::isfinite(C.xy.imag());
@@ -96,8 +123,12 @@ void Interaction::detect(double posAcross, double dirAcross) {
     h.opl = opl_;
     h.oplSlope = parent_.index * dirAcross;
     h.jones = parent_.jones;
-    log_.hits.push_back(h);
-    log_.hitDetectors.push_back(elementId_);
+    if (log_.resultHits) {
+        log_.resultHits->add(elementId_, h);
+    } else {
+        log_.hits.push_back(h);
+        log_.hitDetectors.push_back(elementId_);
+    }
     detected_ = true;
 }
 

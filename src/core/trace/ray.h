@@ -70,6 +70,25 @@ struct RayStep {
     uint8_t hits = 0;
 };
 
+// A result's detector hit lists by detector id, so that hits can go straight
+// into them instead of through a log.
+class ResultHits {
+public:
+    // The detector ids (sorted, no repeats) and each one's list in `out`.
+    void attach(const std::vector<int32_t>& ids, const std::vector<std::vector<DetHit>*>& lists, TraceResult& out);
+    std::vector<DetHit>& listOf(int32_t detector);
+    // Appends a hit; a full list grows into memory earlier results left.
+    void add(int32_t detector, const DetHit& hit);
+
+private:
+    const std::vector<int32_t>* ids_ = nullptr;
+    const std::vector<std::vector<DetHit>*>* lists_ = nullptr;
+    TraceResult* out_ = nullptr;
+    // Hits come in runs on one detector.
+    int32_t lastId_ = 0;
+    std::vector<DetHit>* last_ = nullptr;
+};
+
 // What tracing writes, in tracing order, before it is joined into a result:
 // ray trees traced apart can then be joined exactly as one trace would book them.
 struct TraceLog {
@@ -77,6 +96,9 @@ struct TraceLog {
     std::vector<DetHit> hits;
     std::vector<int32_t> hitDetectors;  // the detector id of each hit
     std::vector<RayStep> steps;
+    // When set, hits go straight into the result and `hits` stays empty: for
+    // a log that is never cut back.
+    ResultHits* resultHits = nullptr;
 
     void clear() {
         segments.clear();

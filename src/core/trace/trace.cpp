@@ -38,6 +38,7 @@ void resetResult(const Scene& scene, TraceWorkspace::Impl& w, TraceResult& out) 
     }
     w.detectorHits.clear();
     for (int32_t id : detectorIds) w.detectorHits.push_back(&out.hits[id]);
+    w.resultHits.attach(detectorIds, w.detectorHits, out);
     out.emitted = out.onDetectors = out.absorbed = out.leftBench = 0;
     out.sourceRays = 0;
     out.limitReached = false;
@@ -75,14 +76,20 @@ TreeSpan traceTree(const TraceBench& bench, const SourceRay& root, int64_t budge
     return span;
 }
 
-void tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, int64_t budget, TraceLane& lane) {
+TreeSpan tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, int64_t budget, uint32_t laneIndex,
+                     TraceLane& lane) {
     const BenchSurfaces& surfaces = bench.surfaces;
+    TraceLog* logs[kPacketRays];
+    size_t firstSegment[kPacketRays];
+    TreeSpan first{laneIndex, lane.log.segments.size(), lane.log.hits.size(), lane.log.steps.size()};
     for (size_t j = 0; j < n; ++j) {
         PacketTree& tree = lane.packet[j];
         tree.stack.clear();
         tree.log.clear();
         tree.cut = false;
         tree.stack.push_back(roots[j].ray);
+        logs[j] = j == 0 ? &lane.log : &tree.log;
+        firstSegment[j] = logs[j]->segments.size();
     }
     Ray rays[kPacketRays];
     const Ray* packet[kPacketRays];
@@ -96,7 +103,7 @@ void tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, int6
         for (size_t j = 0; j < n; ++j) {
             PacketTree& tree = lane.packet[j];
             if (tree.stack.empty() || tree.cut) continue;
-            if (int64_t(tree.log.segments.size()) >= budget) {
+            if (int64_t(logs[j]->segments.size() - firstSegment[j]) >= budget) {
                 tree.cut = true;
                 continue;
             }
@@ -104,7 +111,7 @@ void tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, int6
             rays[m] = tree.stack.back();
             tree.stack.pop_back();
             if (raySpent(rays[m], roots[j].origin, bench.settings)) {
-                tree.log.steps.push_back({rays[m].power, Account::Absorbed});
+                logs[j]->steps.push_back({rays[m].power, Account::Absorbed});
                 continue;
             }
             packet[m] = &rays[m];
@@ -117,7 +124,7 @@ void tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, int6
             nearestHits(surfaces.surfaces, packet, m, hits, met);
         }
         for (size_t k = 0; k < m; ++k) {
-            TraceLog& log = lane.packet[owner[k]].log;
+            TraceLog& log = *logs[owner[k]];
             const Ray& ray = rays[k];
             const RayOrigin& origin = roots[owner[k]].origin;
             const size_t segments = log.segments.size(), detected = log.hits.size();
@@ -131,6 +138,11 @@ void tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, int6
             log.steps.push_back(step);
         }
     }
+    first.segmentEnd = lane.log.segments.size();
+    first.hitEnd = lane.log.hits.size();
+    first.stepEnd = lane.log.steps.size();
+    first.cut = n > 0 && lane.packet[0].cut;
+    return first;
 }
 
 TreeSpan keepPacketTree(const PacketTree& tree, int64_t budget, uint32_t laneIndex, TraceLog& log) {
@@ -151,9 +163,13 @@ TreeSpan keepPacketTree(const PacketTree& tree, int64_t budget, uint32_t laneInd
     }
     TreeSpan span{laneIndex, log.segments.size(), log.hits.size(), log.steps.size()};
     log.segments.insert(log.segments.end(), from.segments.begin(), from.segments.begin() + ptrdiff_t(segmentEnd));
-    log.hits.insert(log.hits.end(), from.hits.begin(), from.hits.begin() + ptrdiff_t(hitEnd));
-    log.hitDetectors.insert(log.hitDetectors.end(), from.hitDetectors.begin(),
-                            from.hitDetectors.begin() + ptrdiff_t(hitEnd));
+    if (log.resultHits) {
+        for (size_t h = 0; h < hitEnd; ++h) log.resultHits->add(from.hitDetectors[h], from.hits[h]);
+    } else {
+        log.hits.insert(log.hits.end(), from.hits.begin(), from.hits.begin() + ptrdiff_t(hitEnd));
+        log.hitDetectors.insert(log.hitDetectors.end(), from.hitDetectors.begin(),
+                                from.hitDetectors.begin() + ptrdiff_t(hitEnd));
+    }
     log.steps.insert(log.steps.end(), from.steps.begin(), from.steps.begin() + ptrdiff_t(stepEnd));
     span.segmentEnd = log.segments.size();
     span.hitEnd = log.hits.size();

@@ -38,13 +38,6 @@ void bookSteps(const TraceLog& log, size_t firstStep, size_t stepEnd, TraceResul
     }
 }
 
-// The result's hit list of a detector.
-std::vector<DetHit>& hitList(TraceWorkspace::Impl& w, int32_t detector, TraceResult& out) {
-    const auto it = std::lower_bound(w.detectorIds.begin(), w.detectorIds.end(), detector);
-    if (it == w.detectorIds.end() || *it != detector) return out.hits[detector];
-    return *w.detectorHits[size_t(it - w.detectorIds.begin())];
-}
-
 // Makes room in the detectors' lists for the hits of these logs, so that a
 // fresh result is written once rather than grown and copied, in memory that
 // earlier results left when there is some.
@@ -62,8 +55,8 @@ void reserveHits(TraceWorkspace::Impl& w, const TraceLane* lane, const TraceLane
 }
 
 // Books hits into their detectors, in tracing order.
-void bookHits(TraceWorkspace::Impl& w, const TraceLog& log, size_t firstHit, size_t hitEnd, TraceResult& out) {
-    for (size_t h = firstHit; h < hitEnd; ++h) hitList(w, log.hitDetectors[h], out).push_back(log.hits[h]);
+void bookHits(TraceWorkspace::Impl& w, const TraceLog& log, size_t firstHit, size_t hitEnd) {
+    for (size_t h = firstHit; h < hitEnd; ++h) w.resultHits.listOf(log.hitDetectors[h]).push_back(log.hits[h]);
 }
 
 // Notes where a joined tree's segments go, as part of the piece before it
@@ -101,7 +94,7 @@ bool join(TraceWorkspace::Impl& w, const TreeSpan& tree, int64_t limit, int64_t&
         segments = reached - count;
     }
     bookSteps(log, tree.steps, stepEnd, out);
-    bookHits(w, log, tree.hits, hitEnd, out);
+    bookHits(w, log, tree.hits, hitEnd);
     placeSegments(w.pieces, tree.lane, tree.segments, size_t(segments), size_t(count));
     count += segments;
     // Rays left in the tree, or in its log, meet a full list.
@@ -143,55 +136,70 @@ void copyPieces(TraceWorkspace::Impl& w, size_t end, TraceResult& out) {
     w.pieces.clear();
 }
 
-// One thread traces straight into the result's segment list: a tree stops
-// before any ray once the limit is reached, so there is nothing to cut back.
-// Trees go in packets, each packet's trees with the room left before the
-// first, and each is then cut back to where a tree traced alone after the
-// ones before it would have stopped. Hits gather in the log and are booked
-// together, up to kHeldHits at a time.
+// Makes room in a fresh result for as many hits on each detector as the last
+// trace on one thread left there, so that the lists are not grown by doubling.
+void reserveCountedHits(TraceWorkspace::Impl& w) {
+    for (size_t i = 0; i < w.detectorIds.size(); ++i) {
+        const auto it = std::lower_bound(w.countedIds.begin(), w.countedIds.end(), w.detectorIds[i]);
+        if (it != w.countedIds.end() && *it == w.detectorIds[i])
+            reserveHitList(*w.detectorHits[i], w.countedHits[size_t(it - w.countedIds.begin())]);
+    }
+}
+
+void countHits(TraceWorkspace::Impl& w) {
+    w.countedIds = w.detectorIds;
+    w.countedHits.clear();
+    for (const std::vector<DetHit>* list : w.detectorHits) w.countedHits.push_back(list->size());
+}
+
+// One thread traces straight into the result: segments into its segment list
+// and hits into its detectors' lists, since a tree stops before any ray once
+// the limit is reached and nothing needs cutting back. Trees go in packets,
+// each packet's trees with the room left before the first; the first tree of
+// a packet writes in place, and each later one, traced into a log of its
+// own, is cut back to where a tree traced alone after the ones before it
+// would have stopped.
 void traceSingle(const TraceBench& bench, TraceWorkspace::Impl& w, TraceResult& out) {
-    constexpr size_t kHeldHits = size_t(1) << 16;
     const int64_t limit = bench.settings.segmentLimit;
     TraceLane& lane = w.lanes[0];
     TraceLog& log = lane.log;
     log.clear();
+    reserveCountedHits(w);
+    log.resultHits = &w.resultHits;
     out.segments.clear();
     std::swap(log.segments, out.segments);
-    const auto bookHeldHits = [&] {
-        reserveHits(w, &lane, &lane + 1);
-        bookHits(w, log, 0, log.hits.size(), out);
-        log.hits.clear();
-        log.hitDetectors.clear();
-    };
     SourceRay roots[kPacketRays];
     bool open = true;
     while (open && !w.emission.done()) {
-        if (int64_t(log.segments.size()) >= limit) {
+        const int64_t budget = limit - int64_t(log.segments.size());
+        if (budget <= 0) {
             out.limitReached = true;
             break;
         }
         size_t n = 0;
         while (n < kPacketRays && !w.emission.done()) w.emission.next(roots[n++]);
-        tracePacket(bench, roots, n, limit - int64_t(log.segments.size()), lane);
-        for (size_t j = 0; j < n && open; ++j) {
+        log.steps.clear();
+        TreeSpan tree = tracePacket(bench, roots, n, budget, 0, lane);
+        for (size_t j = 0;;) {
+            bookSteps(log, tree.steps, tree.stepEnd, out);
+            if (tree.cut) {
+                out.limitReached = true;
+                open = false;
+            }
+            if (!open || ++j == n) break;
             const int64_t room = limit - int64_t(log.segments.size());
             if (room <= 0) {
                 out.limitReached = true;
                 open = false;
                 break;
             }
-            if (log.hits.size() >= kHeldHits) bookHeldHits();
             log.steps.clear();
-            const TreeSpan tree = keepPacketTree(lane.packet[j], room, 0, log);
-            bookSteps(log, tree.steps, tree.stepEnd, out);
-            if (tree.cut) {
-                out.limitReached = true;
-                open = false;
-            }
+            tree = keepPacketTree(lane.packet[j], room, 0, log);
         }
     }
-    bookHeldHits();
+    log.resultHits = nullptr;
     std::swap(log.segments, out.segments);
+    countHits(w);
 }
 
 // Batches: a batch holds about kBatchSegments segments, judged from the
@@ -255,10 +263,10 @@ void traceBatch(const TraceBench& bench, TraceWorkspace::Impl& w, TraceBatch& ba
             for (size_t i = first; i < runEnd; i += kPacketRays) {
                 if (int64_t(lane.log.segments.size() - runStart) >= enough) break;
                 const size_t n = std::min(kPacketRays, runEnd - i);
-                tracePacket(bench, &batch.roots[i], n, room, lane);
                 for (size_t j = 0; j < n; ++j) {
                     TreeSpan& tree = batch.trees[i + j];
-                    tree = keepPacketTree(lane.packet[j], room, laneIndex, lane.log);
+                    tree = j == 0 ? tracePacket(bench, &batch.roots[i], n, room, laneIndex, lane)
+                                  : keepPacketTree(lane.packet[j], room, laneIndex, lane.log);
                     tree.traced = true;
                     unshared += int64_t(tree.segmentEnd - tree.segments);
                 }

@@ -21,13 +21,17 @@ struct TraceBench {
 // log, stopping before any ray once `budget` segments exist.
 TreeSpan traceTree(const TraceBench& bench, const SourceRay& root, int64_t budget, uint32_t laneIndex, TraceLane& lane);
 
-// Traces the trees of n (at most kPacketRays) source rays side by side, each
-// into its packet tree of the lane, the same trees traceTree traces: one ray
-// of every open tree per round, so that the hit search runs for a packet.
-void tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, int64_t budget, TraceLane& lane);
+// Traces the trees of n (at most kPacketRays) source rays side by side, the
+// same trees traceTree traces: one ray of every open tree per round, so that
+// the hit search runs for a packet. The first tree is written straight into
+// the lane's log, as traceTree would write it, and the call says where it lies
+// there; each other tree goes into its packet tree's log, for keepPacketTree.
+TreeSpan tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, int64_t budget, uint32_t laneIndex,
+                     TraceLane& lane);
 
-// Appends a packet's tree to a log, cut back to where traceTree with `budget`
-// would have stopped it, and says where it lies there.
+// Appends a packet's tree to a log (its hits to the result, when the log
+// sends them there), cut back to where traceTree with `budget` would have
+// stopped it, and says where it lies there.
 TreeSpan keepPacketTree(const PacketTree& tree, int64_t budget, uint32_t laneIndex, TraceLog& log);
 
 // Traces every ray the workspace's emission hands out into the result, whose

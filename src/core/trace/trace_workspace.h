@@ -13,7 +13,8 @@
 
 namespace lf {
 
-// One of the trees a lane traces side by side: its pending rays and log.
+// One of the trees a lane traces side by side: its pending rays and, for all
+// but the first, which writes straight into the lane's log, its own log.
 struct PacketTree {
     std::vector<Ray> stack;
     TraceLog log;
@@ -61,7 +62,12 @@ struct TraceWorkspace::Impl {
     std::vector<JoinPiece> pieces;
     std::vector<int32_t> detectorIds;                // sorted
     std::vector<std::vector<DetHit>*> detectorHits;  // the result's list of each
+    ResultHits resultHits;                           // the same lists by id
     std::vector<size_t> hitCounts;
+    // Each detector's hits in the last trace on one thread, by id, to make
+    // room for in a fresh result at once.
+    std::vector<int32_t> countedIds;
+    std::vector<size_t> countedHits;
 };
 
 }  // namespace lf

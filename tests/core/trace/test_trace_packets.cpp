@@ -68,25 +68,30 @@ TEST(TracePackets, DivergingPacketsTraceAsSingleRays) {
                 SourceRay roots[kPacketRays];
                 size_t n = 0;
                 while (n < kPacketRays && !w.emission.done()) w.emission.next(roots[n++]);
-                tracePacket(tb, roots, n, budget, packed);
+                // The first tree lands in the lane's log after what is there
+                // already; the others in logs of their own, appended here.
+                packed.log.clear();
+                packed.log.segments.resize(5);
+                const TreeSpan first = tracePacket(tb, roots, n, budget, 0, packed);
                 std::set<bool> throughGlass;
                 for (size_t j = 0; j < n; ++j) {
                     alone.log.clear();
                     const TreeSpan tree = traceTree(tb, roots[j], budget, 0, alone);
-                    const PacketTree& p = packed.packet[j];
+                    const TreeSpan p = j == 0 ? first : keepPacketTree(packed.packet[j], budget, 0, packed.log);
+                    const TraceLog& log = packed.log;
                     EXPECT_EQ(tree.cut, p.cut);
-                    EXPECT_TRUE(sameBytes(alone.log.segments, tree.segments, tree.segmentEnd, p.log.segments));
-                    EXPECT_TRUE(sameBytes(alone.log.hitDetectors, tree.hits, tree.hitEnd, p.log.hitDetectors));
-                    ASSERT_EQ(tree.hitEnd - tree.hits, p.log.hits.size());
-                    for (size_t h = 0; h < p.log.hits.size(); ++h) {
-                        const DetHit &a = alone.log.hits[tree.hits + h], &b = p.log.hits[h];
+                    EXPECT_TRUE(sameBytes(log.segments, p.segments, p.segmentEnd, alone.log.segments));
+                    EXPECT_TRUE(sameBytes(log.hitDetectors, p.hits, p.hitEnd, alone.log.hitDetectors));
+                    ASSERT_EQ(alone.log.hits.size(), p.hitEnd - p.hits);
+                    for (size_t h = 0; h < alone.log.hits.size(); ++h) {
+                        const DetHit &a = alone.log.hits[h], &b = log.hits[p.hits + h];
                         EXPECT_TRUE(a.pos == b.pos && a.power == b.power && a.opl == b.opl &&
                                     a.oplSlope == b.oplSlope && a.pathKey == b.pathKey &&
                                     std::memcmp(a.jones.m, b.jones.m, sizeof a.jones.m) == 0);
                     }
-                    EXPECT_TRUE(sameSteps(alone.log.steps, tree.steps, tree.stepEnd, p.log.steps));
+                    EXPECT_TRUE(sameSteps(log.steps, p.steps, p.stepEnd, alone.log.steps));
                     // The lens's front face lies before x = 120; rays passing it by run on.
-                    if (!p.log.segments.empty()) throughGlass.insert(p.log.segments[0].b.x < 120);
+                    if (p.segmentEnd > p.segments) throughGlass.insert(log.segments[p.segments].b.x < 120);
                 }
                 split += throughGlass.size() > 1;
             }
