@@ -36,10 +36,10 @@ std::vector<DetHit>& ResultHits::listOf(int32_t detector) {
     return list;
 }
 
-void ResultHits::add(int32_t detector, const DetHit& hit) {
+DetHit& ResultHits::add(int32_t detector) {
     std::vector<DetHit>& list = listOf(detector);
     if (list.size() == list.capacity()) reserveHitList(list, std::max<size_t>(64, 2 * list.size()));
-    list.push_back(hit);
+    return list.emplace_back();
 }
 
 bool hasUnitTrace(const Coherency& C) {
@@ -109,7 +109,16 @@ void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, c
 }
 
 void Interaction::detect(double posAcross, double dirAcross) {
-    DetHit h;
+    // Filled in place: built on the stack and copied, its 4-byte fields
+    // would be read back in wider pieces, which stalls store forwarding.
+    DetHit* at;
+    if (log_.resultHits) {
+        at = &log_.resultHits->add(elementId_);
+    } else {
+        log_.hitDetectors.push_back(elementId_);
+        at = &log_.hits.emplace_back();
+    }
+    DetHit& h = *at;
     h.pos = posAcross;
     h.wavelength = parent_.wavelength;
     h.power = parent_.power;
@@ -123,12 +132,6 @@ void Interaction::detect(double posAcross, double dirAcross) {
     h.opl = opl_;
     h.oplSlope = parent_.index * dirAcross;
     h.jones = parent_.jones;
-    if (log_.resultHits) {
-        log_.resultHits->add(elementId_, h);
-    } else {
-        log_.hits.push_back(h);
-        log_.hitDetectors.push_back(elementId_);
-    }
     detected_ = true;
 }
 

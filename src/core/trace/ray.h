@@ -77,8 +77,9 @@ public:
     // The detector ids (sorted, no repeats) and each one's list in `out`.
     void attach(const std::vector<int32_t>& ids, const std::vector<std::vector<DetHit>*>& lists, TraceResult& out);
     std::vector<DetHit>& listOf(int32_t detector);
-    // Appends a hit; a full list grows into memory earlier results left.
-    void add(int32_t detector, const DetHit& hit);
+    // A new hit at the end of the detector's list, to be filled in; a full
+    // list grows into memory earlier results left.
+    DetHit& add(int32_t detector);
 
 private:
     const std::vector<int32_t>* ids_ = nullptr;
@@ -110,9 +111,25 @@ struct TraceLog {
 
 // Appends a drawn run with the ray's display power (its power on the
 // source's brightness scale, capped at 1).
+// Written field by field into the list: a whole segment built on the stack
+// and copied would be read back in wider pieces than its floats were
+// written, which stalls the store forwarding.
 inline void appendSegment(TraceLog& log, Vec2 a, Vec2 b, double wavelength, double power, float brightness) {
     const double shown = power * brightness;
-    log.segments.push_back({a, b, float(wavelength), float(shown < 1 ? shown : 1)});
+    Segment& s = log.segments.emplace_back();
+    s.a = a;
+    s.b = b;
+    s.wavelength = float(wavelength);
+    s.power = float(shown < 1 ? shown : 1);
+}
+
+// Appends a popped ray's booking, field by field for the same reason.
+inline void appendStep(TraceLog& log, const RayStep& step, size_t segments, size_t hits) {
+    RayStep& s = log.steps.emplace_back();
+    s.power = step.power;
+    s.account = step.account;
+    s.segments = uint8_t(segments);
+    s.hits = uint8_t(hits);
 }
 
 // The outlet of one ray meeting one element: creates the children under the

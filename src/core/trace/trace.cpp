@@ -65,10 +65,8 @@ TreeSpan traceTree(const TraceBench& bench, const SourceRay& root, int64_t budge
         const Ray ray = stack.back();
         stack.pop_back();
         const size_t segments = log.segments.size(), hits = log.hits.size();
-        RayStep step = traceRun(bench, ray, root.origin, hit, stack, log);
-        step.segments = uint8_t(log.segments.size() - segments);
-        step.hits = uint8_t(log.hits.size() - hits);
-        log.steps.push_back(step);
+        const RayStep step = traceRun(bench, ray, root.origin, hit, stack, log);
+        appendStep(log, step, log.segments.size() - segments, log.hits.size() - hits);
     }
     span.segmentEnd = log.segments.size();
     span.hitEnd = log.hits.size();
@@ -128,14 +126,12 @@ TreeSpan tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, 
             const Ray& ray = rays[k];
             const RayOrigin& origin = roots[owner[k]].origin;
             const size_t segments = log.segments.size(), detected = log.hits.size();
-            RayStep step = finishStep(
+            const RayStep step = finishStep(
                 surfaces, ray, origin, met[k], hits[k], lane.packet[owner[k]].stack, log, [&](const RayRun& run) {
                     if (run.hasEnd())
                         appendSegment(log, ray.pos, run.end, ray.wavelength, ray.power, origin.brightness);
                 });
-            step.segments = uint8_t(log.segments.size() - segments);
-            step.hits = uint8_t(log.hits.size() - detected);
-            log.steps.push_back(step);
+            appendStep(log, step, log.segments.size() - segments, log.hits.size() - detected);
         }
     }
     first.segmentEnd = lane.log.segments.size();
@@ -164,7 +160,7 @@ TreeSpan keepPacketTree(const PacketTree& tree, int64_t budget, uint32_t laneInd
     TreeSpan span{laneIndex, log.segments.size(), log.hits.size(), log.steps.size()};
     log.segments.insert(log.segments.end(), from.segments.begin(), from.segments.begin() + ptrdiff_t(segmentEnd));
     if (log.resultHits) {
-        for (size_t h = 0; h < hitEnd; ++h) log.resultHits->add(from.hitDetectors[h], from.hits[h]);
+        for (size_t h = 0; h < hitEnd; ++h) log.resultHits->add(from.hitDetectors[h]) = from.hits[h];
     } else {
         log.hits.insert(log.hits.end(), from.hits.begin(), from.hits.begin() + ptrdiff_t(hitEnd));
         log.hitDetectors.insert(log.hitDetectors.end(), from.hitDetectors.begin(),
