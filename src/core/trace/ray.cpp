@@ -36,10 +36,10 @@ std::vector<DetHit>& ResultHits::listOf(int32_t detector) {
     return list;
 }
 
-DetHit& ResultHits::add(int32_t detector) {
+std::vector<DetHit>& ResultHits::roomFor(int32_t detector) {
     std::vector<DetHit>& list = listOf(detector);
     if (list.size() == list.capacity()) reserveHitList(list, std::max<size_t>(64, 2 * list.size()));
-    return list.emplace_back();
+    return list;
 }
 
 bool hasUnitTrace(const Coherency& C) {
@@ -111,14 +111,8 @@ void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, c
 void Interaction::detect(double posAcross, double dirAcross) {
     // Filled in place: built on the stack and copied, its 4-byte fields
     // would be read back in wider pieces, which stalls store forwarding.
-    DetHit* at;
-    if (log_.resultHits) {
-        at = &log_.resultHits->add(elementId_);
-    } else {
-        log_.hitDetectors.push_back(elementId_);
-        at = &log_.hits.emplace_back();
-    }
-    DetHit& h = *at;
+    if (!log_.resultHits) log_.hitDetectors.push_back(elementId_);
+    DetHit& h = (log_.resultHits ? log_.resultHits->roomFor(elementId_) : log_.hits).emplace_back();
     h.pos = posAcross;
     h.wavelength = parent_.wavelength;
     h.power = parent_.power;

@@ -77,9 +77,9 @@ public:
     // The detector ids (sorted, no repeats) and each one's list in `out`.
     void attach(const std::vector<int32_t>& ids, const std::vector<std::vector<DetHit>*>& lists, TraceResult& out);
     std::vector<DetHit>& listOf(int32_t detector);
-    // A new hit at the end of the detector's list, to be filled in; a full
-    // list grows into memory earlier results left.
-    DetHit& add(int32_t detector);
+    // The detector's list with room for one more hit: a full list grows
+    // into memory earlier results left.
+    std::vector<DetHit>& roomFor(int32_t detector);
 
 private:
     const std::vector<int32_t>* ids_ = nullptr;

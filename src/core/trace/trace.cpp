@@ -160,7 +160,7 @@ TreeSpan keepPacketTree(const PacketTree& tree, int64_t budget, uint32_t laneInd
     TreeSpan span{laneIndex, log.segments.size(), log.hits.size(), log.steps.size()};
     log.segments.insert(log.segments.end(), from.segments.begin(), from.segments.begin() + ptrdiff_t(segmentEnd));
     if (log.resultHits) {
-        for (size_t h = 0; h < hitEnd; ++h) log.resultHits->add(from.hitDetectors[h]) = from.hits[h];
+        for (size_t h = 0; h < hitEnd; ++h) log.resultHits->roomFor(from.hitDetectors[h]).push_back(from.hits[h]);
     } else {
         log.hits.insert(log.hits.end(), from.hits.begin(), from.hits.begin() + ptrdiff_t(hitEnd));
         log.hitDetectors.insert(log.hitDetectors.end(), from.hitDetectors.begin(),
