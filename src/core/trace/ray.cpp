@@ -91,9 +91,17 @@ void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, c
     c.rayKey = mixKey(c.rayKey, e, kSpawnKeyStep);
     c.pathKey = mixKey(c.pathKey, e, kSpawnKeyStep);
     c.pos = pos;
-    Vec2 d = u_ * dirLocal.x + v_ * dirLocal.y;
-    const double len = length(d);
-    c.dir = len > 0 ? Vec2{d.x / len, d.y / len} : Vec2{1, 0};
+    const Vec2 d = u_ * dirLocal.x + v_ * dirLocal.y;
+    // Most children leave an element with a direction already of length
+    // exactly 1 (every one on a bench of flat mirrors and splitters), which
+    // the square root and division would leave as it is.
+    const double squared = dot(d, d);
+    if (squared == 1) {
+        c.dir = d;
+    } else {
+        const double len = std::sqrt(squared);
+        c.dir = len > 0 ? Vec2{d.x / len, d.y / len} : Vec2{1, 0};
+    }
     c.power = power * T;
     if (T == 1) {
         c.jones = Jp;
