@@ -74,12 +74,13 @@ TreeSpan traceTree(const TraceBench& bench, const SourceRay& root, int64_t budge
     return span;
 }
 
-TreeSpan tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, int64_t budget, uint32_t laneIndex,
-                     TraceLane& lane) {
+size_t tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, int64_t budget, bool chained,
+                   uint32_t laneIndex, TraceLane& lane, TreeSpan* spans) {
+    if (n == 0) return 0;
     const BenchSurfaces& surfaces = bench.surfaces;
     TraceLog* logs[kPacketRays];
     size_t firstSegment[kPacketRays];
-    TreeSpan first{laneIndex, lane.log.segments.size(), lane.log.hits.size(), lane.log.steps.size()};
+    int64_t budgets[kPacketRays];
     for (size_t j = 0; j < n; ++j) {
         PacketTree& tree = lane.packet[j];
         tree.stack.clear();
@@ -88,7 +89,18 @@ TreeSpan tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, 
         tree.stack.push_back(roots[j].ray);
         logs[j] = j == 0 ? &lane.log : &tree.log;
         firstSegment[j] = logs[j]->segments.size();
+        budgets[j] = budget;
     }
+    spans[0] = TreeSpan{laneIndex, lane.log.segments.size(), lane.log.hits.size(), lane.log.steps.size()};
+    size_t inPlace = 1;
+    const auto done = [&](size_t j) { return lane.packet[j].stack.empty() || lane.packet[j].cut; };
+    // Ends the span of a tree written in place where the lane's log ends now.
+    const auto close = [&](size_t j) {
+        spans[j].segmentEnd = lane.log.segments.size();
+        spans[j].hitEnd = lane.log.hits.size();
+        spans[j].stepEnd = lane.log.steps.size();
+        spans[j].cut = lane.packet[j].cut;
+    };
     Ray rays[kPacketRays];
     const Ray* packet[kPacketRays];
     size_t owner[kPacketRays];
@@ -100,8 +112,8 @@ TreeSpan tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, 
         size_t m = 0;
         for (size_t j = 0; j < n; ++j) {
             PacketTree& tree = lane.packet[j];
-            if (tree.stack.empty() || tree.cut) continue;
-            if (int64_t(logs[j]->segments.size() - firstSegment[j]) >= budget) {
+            if (done(j)) continue;
+            if (int64_t(logs[j]->segments.size() - firstSegment[j]) >= budgets[j]) {
                 tree.cut = true;
                 continue;
             }
@@ -115,11 +127,12 @@ TreeSpan tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, 
             packet[m] = &rays[m];
             owner[m++] = j;
         }
-        if (m == 0) continue;
-        if (surfaces.grid.active()) {
-            for (size_t k = 0; k < m; ++k) met[k] = surfaces.grid.nearest(surfaces.surfaces, rays[k], hits[k]);
-        } else {
-            nearestHits(surfaces.surfaces, packet, m, hits, met);
+        if (m > 0) {
+            if (surfaces.grid.active()) {
+                for (size_t k = 0; k < m; ++k) met[k] = surfaces.grid.nearest(surfaces.surfaces, rays[k], hits[k]);
+            } else {
+                nearestHits(surfaces.surfaces, packet, m, hits, met);
+            }
         }
         for (size_t k = 0; k < m; ++k) {
             TraceLog& log = *logs[owner[k]];
@@ -133,12 +146,26 @@ TreeSpan tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, 
                 });
             appendStep(log, step, log.segments.size() - segments, log.hits.size() - detected);
         }
+        // Once the trees before it are done, a tree still being traced moves
+        // what it has into the lane's log and goes on there, unless it has
+        // already drawn all it may after them: then the caller cuts it back.
+        // Its budget becomes exactly that room, so it stops where traceTree
+        // with that budget would.
+        while (inPlace < n && done(inPlace - 1) && !done(inPlace)) {
+            PacketTree& tree = lane.packet[inPlace];
+            const int64_t room = chained ? budget - int64_t(lane.log.segments.size() - spans[0].segments) : budget;
+            if (int64_t(tree.log.segments.size()) >= room) break;
+            close(inPlace - 1);
+            spans[inPlace] = keepPacketTree(tree, room, laneIndex, lane.log);
+            tree.log.clear();
+            logs[inPlace] = &lane.log;
+            firstSegment[inPlace] = spans[inPlace].segments;
+            budgets[inPlace] = room;
+            ++inPlace;
+        }
     }
-    first.segmentEnd = lane.log.segments.size();
-    first.hitEnd = lane.log.hits.size();
-    first.stepEnd = lane.log.steps.size();
-    first.cut = n > 0 && lane.packet[0].cut;
-    return first;
+    close(inPlace - 1);
+    return inPlace;
 }
 
 TreeSpan keepPacketTree(const PacketTree& tree, int64_t budget, uint32_t laneIndex, TraceLog& log) {

@@ -155,10 +155,10 @@ void countHits(TraceWorkspace::Impl& w) {
 // One thread traces straight into the result: segments into its segment list
 // and hits into its detectors' lists, since a tree stops before any ray once
 // the limit is reached and nothing needs cutting back. Trees go in packets,
-// each packet's trees with the room left before the first; the first tree of
-// a packet writes in place, and each later one, traced into a log of its
-// own, is cut back to where a tree traced alone after the ones before it
-// would have stopped.
+// each tree with the room the ones before it leave. A packet's trees write
+// in place as far as they can (see tracePacket); each other one, traced into
+// a log of its own, is cut back to where a tree traced alone after the ones
+// before it would have stopped.
 void traceSingle(const TraceBench& bench, TraceWorkspace::Impl& w, TraceResult& out) {
     const int64_t limit = bench.settings.segmentLimit;
     TraceLane& lane = w.lanes[0];
@@ -169,6 +169,7 @@ void traceSingle(const TraceBench& bench, TraceWorkspace::Impl& w, TraceResult& 
     out.segments.clear();
     std::swap(log.segments, out.segments);
     SourceRay roots[kPacketRays];
+    TreeSpan spans[kPacketRays];
     bool open = true;
     while (open && !w.emission.done()) {
         const int64_t budget = limit - int64_t(log.segments.size());
@@ -179,22 +180,21 @@ void traceSingle(const TraceBench& bench, TraceWorkspace::Impl& w, TraceResult& 
         size_t n = 0;
         while (n < kPacketRays && !w.emission.done()) w.emission.next(roots[n++]);
         log.steps.clear();
-        TreeSpan tree = tracePacket(bench, roots, n, budget, 0, lane);
-        for (size_t j = 0;;) {
-            bookSteps(log, tree.steps, tree.stepEnd, out);
-            if (tree.cut) {
+        const size_t inPlace = tracePacket(bench, roots, n, budget, true, 0, lane, spans);
+        for (size_t j = 0; j < n && open; ++j) {
+            if (j >= inPlace) {
+                const int64_t room = limit - int64_t(log.segments.size());
+                if (room <= 0) {
+                    out.limitReached = true;
+                    break;
+                }
+                spans[j] = keepPacketTree(lane.packet[j], room, 0, log);
+            }
+            bookSteps(log, spans[j].steps, spans[j].stepEnd, out);
+            if (spans[j].cut) {
                 out.limitReached = true;
                 open = false;
             }
-            if (!open || ++j == n) break;
-            const int64_t room = limit - int64_t(log.segments.size());
-            if (room <= 0) {
-                out.limitReached = true;
-                open = false;
-                break;
-            }
-            log.steps.clear();
-            tree = keepPacketTree(lane.packet[j], room, 0, log);
         }
     }
     log.resultHits = nullptr;
@@ -263,10 +263,10 @@ void traceBatch(const TraceBench& bench, TraceWorkspace::Impl& w, TraceBatch& ba
             for (size_t i = first; i < runEnd; i += kPacketRays) {
                 if (int64_t(lane.log.segments.size() - runStart) >= enough) break;
                 const size_t n = std::min(kPacketRays, runEnd - i);
+                const size_t inPlace = tracePacket(bench, &batch.roots[i], n, room, false, laneIndex, lane, &batch.trees[i]);
                 for (size_t j = 0; j < n; ++j) {
                     TreeSpan& tree = batch.trees[i + j];
-                    tree = j == 0 ? tracePacket(bench, &batch.roots[i], n, room, laneIndex, lane)
-                                  : keepPacketTree(lane.packet[j], room, laneIndex, lane.log);
+                    if (j >= inPlace) tree = keepPacketTree(lane.packet[j], room, laneIndex, lane.log);
                     tree.traced = true;
                     unshared += int64_t(tree.segmentEnd - tree.segments);
                 }

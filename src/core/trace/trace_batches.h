@@ -24,10 +24,14 @@ TreeSpan traceTree(const TraceBench& bench, const SourceRay& root, int64_t budge
 // Traces the trees of n (at most kPacketRays) source rays side by side, the
 // same trees traceTree traces: one ray of every open tree per round, so that
 // the hit search runs for a packet. The first tree is written straight into
-// the lane's log, as traceTree would write it, and the call says where it lies
-// there; each other tree goes into its packet tree's log, for keepPacketTree.
-TreeSpan tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, int64_t budget, uint32_t laneIndex,
-                     TraceLane& lane);
+// the lane's log, as traceTree would write it, and so is each next one that
+// is still being traced when the ones before it are done; the call fills
+// `spans` with where they lie there and says how many they are. Every other
+// tree is left in its packet tree's log, for keepPacketTree. Each tree may
+// draw `budget` segments, or with `chained` what the trees before it leave
+// of them.
+size_t tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, int64_t budget, bool chained,
+                   uint32_t laneIndex, TraceLane& lane, TreeSpan* spans);
 
 // Appends a packet's tree to a log (its hits to the result, when the log
 // sends them there), cut back to where traceTree with `budget` would have
