@@ -137,12 +137,15 @@ void copyPieces(TraceWorkspace::Impl& w, size_t end, TraceResult& out) {
 }
 
 // Makes room in a fresh result for as many hits on each detector as the last
-// trace on one thread left there, so that the lists are not grown by doubling.
+// trace left there, so that its lists are not grown step by step. The last
+// trace may have been of another bench, so a huge count is not believed.
 void reserveCountedHits(TraceWorkspace::Impl& w) {
+    constexpr size_t kMostBelieved = size_t(1) << 16;
     for (size_t i = 0; i < w.detectorIds.size(); ++i) {
         const auto it = std::lower_bound(w.countedIds.begin(), w.countedIds.end(), w.detectorIds[i]);
         if (it != w.countedIds.end() && *it == w.detectorIds[i])
-            reserveHitList(*w.detectorHits[i], w.countedHits[size_t(it - w.countedIds.begin())]);
+            reserveHitList(*w.detectorHits[i],
+                           std::min(kMostBelieved, w.countedHits[size_t(it - w.countedIds.begin())]));
     }
 }
 
@@ -164,7 +167,6 @@ void traceSingle(const TraceBench& bench, TraceWorkspace::Impl& w, TraceResult& 
     TraceLane& lane = w.lanes[0];
     TraceLog& log = lane.log;
     log.clear();
-    reserveCountedHits(w);
     log.resultHits = &w.resultHits;
     out.segments.clear();
     std::swap(log.segments, out.segments);
@@ -199,7 +201,6 @@ void traceSingle(const TraceBench& bench, TraceWorkspace::Impl& w, TraceResult& 
     }
     log.resultHits = nullptr;
     std::swap(log.segments, out.segments);
-    countHits(w);
 }
 
 // Batches: a batch holds about kBatchSegments segments, judged from the
@@ -373,11 +374,13 @@ void traceSourceRays(const TraceBench& bench, TraceWorkspace::Impl& w, TraceResu
     const int threads = std::max(1, threadCount(bench.settings));
     // Two sets of lanes: one batch is traced while the one before is joined.
     if (w.lanes.size() < size_t(2 * threads)) w.lanes.resize(size_t(2 * threads));
+    reserveCountedHits(w);
     if (threads == 1 || out.sourceRays < kParallelMinRays) {
         traceSingle(bench, w, out);
-        return;
+    } else {
+        traceParallel(bench, w, threads, out);
     }
-    traceParallel(bench, w, threads, out);
+    countHits(w);
 }
 
 }  // namespace lf

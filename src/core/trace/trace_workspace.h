@@ -64,8 +64,8 @@ struct TraceWorkspace::Impl {
     std::vector<std::vector<DetHit>*> detectorHits;  // the result's list of each
     ResultHits resultHits;                           // the same lists by id
     std::vector<size_t> hitCounts;
-    // Each detector's hits in the last trace on one thread, by id, to make
-    // room for in a fresh result at once.
+    // Each detector's hits in the last trace, by id, to make room for in a
+    // fresh result at once.
     std::vector<int32_t> countedIds;
     std::vector<size_t> countedHits;
 };
