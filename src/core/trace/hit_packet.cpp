@@ -51,9 +51,6 @@ __attribute__((always_inline)) inline M conicRoots(double c, double k, double z0
         const V y = vabs(f.py + tc * f.dy);
         return (tc > kMinHitDistance) & (hMin <= y) & (y <= hMax) & (1 - K * c * (x0 + tc * f.dx) >= -1e-9);
     };
-    // A straight line's single root.
-    const V tLine = -C / B;
-    const M line = ~(vabs(B) < 1e-14) & valid(tLine);
     // Both roots of the quadratic.
     const V disc = B * B - 4 * A * C;
     V root;
@@ -65,8 +62,13 @@ __attribute__((always_inline)) inline M conicRoots(double c, double k, double z0
     const V tFar = ta < tb ? tb : ta;
     const M nearOk = valid(tNear), farOk = valid(tFar);
     const M quad = ~(disc < 0) & (nearOk | farOk);
+    t = nearOk ? tNear : tFar;
     const M flat = vabs(A) < 1e-14;
-    t = flat ? tLine : (nearOk ? tNear : tFar);
+    if (!anyLane(flat)) return quad;
+    // A straight line's single root, for the lanes that see no quadratic.
+    const V tLine = -C / B;
+    const M line = ~(vabs(B) < 1e-14) & valid(tLine);
+    t = flat ? tLine : t;
     return flat ? line : quad;
 }
 
