@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/check/bench_check.h"
+#include "core/check/expected_findings.h"
 #include "core/hardware/mount_trace.h"
 #include "core/model/catalog.h"
 #include "core/model/examples.h"
@@ -42,10 +43,13 @@ Element laser(double x = 100) {
 
 }  // namespace
 
+// Findings an example has by design are marked expected on it.
 TEST(BenchCheck, QuietOnTheExamples) {
     for (int i = 0; i < exampleCount(); ++i) {
-        const std::vector<CheckItem> items = check(makeExample(i));
-        EXPECT_TRUE(items.empty()) << exampleName(i) << ":\n" << listed(items);
+        const Scene s = makeExample(i);
+        std::vector<CheckItem> items = check(s);
+        markExpected(items, s);
+        EXPECT_EQ(unexpectedCount(items), 0u) << exampleName(i) << ":\n" << listed(items);
     }
 }
 
