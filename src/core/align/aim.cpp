@@ -297,6 +297,15 @@ bool aimElement(Scene& scene, const std::string& reflector, Vec2 target, const T
     return true;
 }
 
+bool meetsInTurn(const Scene& scene, const std::string& first, const std::string& second,
+                 const TraceSettings& settings) {
+    const Element* a = findReflector(scene, first, nullptr);
+    const Element* b = a ? findReflector(scene, second, nullptr) : nullptr;
+    if (!b || a == b) return false;
+    Chain chain(scene, {a->id, b->id}, settings);
+    return chain.findBeam(nullptr) && chain.leave({a->angle, b->angle}).ok;
+}
+
 bool walkBeam(Scene& scene, const std::string& first, const std::string& second, Vec2 target1, Vec2 target2,
               const TraceSettings& settings, std::string* error) {
     const Element* a = findReflector(scene, first, error);

@@ -25,6 +25,11 @@ bool parseAimTarget(const Scene& scene, const std::string& text, Vec2& out, std:
 bool aimElement(Scene& scene, const std::string& reflector, Vec2 target, const TraceSettings& settings,
                 std::string* error = nullptr);
 
+// The beam that aiming `first` would turn goes on from it straight to
+// `second`: the two make a chain that walkBeam can turn.
+bool meetsInTurn(const Scene& scene, const std::string& first, const std::string& second,
+                 const TraceSettings& settings);
+
 // Turns `first` and `second`, met by the beam in this order, so that the
 // beam leaving `second` passes through `target1` and then `target2`.
 bool walkBeam(Scene& scene, const std::string& first, const std::string& second, Vec2 target1, Vec2 target2,

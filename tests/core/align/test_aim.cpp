@@ -60,6 +60,9 @@ TEST(Aim, MirrorTurnsTheBeamOntoTheTarget) {
 
 TEST(Aim, WalkingTheBeamPassesBothTargets) {
     Scene s = offsetFold();
+    EXPECT_TRUE(meetsInTurn(s, "Mirror 1", "Mirror 2", TraceSettings{}));
+    EXPECT_FALSE(meetsInTurn(s, "Mirror 2", "Mirror 1", TraceSettings{})) << "against the beam";
+    EXPECT_FALSE(meetsInTurn(s, "Mirror 1", "Lens 1", TraceSettings{})) << "not a reflector";
     const Vec2 t1{300, 304}, t2{380, 302.5};
     std::string error;
     ASSERT_TRUE(walkBeam(s, "Mirror 1", "Mirror 2", t1, t2, TraceSettings{}, &error)) << error;
