@@ -120,9 +120,10 @@ TEST_F(CanvasTest, WalkTheBeamTurnsBothMirrorsOntoTwoTargetsInOneUndoStep) {
     EXPECT_EQ(el(2).angle, 135);
     EXPECT_EQ(el(3).angle, -45);
 
-    // Targets back towards the first mirror: no angles reach them, and the bench stays.
+    // Targets on either side of the second mirror: the beam cannot leave it
+    // through both in turn, and the bench stays.
     const size_t undone = h.app.doc.undoStack.size();
-    walkTo(at({150, 330}), at({100, 330}));
+    walkTo(at({380, 334}), at({120, 330}));
     EXPECT_EQ(h.app.window.status.rfind("no angle of Mirror 1", 0), 0u) << h.app.window.status;
     EXPECT_EQ(el(2).angle, 135);
     EXPECT_EQ(el(3).angle, -45);
