@@ -113,6 +113,10 @@ void ioElement(Ar& ar, Element& e) {
     ar.io("designWl", e.designWl);
     ar.ioUnlessDefault("waistPos", e.waistPos, 0.0);
     ar.ioUnlessDefault("apShape", e.apShape, ApertureShape::Round);
+    ar.ioUnlessDefault("frontCoat", e.frontCoat, Coating::IdealAR);
+    ar.ioUnlessDefault("frontCoatR", e.frontCoatR, kCoatRDefault);
+    ar.ioUnlessDefault("backCoat", e.backCoat, Coating::IdealAR);
+    ar.ioUnlessDefault("backCoatR", e.backCoatR, kCoatRDefault);
     ioMount(ar, e);
     if (!ar.writing) {
         if (const std::string* part = ar.value("stock")) e.stock = *part;
