@@ -189,6 +189,7 @@ void traceSingle(const TraceBench& bench, TraceWorkspace::Impl& w, TraceResult& 
                 const int64_t room = limit - int64_t(log.segments.size());
                 if (room <= 0) {
                     out.limitReached = true;
+                    open = false;
                     break;
                 }
                 spans[j] = keepPacketTree(lane.packet[j], room, 0, log);
@@ -265,7 +266,8 @@ void traceBatch(const TraceBench& bench, TraceWorkspace::Impl& w, TraceBatch& ba
             for (size_t i = first; i < runEnd; i += kPacketRays) {
                 if (int64_t(lane.log.segments.size() - runStart) >= enough) break;
                 const size_t n = std::min(kPacketRays, runEnd - i);
-                const size_t inPlace = tracePacket(bench, &batch.roots[i], n, room, false, laneIndex, lane, &batch.trees[i]);
+                const size_t inPlace =
+                    tracePacket(bench, &batch.roots[i], n, room, false, laneIndex, lane, &batch.trees[i]);
                 for (size_t j = 0; j < n; ++j) {
                     TreeSpan& tree = batch.trees[i + j];
                     if (j >= inPlace) tree = keepPacketTree(lane.packet[j], room, laneIndex, lane.log);
