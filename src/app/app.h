@@ -52,6 +52,8 @@ public:
     void frame();
     void layoutDock();
     void retraceIfStale(const std::string& sceneText);
+    // The stray beams of the last trace above the threshold the check window sets.
+    void listStrays();
 
     // The document's steps as the window carries them out (app_document.cpp):
     // the status line, the file dialogs, quitting, a fresh view of a new bench.

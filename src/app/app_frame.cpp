@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "core/analysis/bench_analysis.h"
 #include "core/check/expected_findings.h"
+#include "core/check/stray_light.h"
 #include "core/model/layout_file.h"
 #include "ui/panels/detector_windows.h"
 
@@ -67,5 +68,12 @@ void App::retraceIfStale(const std::string& sceneText) {
     lf::addHardwareMisfits(trace.check, doc.scene);
     addOffBeamChecks(trace.axes);
     lf::markExpected(trace.check, doc.scene);
+    listStrays();
     trace.key = std::move(key);
+}
+
+void App::listStrays() {
+    trace.strays.clear();
+    lf::addStrayLight(trace.strays, doc.scene, trace.workspace.bench(), trace.settings, trace.strayThreshold_mW);
+    lf::markExpected(trace.strays, doc.scene);
 }

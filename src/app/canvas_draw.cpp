@@ -274,5 +274,6 @@ void App::drawMarks(DrawSurface& out, const CanvasInput& in) const {
                    in.hovered ? in.mouse : nowhere);
     }
     drawCheckMarks(out, canvas.view, trace.check, res.uiScale);
+    drawStrayMarks(out, canvas.view, trace.strays, res.uiScale);
     if (display.showLogo) drawLogo(out, canvas.view, res.uiScale);
 }

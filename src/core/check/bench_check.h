@@ -39,9 +39,9 @@ struct CheckItem {
     int otherId = 0;        // a second element it names (the other of an overlap), else 0
     std::string text;       // one line: the element's name, what is wrong and how much
     Vec2 at;                // where to mark it on the bench
-    Vec2 dir;               // a stray beam's heading where it leaves the board, else zero
     double lost_mW = 0;     // the power the fault costs, when it has one
     bool expected = false;  // marked by the user as part of the design (expected_findings.h)
+    Vec2 dir;               // a stray beam's heading where it leaves the board, else zero
 };
 
 struct BenchSurfaces;
