@@ -119,6 +119,10 @@ public:
     void reportBeamsLeft();
     void addOffBeamChecks(const std::vector<lf::BeamAxis>& axes);
     void measureClick(const CanvasInput& in);
+    // Where a measure click or the hover lands: a snap point, or along a beam in that mode.
+    SnapResult measurePoint(const CanvasInput& in) const;
+    // How far from a beam (mm) a point along it is taken onto it, at this zoom.
+    double beamReach() const;
     void measureHover(const CanvasInput& in);
     void drawElementMenu();
     void showMouseCursor(const CanvasIntent& it, const CanvasInput& in) const;

@@ -126,6 +126,15 @@ void App::drawCanvasToolbar() {
         tools.tool = Tool::Measure;
         tools.placement.preset = -1;
     }
+    if (tools.tool == Tool::Measure && !placing) {
+        ImGui::SameLine();
+        if (modeButton("Along beam", tools.measure.alongBeam,
+                       "Measure along a laser beam: both points snap onto the beam, and the readout gives\n"
+                       "the optical path between them (each medium's index times its length).")) {
+            tools.measure.alongBeam = !tools.measure.alongBeam;
+            tools.measure.state = MeasureState::Empty;
+        }
+    }
     toolbarGroup(ImGui::CalcTextSize("Snap").x + px.snapCombo + ImGui::CalcTextSize("Units").x + buttonWidth("in") +
                      buttonWidth("mm") + 4 * spacing,
                  rowStartX);
