@@ -354,3 +354,15 @@ def test_detectors_map_names_to_readings_and_beams_give_gaussian_figures(fold_pa
     zR = math.pi * beam["waistRadius_mm"] ** 2 / (beam["m2"] * beam["wavelength_nm"] * 1e-6)
     assert beam["rayleighRange_mm"] == pytest.approx(zR)
     assert beam == json.loads(trace.report_json())["lasers"][0]
+
+
+def test_sample_the_tails_is_a_laser_field_written_only_when_on(fold_path):
+    bench = lumenfold.Bench.load(fold_path)
+    assert bench.get("Source 1", "tailRays") is False
+    assert "tailRays" not in bench.text()
+    emitted = bench.trace().budget["emitted_mW"]
+    assert bench.set("Source 1", "tailRays", True) is True
+    assert "\ntailRays=1\n" in bench.text()
+    # The rays spread wider but share the laser's power as before.
+    assert bench.trace().budget["emitted_mW"] == pytest.approx(emitted)
+    assert "tailRays" in {f["name"] for f in lumenfold.fields("Laser")}
