@@ -52,8 +52,9 @@ public:
     void frame();
     void layoutDock();
     void retraceIfStale(const std::string& sceneText);
-    // The stray beams of the last trace above the threshold the check window sets.
-    void listStrays();
+    // The stray beams of the last trace above the threshold the check window
+    // sets, listed again once no mouse edit is under way.
+    void refreshStrays();
 
     // The document's steps as the window carries them out (app_document.cpp):
     // the status line, the file dialogs, quitting, a fresh view of a new bench.

@@ -26,6 +26,7 @@ void App::frame() {
     const std::string sceneText = lf::serialize(doc.scene);
     doc.noteText(sceneText, ImGui::IsMouseDown(ImGuiMouseButton_Left) || ImGui::IsAnyItemActive());
     retraceIfStale(sceneText);
+    refreshStrays();
     refreshCollisions();
     handleShortcuts();
     drawMenuBar();
@@ -68,12 +69,15 @@ void App::retraceIfStale(const std::string& sceneText) {
     lf::addHardwareMisfits(trace.check, doc.scene);
     addOffBeamChecks(trace.axes);
     lf::markExpected(trace.check, doc.scene);
-    listStrays();
     trace.key = std::move(key);
 }
 
-void App::listStrays() {
+void App::refreshStrays() {
+    if (trace.strayKey == trace.key) return;
+    // The walk steps every ray again on one thread: not on every frame of a drag.
+    if (ImGui::IsMouseDown(ImGuiMouseButton_Left) || ImGui::IsAnyItemActive()) return;
     trace.strays.clear();
     lf::addStrayLight(trace.strays, doc.scene, trace.workspace.bench(), trace.settings, trace.strayThreshold_mW);
     lf::markExpected(trace.strays, doc.scene);
+    trace.strayKey = trace.key;
 }

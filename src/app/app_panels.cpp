@@ -42,8 +42,8 @@ void App::drawBenchCheck() {
     if (res.dock.begin("Bench check")) {
         benchCheckPanel(trace.check, doc.scene, doc.selectedId);
         // A new mark changes the scene text and so lists everything again next frame.
-        if (strayLightPanel(trace.strays, trace.strayThreshold_mW, doc.scene, doc.selectedId, res.uiScale).threshold)
-            listStrays();
+        if (strayLightPanel(trace.strays, trace.strayThreshold_mW, doc.scene, doc.selectedId, res.uiScale))
+            trace.strayKey.clear();
     }
     ImGui::End();
 }

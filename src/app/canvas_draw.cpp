@@ -283,6 +283,7 @@ void App::drawMarks(DrawSurface& out, const CanvasInput& in) const {
                    in.hovered ? in.mouse : nowhere);
     }
     drawCheckMarks(out, canvas.view, trace.check, res.uiScale);
-    drawStrayMarks(out, canvas.view, trace.strays, res.uiScale);
+    // Marks of an earlier bench would stand where nothing leaves now.
+    if (trace.strayKey == trace.key) drawStrayMarks(out, canvas.view, trace.strays, res.uiScale);
     if (display.showLogo) drawLogo(out, canvas.view, res.uiScale);
 }

@@ -21,5 +21,6 @@ struct TraceCache {
     // list of their own, so that the threshold can be tuned without the rest.
     std::vector<lf::CheckItem> strays;
     double strayThreshold_mW = lf::kStrayThreshold_mW;
+    std::string strayKey;  // the key the strays were listed for; they wait while the mouse edits
     std::string key;
 };

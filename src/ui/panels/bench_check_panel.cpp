@@ -68,9 +68,8 @@ bool benchCheckPanel(const std::vector<lf::CheckItem>& items, lf::Scene& scene, 
     return changed;
 }
 
-StrayPanelChange strayLightPanel(const std::vector<lf::CheckItem>& strays, double& threshold_mW, lf::Scene& scene,
-                                 int& selectedId, float uiScale) {
-    StrayPanelChange change;
+bool strayLightPanel(const std::vector<lf::CheckItem>& strays, double& threshold_mW, lf::Scene& scene,
+                     int& selectedId, float uiScale) {
     const size_t open = lf::unexpectedCount(strays);
     ImGui::Spacing();
     ImGui::SeparatorText(open == 0 ? "Stray light" : ("Stray light (" + std::to_string(open) + ")").c_str());
@@ -79,20 +78,22 @@ StrayPanelChange strayLightPanel(const std::vector<lf::CheckItem>& strays, doubl
     ImGui::SameLine();
     ImGui::SetNextItemWidth(kThresholdFieldPx * uiScale);
     const double lowest = 0, highest = 1e6;
-    if (ImGui::DragScalar("##strayThreshold", ImGuiDataType_Double, &threshold_mW, 0.01f, &lowest, &highest,
-                          "%.3g mW", ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_Logarithmic))
-        change.threshold = true;
+    const bool changed = ImGui::DragScalar("##strayThreshold", ImGuiDataType_Double, &threshold_mW, 0.01f, &lowest,
+                                           &highest, "%.3g mW",
+                                           ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_Logarithmic);
     ImGui::SetItemTooltip("Beams carrying more than this that leave the board or end on an optic.");
     if (open == 0) ImGui::TextDisabled("No beam above it leaves the board or ends on an optic.");
+    ImGui::PushID("stray");
     for (const bool expected : {false, true}) {
         for (size_t i = 0; i < strays.size(); ++i) {
             if (strays[i].expected != expected) continue;
-            ImGui::PushID(int(i) + 1000000);
-            change.mark |= findingLine(strays[i], scene, selectedId);
+            ImGui::PushID(int(i));
+            findingLine(strays[i], scene, selectedId);
             ImGui::PopID();
         }
     }
-    return change;
+    ImGui::PopID();
+    return changed;
 }
 
 std::string benchCheckTabLabel(size_t count) {

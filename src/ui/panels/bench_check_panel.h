@@ -14,13 +14,10 @@ bool benchCheckPanel(const std::vector<lf::CheckItem>& items, lf::Scene& scene, 
 
 // The "Stray light" part of the same window: the threshold (mW, edited in
 // place) and one line per stray beam above it, clicked and marked like the
-// findings above. What changed, so that the caller can list them again.
-struct StrayPanelChange {
-    bool threshold = false;
-    bool mark = false;
-};
-StrayPanelChange strayLightPanel(const std::vector<lf::CheckItem>& strays, double& threshold_mW, lf::Scene& scene,
-                                 int& selectedId, float uiScale);
+// findings above. True when the threshold changed, so that the caller lists
+// them again; a mark changes the scene, which does that by itself.
+bool strayLightPanel(const std::vector<lf::CheckItem>& strays, double& threshold_mW, lf::Scene& scene,
+                     int& selectedId, float uiScale);
 
 // The tab's label: "Bench check", with the number of findings not marked expected.
 std::string benchCheckTabLabel(size_t count);
