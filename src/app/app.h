@@ -13,6 +13,7 @@
 #include "ui/display_prefs.h"
 #include "ui/panels/sensitivity_panel.h"
 #include "ui/panels/sweep_panel.h"
+#include "ui/panels/tolerance_panel.h"
 #include "ui/snap_result.h"
 #include "ui/tools.h"
 #include "ui/trace_cache.h"
@@ -42,6 +43,7 @@ public:
     WindowState window;
     SweepPanelState sweep;
     SensitivityPanelState sensitivity;
+    TolerancePanelState tolerance;
     HardwareCheck hardware;
 
     // Start-up (main.cpp, app_init.cpp)
@@ -126,6 +128,10 @@ public:
     double beamReach() const;
     void measureHover(const CanvasInput& in);
     void drawElementMenu();
+    bool aimMenu(const lf::Element& e);
+    bool walkMenu(const lf::Element& e);
+    void aimClick(int hoveredId, lf::Vec2 bench);
+    void drawAimPick() const;
     void showMouseCursor(const CanvasIntent& it, const CanvasInput& in) const;
     void drawCanvasOverlays(const CanvasInput& in) const;
     void drawMeasure(const CanvasInput& in) const;
@@ -140,6 +146,7 @@ public:
     void drawSweep();
     void applySweepPoint(const SweepApply& point);
     void drawSensitivity();
+    void drawTolerance();
     void drawBenchCheck();
 
     // Mount collisions and their list (app_hardware.cpp)

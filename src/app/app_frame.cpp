@@ -42,6 +42,7 @@ void App::frame() {
     if (detWindows.settleFrames == 0) drawDetectorWindows();
     drawSweep();
     drawSensitivity();
+    drawTolerance();
     drawDialogs();
     drawCollisions();
     const std::string message = doc.updateRecovery([&sceneText] { return sceneText; });

@@ -141,6 +141,7 @@ void App::drawViewMenu() {
     ImGui::Separator();
     ImGui::MenuItem("Sweep", nullptr, &sweep.open);
     ImGui::MenuItem("Sensitivity", nullptr, &sensitivity.open);
+    ImGui::MenuItem("Tolerance", nullptr, &tolerance.open);
     if (ImGui::MenuItem("Open all detector windows"))
         for (lf::Element& e : doc.scene.elements) e.showWindow = true;
     ImGui::MenuItem("Same brightness scale for all detectors", nullptr, &display.sharedDetectorScale);

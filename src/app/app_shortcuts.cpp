@@ -64,7 +64,10 @@ void App::handleShortcuts() {
     }
     if (tools.placement.preset >= 0 && pressed(ImGuiKey_X)) tools.placement.flipFold = !tools.placement.flipFold;
     if (pressed(ImGuiKey_Escape)) {
-        if (tools.placement.preset >= 0) tools.placement.preset = -1;
+        if (tools.aimPick.active()) {
+            tools.aimPick = {};
+            window.status = "Aiming cancelled";
+        } else if (tools.placement.preset >= 0) tools.placement.preset = -1;
         else if (tools.measure.state != MeasureState::Empty) tools.measure.state = MeasureState::Empty;
         else if (tools.tool == Tool::Measure) tools.tool = Tool::Select;
         else doc.selectedId = 0;

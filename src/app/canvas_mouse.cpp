@@ -5,8 +5,6 @@
 #include "app/app.h"
 #include "app/canvas/canvas_hint.h"
 #include "app/canvas/canvas_input.h"
-#include "core/align/aim.h"
-#include "core/model/geometry.h"
 #include "core/base/units.h"
 #include "core/model/catalog.h"
 #include "core/report/canvas_text.h"
@@ -117,25 +115,6 @@ void beamMenuItems(const App& app, Element& e) {
     ImGui::Separator();
 }
 
-// "Aim at" another element's origin: the reflector turns so that the beam
-// leaving it meets that point, one edit and so one undo step. True once it
-// has tried, the scene then being new.
-bool aimMenu(App& app, const Element& e) {
-    if (!lf::aimable(e) || !ImGui::BeginMenu("Aim at")) return false;
-    bool tried = false;
-    for (const Element& t : app.doc.scene.elements) {
-        if (t.id == e.id || !ImGui::MenuItem(t.name.c_str())) continue;
-        const std::string name = e.name, target = t.name;
-        std::string error;
-        const bool aimed = lf::aimElement(app.doc.scene, name, lf::elementOrigin(t), app.trace.settings, &error);
-        app.window.status = aimed ? "Aimed " + name + " at " + target : error;
-        tried = true;
-        break;
-    }
-    ImGui::EndMenu();
-    return tried;
-}
-
 // The "elemctx" menu of the selected element.
 void elementMenu(App& app) {
     if (!ImGui::BeginPopup("elemctx")) return;
@@ -168,7 +147,7 @@ void elementMenu(App& app) {
             }
         }
         beamMenuItems(app, *e);
-        if (aimMenu(app, *e)) {
+        if (app.aimMenu(*e) || app.walkMenu(*e)) {
             ImGui::EndPopup();
             return;
         }
@@ -197,7 +176,8 @@ CanvasIntent App::readMouse(const CanvasInput& in) const {
     }
     it.zoom = in.wheel;
     if (in.clickedLeft) {
-        if (tools.placement.preset >= 0) it.left = LeftPress::Place;
+        if (tools.aimPick.active()) it.left = LeftPress::AimPoint;
+        else if (tools.placement.preset >= 0) it.left = LeftPress::Place;
         else if (tools.tool == Tool::Measure) it.left = LeftPress::Measure;
         else if (it.onCorner) it.left = LeftPress::Rotate;
         else if (doc.scene.find(it.hoveredId)) it.left = LeftPress::Grab;
@@ -238,6 +218,7 @@ void App::carryOut(const CanvasIntent& it, const CanvasInput& in) {
 void App::pressLeft(const CanvasIntent& it, const CanvasInput& in) {
     switch (it.left) {
         case LeftPress::None: break;
+        case LeftPress::AimPoint: aimClick(it.hoveredId, in.bench); break;
         case LeftPress::Place: {
             const PlacementPose pose = pendingPose(*this, in);
             const Element* added = doc.scene.add(pose.element);
@@ -362,6 +343,7 @@ void App::showMouseCursor(const CanvasIntent& it, const CanvasInput& in) const {
 
 void App::drawCanvasOverlays(const CanvasInput& in) const {
     ImDrawList* dl = ImGui::GetWindowDrawList();
+    drawAimPick();
     if (in.hovered && tools.placement.preset >= 0) {
         const PlacementPose pose = pendingPose(*this, in);
         if (pose.beam.found) highlightRun(dl, canvas.view, pose.beam, res.uiScale);

@@ -82,6 +82,15 @@ struct WaistPlacing {
 // The editing tools: canvas tool and grid, placement, drag and measure, typed
 // entry in a length field, and the values the properties panel's helpers keep
 // between frames.
+// Aiming at points clicked on the bench: the reflectors that turn (one to
+// aim, two in the order the beam meets them to walk the beam) and the
+// targets clicked so far; the last click turns them.
+struct AimPick {
+    std::vector<int> mirrors;  // empty: no pick waiting
+    std::vector<lf::Vec2> targets;
+    bool active() const { return !mirrors.empty(); }
+};
+
 struct Tools {
     Tool tool = Tool::Select;
     SnapGrid snapGrid = SnapGrid::Off;
@@ -93,4 +102,5 @@ struct Tools {
     double targetFocal = 100;
     double gratingWavelength = 550;
     WaistPlacing waistPlacing;
+    AimPick aimPick;
 };

@@ -23,7 +23,7 @@ struct CanvasInput {
 CanvasInput readCanvasInput(const View& view);
 
 // What a left press on the canvas starts.
-enum class LeftPress { None, Place, Measure, Rotate, Grab, Pan };
+enum class LeftPress { None, AimPoint, Place, Measure, Rotate, Grab, Pan };
 
 // What the mouse asks of the canvas this frame, decided from the input and
 // the state before it; App::carryOut does it.

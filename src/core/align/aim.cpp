@@ -7,6 +7,8 @@
 #include "core/model/archive.h"
 #include "core/model/element_fields.h"
 #include "core/model/geometry.h"
+#include "core/model/polarization.h"
+#include "core/model/spectrum.h"
 #include "core/trace/ray_step.h"
 
 namespace lf {
@@ -35,35 +37,30 @@ public:
         : base_(scene), ids_(std::move(ids)), settings_(settings) {}
 
     // The strongest laser beam that meets the first reflector, where it
-    // starts its last straight run to it.
+    // starts its last straight run to it; with none, the strongest chief ray
+    // of the other sources.
     bool findBeam(std::string* error) {
-        const BeamTrace beams = traceBeams(base_, settings_);
         const Element& first = *base_.find(ids_[0]);
-        double best = -1;
-        for (const BeamBranch& branch : beams.branches)
-            for (const BeamStop& stop : branch.stops) {
-                if (stop.elementId != first.id || !(stop.power > best)) continue;
-                for (const BeamRun& run : branch.runs) {
-                    if (run.jump || run.b.x != stop.at.x || run.b.y != stop.at.y) continue;
-                    const Vec2 d = run.b - run.a;
-                    const double len = length(d);
-                    if (!(len > 0)) continue;
-                    best = stop.power;
-                    // Half way along the run: clear of the element it left, ahead of the reflector.
-                    ray_ = Ray{};
-                    ray_.pos = run.a + 0.5 * d;
-                    ray_.dir = d * (1 / len);
-                    ray_.wavelength = branch.wavelength;
-                    ray_.power = stop.power;
-                    ray_.index = run.index;
-                    origin_ = RayOrigin{};
-                    origin_.startPower = stop.power;
-                    origin_.source = branch.laserId;
-                    arrival_ = stop.at;
-                }
+        if (findLaserBeam(first.id)) return true;
+        bench_.build(base_, settings_);
+        std::string allRound;
+        bool others = false;
+        for (const Surface& s : bench_.surfaces) {
+            const Element& e = *s.element;
+            if (e.type != ElemType::Source || e.srcKind == SourceKind::Laser || !(e.power_mW > 0)) continue;
+            // A lamp bare on all sides has no axis: its chief ray would be any ray.
+            if (e.srcKind == SourceKind::Point && e.spreadDeg >= 359.999) {
+                if (allRound.empty()) allRound = e.name;
+                continue;
             }
-        if (best < 0) return fail(error, "no laser beam reaches " + first.name);
-        return true;
+            others = true;
+            followChiefRay(s, first.id);
+        }
+        if (best_ >= 0) return true;
+        if (!others && !allRound.empty())
+            return fail(error, allRound + " shines all round, so it has no chief ray to aim " + first.name + " along");
+        return fail(error, others ? "neither a laser beam nor a source's chief ray reaches " + first.name
+                                  : "no laser beam reaches " + first.name);
     }
 
     Vec2 arrival() const { return arrival_; }
@@ -105,12 +102,83 @@ public:
     }
 
 private:
+    bool findLaserBeam(int firstId) {
+        const BeamTrace beams = traceBeams(base_, settings_);
+        for (const BeamBranch& branch : beams.branches)
+            for (const BeamStop& stop : branch.stops) {
+                if (stop.elementId != firstId || !(stop.power > best_)) continue;
+                for (const BeamRun& run : branch.runs) {
+                    if (run.jump || run.b.x != stop.at.x || run.b.y != stop.at.y) continue;
+                    Ray ray;
+                    ray.wavelength = branch.wavelength;
+                    ray.power = stop.power;
+                    ray.index = run.index;
+                    arriveAlong(ray, run.a, run.b, branch.laserId);
+                }
+            }
+        return best_ >= 0;
+    }
+
+    // The source's central ray, from its origin along its axis, and every
+    // ray it splits into, until they fade, leave or meet the reflector.
+    void followChiefRay(const Surface& source, int firstId) {
+        const Element& e = *source.element;
+        std::vector<double> wavelengths, weights;
+        sourceSamples(e, wavelengths, weights);
+        double sum = 0, mean = 0;
+        for (size_t i = 0; i < wavelengths.size(); ++i) sum += weights[i], mean += weights[i] * wavelengths[i];
+        RayOrigin origin;
+        origin.startPower = e.power_mW;
+        origin.source = e.id;
+        origin.coherency = sourceCoherency(e);
+        Ray ray;
+        ray.pos = source.origin;
+        ray.dir = source.u;
+        ray.wavelength = sum > 0 ? mean / sum : e.wavelength;
+        ray.power = e.power_mW;
+        ray.lastElement = e.id;
+        std::vector<Ray> todo{ray};
+        for (int steps = 0; !todo.empty() && steps < kChiefRaySteps; ++steps) {
+            const Ray r = todo.back();
+            todo.pop_back();
+            Hit hit;
+            next_.clear();
+            log_.clear();
+            stepRay(bench_, settings_, r, origin, hit, next_, log_, [&](const RayRun& run) {
+                if (!run.met || run.met->id != firstId || !(r.power > best_)) return;
+                Ray arriving = r;
+                arriveAlong(arriving, r.pos, run.end, e.id);
+            });
+            todo.insert(todo.end(), next_.begin(), next_.end());
+        }
+    }
+
+    // Keeps the run from a to b as the beam's last one to the reflector,
+    // starting half way along it: clear of the element it left, ahead of the reflector.
+    void arriveAlong(Ray ray, Vec2 a, Vec2 b, int sourceId) {
+        const Vec2 d = b - a;
+        const double len = length(d);
+        if (!(len > 0)) return;
+        best_ = ray.power;
+        ray.pos = a + 0.5 * d;
+        ray.dir = d * (1 / len);
+        ray.lastElement = -1;
+        ray_ = ray;
+        origin_ = RayOrigin{};
+        origin_.startPower = ray.power;
+        origin_.source = sourceId;
+        arrival_ = b;
+    }
+
+    static constexpr int kChiefRaySteps = 10000;
+
     const Scene& base_;
     std::vector<int> ids_;
     TraceSettings settings_;
     Ray ray_;
     RayOrigin origin_;
     Vec2 arrival_;
+    double best_ = -1;  // the power arriving on the beam kept
     Scene scene_;
     BenchSurfaces bench_;
     std::vector<Ray> next_;
@@ -227,6 +295,15 @@ bool aimElement(Scene& scene, const std::string& reflector, Vec2 target, const T
         return false;
     chain.apply(scene, angles);
     return true;
+}
+
+bool meetsInTurn(const Scene& scene, const std::string& first, const std::string& second,
+                 const TraceSettings& settings) {
+    const Element* a = findReflector(scene, first, nullptr);
+    const Element* b = a ? findReflector(scene, second, nullptr) : nullptr;
+    if (!b || a == b) return false;
+    Chain chain(scene, {a->id, b->id}, settings);
+    return chain.findBeam(nullptr) && chain.leave({a->angle, b->angle}).ok;
 }
 
 bool walkBeam(Scene& scene, const std::string& first, const std::string& second, Vec2 target1, Vec2 target2,

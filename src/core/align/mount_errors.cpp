@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/hardware/mounts.h"
 #include "core/model/archive.h"
 #include "core/model/element_fields.h"
 
@@ -14,6 +15,11 @@ const char* motionName(Motion motion) {
         case Motion::Across: return "across";
     }
     return "";
+}
+
+double typicalTilt_mrad(const Element& e) {
+    const MountKind mount = e.mount == MountKind::Default ? defaultMount(e) : e.mount;
+    return mount == MountKind::Kinematic ? kKinematicTilt_mrad : kFixedTilt_mrad;
 }
 
 const char* motionUnit(Motion motion) { return motion == Motion::Angle ? "mrad" : "mm"; }

@@ -11,6 +11,10 @@ constexpr double kKinematicTilt_mrad = 0.1;  // a kinematic mount, set by hand
 constexpr double kFixedTilt_mrad = 1;        // a fixed mount, as machined
 constexpr double kPostPlacement_mm = 0.2;    // a post clamped on the board
 
+// The tilt its mount typically leaves an element with: a kinematic mount's,
+// else a fixed one's.
+double typicalTilt_mrad(const Element& e);
+
 // How an element is moved: turned about its origin, or shifted along or
 // across its axis.
 enum class Motion { Angle, Along, Across };

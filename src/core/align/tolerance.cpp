@@ -108,6 +108,20 @@ bool parseTolerance(const std::string& text, Tolerance& out, std::string* error)
     return true;
 }
 
+ToleranceField toleranceField(const Element& e, const std::string& field, Spread spread, double amount) {
+    ToleranceField t;
+    t.elementId = e.id;
+    t.field = field;
+    t.column = e.name + "." + field;
+    t.spread = spread;
+    t.amount = amount;
+    std::string text;
+    readField(e, field, text);
+    t.value = parseDouble(text.c_str());
+    t.key = nameKey(t.column);
+    return t;
+}
+
 bool resolveTolerances(const Scene& scene, const std::vector<Tolerance>& tolerances, std::vector<ToleranceField>& out,
                        std::string* error) {
     std::vector<ToleranceField> fields;
@@ -120,16 +134,7 @@ bool resolveTolerances(const Scene& scene, const std::vector<Tolerance>& toleran
             for (const FieldInfo& f : elementFields(e.type)) uses = uses || f.key == tolerance.field;
             if (!uses) continue;
             matched = true;
-            ToleranceField t;
-            t.elementId = e.id;
-            t.field = tolerance.field;
-            t.column = e.name + "." + tolerance.field;
-            t.spread = tolerance.spread;
-            t.amount = tolerance.amount;
-            std::string text;
-            readField(e, tolerance.field, text);
-            t.value = parseDouble(text.c_str());
-            t.key = nameKey(t.column);
+            const ToleranceField t = toleranceField(e, tolerance.field, tolerance.spread, tolerance.amount);
             bool replaced = false;
             for (ToleranceField& old : fields)
                 if (old.elementId == t.elementId && old.field == t.field) old = t, replaced = true;

@@ -36,6 +36,9 @@ struct ToleranceField {
     uint64_t key = 0;  // names the field's draws
 };
 
+// The element's field drawn about its value, as a tolerance names it.
+ToleranceField toleranceField(const Element& e, const std::string& field, Spread spread, double amount);
+
 // The fields the tolerances name on this bench, in scene then field order; a
 // later tolerance for a field already named replaces the earlier one. False, with
 // a reason, for a tolerance that matches no element using its field.

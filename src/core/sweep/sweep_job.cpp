@@ -5,9 +5,6 @@
 namespace lf {
 
 struct SweepJob::Run {
-    Scene scene;
-    SweepGrid grid;
-    SweepOptions options;
     SweepProgress progress;
     SweepTable table;
     std::atomic<bool> ended{false};
@@ -26,15 +23,17 @@ SweepJob::SweepJob(SweepJob&&) noexcept = default;
 SweepJob& SweepJob::operator=(SweepJob&&) noexcept = default;
 
 void SweepJob::start(const Scene& scene, const SweepGrid& grid, const SweepOptions& options) {
+    start([scene, grid, options](SweepProgress& progress) { return runSweep(scene, grid, Shard{}, options, &progress); },
+          grid.points());
+}
+
+void SweepJob::start(std::function<SweepTable(SweepProgress&)> work, uint64_t points) {
     run_.reset();
     run_ = std::make_unique<Run>();
     Run& r = *run_;
-    r.scene = scene;
-    r.grid = grid;
-    r.options = options;
-    r.points = grid.points();
-    r.worker = std::thread([&r] {
-        r.table = runSweep(r.scene, r.grid, Shard{}, r.options, &r.progress);
+    r.points = points;
+    r.worker = std::thread([&r, work = std::move(work)] {
+        r.table = work(r.progress);
         r.ended = true;
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A sweep running on a thread of its own, for a window that keeps drawing
-// while the points are traced.
+// A sweep, or any run that fills a table point by point, on a thread of its
+// own, for a window that keeps drawing while the points are traced.
+#include <functional>
 #include <memory>
 
 #include "core/sweep/sweep.h"
@@ -16,6 +17,8 @@ public:
 
     // Starts the whole grid on a copy of the bench; a running sweep is cancelled first.
     void start(const Scene& scene, const SweepGrid& grid, const SweepOptions& options);
+    // Starts `work`, which owns what it reads and counts its `points` in the progress given.
+    void start(std::function<SweepTable(SweepProgress&)> work, uint64_t points);
     void cancel();
     bool running() const;
     // Share of the points traced so far, 0..1.

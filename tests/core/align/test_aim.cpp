@@ -60,6 +60,9 @@ TEST(Aim, MirrorTurnsTheBeamOntoTheTarget) {
 
 TEST(Aim, WalkingTheBeamPassesBothTargets) {
     Scene s = offsetFold();
+    EXPECT_TRUE(meetsInTurn(s, "Mirror 1", "Mirror 2", TraceSettings{}));
+    EXPECT_FALSE(meetsInTurn(s, "Mirror 2", "Mirror 1", TraceSettings{})) << "against the beam";
+    EXPECT_FALSE(meetsInTurn(s, "Mirror 1", "Lens 1", TraceSettings{})) << "not a reflector";
     const Vec2 t1{300, 304}, t2{380, 302.5};
     std::string error;
     ASSERT_TRUE(walkBeam(s, "Mirror 1", "Mirror 2", t1, t2, TraceSettings{}, &error)) << error;
@@ -68,6 +71,35 @@ TEST(Aim, WalkingTheBeamPassesBothTargets) {
     reflectOff(p, d, *findElement(s, "Mirror 2"));
     EXPECT_LT(std::fabs(missAngle(p, d, t1)), 1e-9);
     EXPECT_LT(std::fabs(missAngle(p, d, t2)), 1e-9);
+}
+
+// With no laser, a lamp or a beam source is aimed along its chief ray: from
+// its origin along its axis, whatever spread its other rays have.
+TEST(Aim, WithoutALaserTheSourcesChiefRayIsAimed) {
+    struct Case {
+        SourceKind kind;
+        double spreadDeg, angle;
+    };
+    const Case cases[] = {
+        {SourceKind::Point, 20, 0},
+        {SourceKind::Point, 90, 2},
+        {SourceKind::DiffuseArea, 30, -1.5},
+        {SourceKind::Collimated, 0, 1},
+    };
+    const Vec2 target{190, 250};
+    for (const Case& c : cases) {
+        Scene s = offsetFold();
+        Element& lamp = *findElement(s, "Source 1");
+        lamp.srcKind = c.kind;
+        lamp.spreadDeg = c.spreadDeg;
+        lamp.angle = c.angle;
+        std::string error;
+        ASSERT_TRUE(aimElement(s, "Mirror 1", target, TraceSettings{}, &error)) << int(c.kind) << ": " << error;
+        const double a = c.angle * M_PI / 180;
+        Vec2 p{50, 103}, d{std::cos(a), std::sin(a)};
+        reflectOff(p, d, *findElement(s, "Mirror 1"));
+        EXPECT_LT(std::fabs(missAngle(p, d, target)), 1e-9) << int(c.kind);
+    }
 }
 
 TEST(Aim, SaysWhyNoAngleReachesTheTarget) {
@@ -83,8 +115,16 @@ TEST(Aim, SaysWhyNoAngleReachesTheTarget) {
         Vec2 target;
         const char* says;
     };
+    Scene allRound = offsetFold();
+    findElement(allRound, "Source 1")->srcKind = SourceKind::Point;
+    findElement(allRound, "Source 1")->spreadDeg = 360;
+    Scene lampAway = offsetFold();
+    findElement(lampAway, "Source 1")->srcKind = SourceKind::Collimated;
+    findElement(lampAway, "Source 1")->angle = 180;
     const Case cases[] = {
         {offsetFold(), "Mirror 1", {300, 103}, "no angle of Mirror 1 reaches the target: the target is behind it"},
+        {allRound, "Mirror 1", {0, 0}, "Source 1 shines all round, so it has no chief ray to aim Mirror 1 along"},
+        {lampAway, "Mirror 1", {0, 0}, "neither a laser beam nor a source's chief ray reaches Mirror 1"},
         // Nearly straight on: the mirror would lie along the beam, which then passes it.
         {offsetFold(), "Mirror 1", {400, 110}, "no angle of Mirror 1 reaches the target: the beam misses Mirror 1"},
         {withStray, "Mirror 3", {0, 0}, "no laser beam reaches Mirror 3"},
