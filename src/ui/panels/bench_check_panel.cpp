@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/check/expected_findings.h"
+#include "core/check/stray_light.h"
 #include "ui/draw/colors.h"
 
 namespace {
@@ -77,7 +78,7 @@ bool strayLightPanel(const std::vector<lf::CheckItem>& strays, double& threshold
     ImGui::TextUnformatted("Threshold");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(kThresholdFieldPx * uiScale);
-    const double lowest = 0, highest = 1e6;
+    const double lowest = 0, highest = lf::kStrayThresholdMax_mW;
     const bool changed = ImGui::DragScalar("##strayThreshold", ImGuiDataType_Double, &threshold_mW, 0.01f, &lowest,
                                            &highest, "%.3g mW",
                                            ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_Logarithmic);
