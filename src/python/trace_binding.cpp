@@ -184,6 +184,7 @@ void bindTrace(py::module_& m) {
                 d["onDetectors_mW"] = r.onDetectors;
                 d["absorbed_mW"] = r.absorbed;
                 d["leftBench_mW"] = r.leftBench;
+                d["ghosts_mW"] = r.ghosts;
                 d["sourceRays"] = r.sourceRays;
                 d["segments"] = r.segments.size();
                 d["limitReached"] = r.limitReached;

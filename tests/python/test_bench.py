@@ -366,3 +366,32 @@ def test_sample_the_tails_is_a_laser_field_written_only_when_on(fold_path):
     # The rays spread wider but share the laser's power as before.
     assert bench.trace().budget["emitted_mW"] == pytest.approx(emitted)
     assert "tailRays" in {f["name"] for f in lumenfold.fields("Laser")}
+
+
+def test_bare_window_ghosts_in_the_budget():
+    # A bare N-BK7 window square to a 632.8 nm laser: the front face reflects
+    # R = ((n - 1)/(n + 1))^2, the back face R of the rest; the default AR
+    # coating reflects nothing.
+    bench = lumenfold.Bench()
+    laser = bench.add("Laser", x=100, y=200)
+    bench.set(laser, "rays", 1)
+    window = bench.add("Meniscus", x=250, y=200)
+    for field, value in (("r1", 1e7), ("r2", 1e7)):
+        bench.set(window, field, value)
+    assert bench.trace().budget["ghosts_mW"] == 0
+    assert bench.get(window, "frontCoat") == 0
+    bench.set(window, "frontCoat", 1)
+    bench.set(window, "backCoat", 1)
+    um2 = 0.6328**2
+    B = (1.03961212, 0.231792344, 1.01046945)
+    C = (0.00600069867, 0.0200179144, 103.560653)
+    n = math.sqrt(1 + sum(b * um2 / (um2 - c) for b, c in zip(B, C)))
+    R = ((n - 1) / (n + 1)) ** 2
+    b = bench.trace().budget
+    power = bench.get(laser, "power_mW")
+    assert b["ghosts_mW"] == pytest.approx(power * (2 * R - R * R), rel=1e-9)
+    assert b["emitted_mW"] == pytest.approx(b["onDetectors_mW"] + b["absorbed_mW"] + b["leftBench_mW"])
+    # A fixed coating's reflectance is a fraction, as the panel's percent fields are.
+    bench.set(window, "frontCoat", 2)
+    bench.set(window, "frontCoatR", "1 %")
+    assert bench.get(window, "frontCoatR") == pytest.approx(0.01)

@@ -22,6 +22,25 @@ inline bool refract(Vec2 d, Vec2 N, double n1, double n2, Vec2& out) {
     return true;
 }
 
+// Fresnel's equations at a lossless face from index n1 into n2, for light
+// meeting it at cosThetaI: the field reflection coefficients for p (in the
+// plane of incidence) and s, signed so that a perfect conductor gives the
+// mirror's (+1, -1). Past the critical angle both reflect wholly.
+struct FresnelR {
+    double rp = 0, rs = 0;
+    double Rp() const { return rp * rp; }
+    double Rs() const { return rs * rs; }
+};
+
+inline FresnelR fresnel(double n1, double n2, double cosThetaI) {
+    const double eta = n1 / n2;
+    const double sin2T = eta * eta * (1 - cosThetaI * cosThetaI);
+    if (sin2T >= 1) return {1, -1};
+    const double cosThetaT = std::sqrt(1 - sin2T);
+    return {(n2 * cosThetaI - n1 * cosThetaT) / (n2 * cosThetaI + n1 * cosThetaT),
+            (n1 * cosThetaI - n2 * cosThetaT) / (n1 * cosThetaI + n2 * cosThetaT)};
+}
+
 // Grating equation: order m leaves at sin θm = sin θi + m·λ/Λ, Λ the groove
 // period. The step m·λ/Λ is also the path the order gains per millimetre
 // across the grating: m wavelengths per groove crossed.

@@ -36,6 +36,13 @@ constexpr double kBackMinShare = 0.001;
 constexpr double kLeavesShare = 0.5;
 // Boxes that only touch do not overlap.
 constexpr double kOverlapMm = 0.05;
+// A face within this of square to a beam sends its reflection back within
+// twice the angle, 1 degree: over a 100 mm path that strays under 2 mm, about
+// a laser's exit aperture, so the light goes back into the source. The tilts
+// used to stop that are a few degrees.
+constexpr double kSquareOnDeg = 0.5;
+// A face is flat when its normal turns less than this (rad) out to its rim.
+constexpr double kFlatFaceTilt = 1e-3;
 
 struct SourceTally {
     double emitted = 0, left = 0;
@@ -74,11 +81,32 @@ struct Passing {
 // A beam's key: element id, path key and wavelength.
 using BeamKey = std::tuple<int, uint64_t, double>;
 
+// Light a flat face square to a beam sends straight back, per element.
+struct SquareTally {
+    double power = 0;
+    double strongest = 0;
+    Vec2 at;
+    int source = 0;
+    int face = 0;  // the hit kind of the strongest return
+};
+
 struct Probe {
     std::map<int, SourceTally> sources;
     std::map<int, BackTally> back;
     std::map<BeamKey, Passing> passing;
+    std::map<int, SquareTally> square;
 };
+
+// Whether the face a ray met is flat: plane elements, flat mirrors and the
+// nearly flat faces of a glass window. A curved face sends back only the ray
+// on its axis, and spreads the rest.
+bool flatFace(const Surface& s, const Hit& hit) {
+    if (hit.kind == kFlatFace) return true;
+    if (hit.kind == kMirrorFace) return s.c1 == 0;
+    if (hit.kind == kLensFront) return std::fabs(s.c1) * s.h < kFlatFaceTilt;
+    if (hit.kind == kLensRear) return std::fabs(s.c2) * s.h < kFlatFaceTilt;
+    return false;  // a lens's rim or an ideal lens's plane
+}
 
 // Whether the ray met the side of the element that absorbs.
 bool metBack(const Surface& s, const Hit& hit) {
@@ -157,6 +185,8 @@ Probe probe(const Scene& scene, const BenchSurfaces& bench, const TraceSettings&
         while (!stack.empty() && int64_t(runs.size()) < cap) {
             const Ray ray = stack.back();
             stack.pop_back();
+            const size_t firstChild = stack.size();
+            const Surface* metFace = nullptr;
             log.clear();
             stepRay(bench, settings, ray, origin, hit, stack, log, [&](const RayRun& seen) {
                 Run run{ray.pos,     ray.dir,       INFINITY, ray.power,      ray.wavelength,
@@ -182,12 +212,28 @@ Probe probe(const Scene& scene, const BenchSurfaces& bench, const TraceSettings&
                 pass.source = origin.source;
                 pass.addDirection(ray.dir);
                 pass.met += ray.power;
+                if (flatFace(s, hit) && std::fabs(dot(hit.d, hit.normal)) >= std::cos(radians(kSquareOnDeg)))
+                    metFace = &s;
                 if (metBack(s, hit)) {
                     BackTally& b = out.back[s.id];
                     if (b.power == 0) b.at = seen.end;
                     b.power += ray.power;
                 }
             });
+            if (!metFace) continue;
+            // What the face sends back: the children that turn against the beam.
+            double back = 0;
+            for (size_t c = firstChild; c < stack.size(); ++c)
+                if (dot(stack[c].dir, ray.dir) < 0) back += stack[c].power;
+            if (!(back > 0)) continue;
+            SquareTally& sq = out.square[metFace->id];
+            sq.power += back;
+            if (back > sq.strongest) {
+                sq.strongest = back;
+                sq.at = ray.pos + hit.t * ray.dir;
+                sq.source = origin.source;
+                sq.face = hit.kind;
+            }
         }
     }
     for (const Run& run : runs) {
@@ -304,6 +350,7 @@ const char* checkKindName(CheckKind kind) {
         case CheckKind::HardwareMisfit: return "hardware_fit";
         case CheckKind::OffBeam: return "off_beam";
         case CheckKind::StrayLight: return "stray_light";
+        case CheckKind::SquareOn: return "square_on";
     }
     return "unknown";
 }
@@ -401,6 +448,22 @@ std::vector<CheckItem> benchCheck(const Scene& scene, const BenchSurfaces& bench
                            " segments); rays after it are not traced",
                        {boardWidthMm(scene) / 2, boardDepthMm(scene) / 2},
                        0});
+    }
+    for (const Element& e : scene.elements) {
+        const auto it = pr.square.find(e.id);
+        if (it == pr.square.end() || it->second.power <= kBackMinShare * emittedTotal) continue;
+        const SquareTally& sq = it->second;
+        const Element* src = scene.find(sq.source);
+        const char* face = sq.face == kLensFront ? "its front face" : sq.face == kLensRear ? "its back face" : "it";
+        char within[48];
+        std::snprintf(within, sizeof within, " square on (within %.1f\u00b0): ", kSquareOnDeg);
+        out.push_back({CheckKind::SquareOn,
+                       e.id,
+                       0,
+                       e.name + ": the beam" + (src ? " from " + src->name : "") + " meets " + face + within +
+                           fmtPower(sq.power) + " goes straight back along it",
+                       sq.at,
+                       sq.power});
     }
     return out;
 }

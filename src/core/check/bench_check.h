@@ -28,6 +28,7 @@ enum class CheckKind {
     HardwareMisfit,   // no standard post sets a mount's optic at beam height
     OffBeam,          // a lens or detector that sat on a beam's axis was moved off it
     StrayLight,       // a beam above the stray threshold leaves the board or ends on an optic (stray_light.h)
+    SquareOn,         // a beam meets a flat reflecting face square on, so light goes straight back along it
 };
 
 // The short name a finding's kind has in machine-readable output.

@@ -233,9 +233,14 @@ Scene michelson() {
     splitter.cube = true;
     s.add(splitter);
 
-    s.add(preset(PresetId::FlatMirror, "Fixed mirror", cube.x + 140, cube.y, 180));
+    // The arms' mirrors send the beams straight back by design.
+    Element fixedMirror = preset(PresetId::FlatMirror, "Fixed mirror", cube.x + 140, cube.y, 180);
+    fixedMirror.expected = "square_on";
+    s.add(fixedMirror);
     // Tilted 0.01 degrees so that the two arms meet at a slight angle and fringes form.
-    s.add(preset(PresetId::FlatMirror, "Moving mirror", cube.x, cube.y + 140, -89.99));
+    Element movingMirror = preset(PresetId::FlatMirror, "Moving mirror", cube.x, cube.y + 140, -89.99);
+    movingMirror.expected = "square_on";
+    s.add(movingMirror);
     s.add(detector("Output port", cube.x, cube.y - 130, 90, 20));
     return s;
 }

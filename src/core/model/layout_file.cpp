@@ -114,6 +114,10 @@ void ioElement(Ar& ar, Element& e) {
     ar.ioUnlessDefault("waistPos", e.waistPos, 0.0);
     ar.ioUnlessDefault("tailRays", e.tailRays, false);
     ar.ioUnlessDefault("apShape", e.apShape, ApertureShape::Round);
+    ar.ioUnlessDefault("frontCoat", e.frontCoat, Coating::IdealAR);
+    ar.ioUnlessDefault("frontCoatR", e.frontCoatR, kCoatRDefault);
+    ar.ioUnlessDefault("backCoat", e.backCoat, Coating::IdealAR);
+    ar.ioUnlessDefault("backCoatR", e.backCoatR, kCoatRDefault);
     ioMount(ar, e);
     if (!ar.writing) {
         if (const std::string* part = ar.value("stock")) e.stock = *part;

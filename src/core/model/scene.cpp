@@ -154,6 +154,8 @@ void sanitizeKinds(Element& e) {
     within(e.lModel, LensModel::Ideal, LensModel::Real);
     within(e.anchor, LensAnchor::RearNodal, LensAnchor::Centre);
     within(e.apShape, ApertureShape::Slit, ApertureShape::Round);
+    within(e.frontCoat, Coating::FixedR, Coating::IdealAR);
+    within(e.backCoat, Coating::FixedR, Coating::IdealAR);
 }
 
 void sanitizeSource(Element& e) {
@@ -197,6 +199,8 @@ void sanitizeLens(Element& e, double h) {
     e.nd = clampTo(e.nd, Field::Nd);
     e.vd = clampTo(e.vd, Field::Vd);
     e.surfT = clampTo(e.surfT, Field::SurfT);
+    e.frontCoatR = clampTo(e.frontCoatR, Field::FrontCoatR);
+    e.backCoatR = clampTo(e.backCoatR, Field::BackCoatR);
     // Hand-entered nodal points can anchor the lens; a non-finite one would place it nowhere.
     e.nodal1 = finiteOr0(e.nodal1);
     e.nodal2 = finiteOr0(e.nodal2);
@@ -248,6 +252,7 @@ void sanitize(Element& e) {
         case ElemType::BeamSplitter:
             e.splitR = clampTo(e.splitR, Field::SplitR);
             e.splitLoss = clampBelowDerived(e.splitLoss, rangeOf(Field::SplitLoss).min, 1 - e.splitR);
+            e.backCoatR = clampTo(e.backCoatR, Field::BackCoatR);
             break;
         case ElemType::Dichroic:
             e.bandR = clampTo(e.bandR, Field::BandR);

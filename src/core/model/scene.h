@@ -41,6 +41,12 @@ enum class LensModel : int32_t { Real = 0, Ideal = 1 };
 enum class LensAnchor : int32_t { Centre = 0, FrontNodal = 1, RearNodal = 2 };
 // What an aperture's opening is across the bench plane: a round iris, or a slit as long as the element is tall.
 enum class ApertureShape : int32_t { Round = 0, Slit = 1 };
+// What a glass face does with the light it does not pass: an ideal
+// antireflection coating reflects nothing, a bare face reflects by Fresnel's
+// equations, a real coating a fixed share.
+enum class Coating : int32_t { IdealAR = 0, Uncoated = 1, FixedR = 2 };
+// A FixedR coating's reflectance until set: a good broadband AR coating's.
+constexpr double kCoatRDefault = 0.005;
 // The hardware that holds an element; Default follows the element's kind and size.
 enum class MountKind : int32_t {
     Default = 0,
@@ -106,6 +112,11 @@ struct Element {
     double nodal1 = 0, nodal2 = 0;
     LensAnchor anchor = LensAnchor::Centre;
     double surfT = 0.995;
+    // The coatings of the front and back face; a plate beam splitter's
+    // second face (the one its split coating is not on) is its back face.
+    // The reflectance is the FixedR coating's.
+    Coating frontCoat = Coating::IdealAR, backCoat = Coating::IdealAR;
+    double frontCoatR = kCoatRDefault, backCoatR = kCoatRDefault;
 
     // Grating
     double linesPerMm = 600;

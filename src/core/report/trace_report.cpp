@@ -75,6 +75,9 @@ std::string traceReportText(const Scene& scene, const BenchAnalysis& a) {
                 share(r.onDetectors, r.emitted));
     out += line("Absorbed / lost   %s mW  (%.1f %%)", fmtNumber(r.absorbed, 6).c_str(), share(r.absorbed, r.emitted));
     out += line("Leaves the bench  %s mW  (%.1f %%)", fmtNumber(r.leftBench, 6).c_str(), share(r.leftBench, r.emitted));
+    // Ghosts are part of the figures above; a bench without them reads as before.
+    if (r.ghosts > 0)
+        out += line("Ghosts            %s mW  (%.1f %%)", fmtNumber(r.ghosts, 6).c_str(), share(r.ghosts, r.emitted));
     out += line("Source rays       %d", r.sourceRays);
     out += line("Ray segments      %zu%s", r.segments.size(), r.limitReached ? "  (limit reached)" : "");
     for (const Element& e : scene.elements) {
@@ -109,8 +112,8 @@ std::string traceReportJson(const Scene& scene, const BenchAnalysis& a) {
     nlohmann::ordered_json j;
     j["board"] = boardJson(scene);
     j["power"] = {{"emitted_mW", r.emitted},       {"onDetectors_mW", r.onDetectors}, {"absorbed_mW", r.absorbed},
-                  {"leftBench_mW", r.leftBench},   {"sourceRays", r.sourceRays},      {"segments", r.segments.size()},
-                  {"limitReached", r.limitReached}};
+                  {"leftBench_mW", r.leftBench},   {"ghosts_mW", r.ghosts},           {"sourceRays", r.sourceRays},
+                  {"segments", r.segments.size()}, {"limitReached", r.limitReached}};
     nlohmann::ordered_json detectors = nlohmann::ordered_json::array();
     for (const Element& e : scene.elements) {
         if (e.type != ElemType::Detector) continue;

@@ -32,7 +32,7 @@ Interaction::Interaction(const Ray& parent, const RayOrigin& origin, Vec2 hitPoi
       log_(log) {}
 
 void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, const Jones& J, double pathAdded,
-                        double newIndex, int32_t lastElement) {
+                        double newIndex, int32_t lastElement, bool ghost) {
     if (!(power > 0)) return;
 
     // The element acts after everything before it: J' = J M.
@@ -78,6 +78,7 @@ void Interaction::spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, c
     if (newIndex > 0) c.index = newIndex;
     c.interactions = parent_.interactions + 1;
     c.lastElement = lastElement;
+    if (ghost) c.ghost = true;
     childPower_ += c.power;
 }
 
@@ -102,7 +103,7 @@ void Interaction::detect(double posAcross, double dirAcross) {
 }
 
 void Interaction::drawSegment(Vec2 a, Vec2 b, double power) {
-    appendSegment(log_, a, b, parent_.wavelength, power, origin_.brightness);
+    appendSegment(log_, a, b, parent_.wavelength, power, origin_.brightness, parent_.ghost);
 }
 
 }  // namespace lf

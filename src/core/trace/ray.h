@@ -40,6 +40,7 @@ struct Ray {
     int32_t interactions = 0;
     int32_t lastElement = -1;
     Jones jones;
+    bool ghost = false;  // light a glass face reflected, or what came of it
 };
 
 // A ray as a source emits it.
@@ -68,6 +69,7 @@ struct RayStep {
     Account account = Account::Absorbed;
     uint8_t segments = 0;
     uint8_t hits = 0;
+    bool ghost = false;  // the ray was a ghost
 };
 
 // What tracing writes, in tracing order, before it is joined into a result:
@@ -88,9 +90,17 @@ struct TraceLog {
 
 // Appends a drawn run with the ray's display power (its power on the
 // source's brightness scale, capped at 1).
-inline void appendSegment(TraceLog& log, Vec2 a, Vec2 b, double wavelength, double power, float brightness) {
+inline void appendSegment(TraceLog& log, Vec2 a, Vec2 b, double wavelength, double power, float brightness,
+                          bool ghost) {
     const double shown = power * brightness;
-    log.segments.push_back({a, b, float(wavelength), float(shown < 1 ? shown : 1)});
+    // Value-initialised, so that the padding after the flag is zero and
+    // logs of the same runs compare equal byte for byte.
+    Segment& s = log.segments.emplace_back();
+    s.a = a;
+    s.b = b;
+    s.wavelength = float(wavelength);
+    s.power = float(shown < 1 ? shown : 1);
+    s.ghost = ghost;
 }
 
 // The outlet of one ray meeting one element: creates the children under the
@@ -105,9 +115,10 @@ public:
     Vec2 hitPoint() const { return hit_; }
 
     // A child starting at pos, heading along dirLocal (element frame).
-    // newIndex <= 0 keeps the parent's medium.
+    // newIndex <= 0 keeps the parent's medium. A ghost child (light a glass
+    // face reflected) makes a ghost tree; a ghost's children are ghosts.
     void spawn(Vec2 pos, Vec2 dirLocal, double power, int32_t branch, const Jones& J, double pathAdded = 0,
-               double newIndex = 0, int32_t lastElement = -1);
+               double newIndex = 0, int32_t lastElement = -1, bool ghost = false);
     // The parent ends on a detector's sensitive face.
     void detect(double posAcross, double dirAcross);
     // An extra drawn run, such as the jump through an ideal lens.

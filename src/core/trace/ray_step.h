@@ -43,15 +43,15 @@ inline RayStep finishStep(const BenchSurfaces& bench, const Ray& ray, const RayO
     if (!met) {
         const double t = distanceToBox(bench.box, ray.pos, ray.dir);
         seeRun(RayRun{nullptr, t, ray.pos + t * ray.dir});
-        return {ray.power, Account::LeftBench};
+        return {ray.power, Account::LeftBench, 0, 0, ray.ghost};
     }
     const Surface& s = bench.surfaces[size_t(hit.surface)];
     const Vec2 H = ray.pos + hit.t * ray.dir;
     seeRun(RayRun{&s, hit.t, H});
     Interaction io(ray, origin, H, ray.opl + ray.index * hit.t, s.id, s.u, s.v, next, log);
     interact(s, hit, io);
-    if (io.detected()) return {ray.power, Account::OnDetectors};
-    return {std::max(0.0, ray.power - io.childPower()), Account::Absorbed};
+    if (io.detected()) return {ray.power, Account::OnDetectors, 0, 0, ray.ghost};
+    return {std::max(0.0, ray.power - io.childPower()), Account::Absorbed, 0, 0, ray.ghost};
 }
 
 // One ray step: a ray still followed runs to the nearest element it meets
@@ -60,7 +60,7 @@ inline RayStep finishStep(const BenchSurfaces& bench, const Ray& ray, const RayO
 template <typename SeeRun>
 inline RayStep stepRay(const BenchSurfaces& bench, const TraceSettings& settings, const Ray& ray,
                        const RayOrigin& origin, Hit& hit, std::vector<Ray>& next, TraceLog& log, SeeRun&& seeRun) {
-    if (raySpent(ray, origin, settings)) return {ray.power, Account::Absorbed};
+    if (raySpent(ray, origin, settings)) return {ray.power, Account::Absorbed, 0, 0, ray.ghost};
     const bool met = bench.grid.nearest(bench.surfaces, ray, hit);
     return finishStep(bench, ray, origin, met, hit, next, log, seeRun);
 }

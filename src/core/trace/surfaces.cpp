@@ -156,6 +156,29 @@ void interactMirror(const Element& e, const Hit& hit, Interaction& io) {
     io.spawn(io.hitPoint(), reflect(hit.d, hit.normal), io.parent().power * e.reflectivity, 0, kMirrorJones);
 }
 
+// The branch of the light a coated glass face reflects: apart from total
+// internal reflection's, so that the two paths keep keys of their own.
+constexpr int32_t kGhostBranch = 2;
+
+// A glass face that is not an ideal AR coating, met at cosThetaI from index
+// n1 toward n2: the light it reflects leaves along ghostDir as a ghost, and
+// the rest goes on along passDir. Lossless: R + T = 1 for each polarization.
+// The light has already met the element's own diagonal matrix (passP, passS),
+// which both children keep. The ghost is spawned first, so that the light
+// going on is followed first.
+void ghostAndPass(Coating coat, double coatR, double n1, double n2, double cosThetaI, Vec2 ghostDir, Vec2 passDir,
+                  cplx passP, cplx passS, double power, double newIndex, Interaction& io) {
+    if (coat == Coating::Uncoated) {
+        const FresnelR f = fresnel(n1, n2, cosThetaI);
+        io.spawn(io.hitPoint(), ghostDir, power, kGhostBranch, diag(f.rp * passP, f.rs * passS), 0, 0, -1, true);
+        io.spawn(io.hitPoint(), passDir, power, 0,
+                 diag(std::sqrt(1 - f.Rp()) * passP, std::sqrt(1 - f.Rs()) * passS), 0, newIndex);
+        return;
+    }
+    io.spawn(io.hitPoint(), ghostDir, power * coatR, kGhostBranch, diag(passP, -passS), 0, 0, -1, true);
+    io.spawn(io.hitPoint(), passDir, power * (1 - coatR), 0, diag(passP, passS), 0, newIndex);
+}
+
 void interactRealLens(const Element& e, const Hit& hit, Interaction& io) {
     const Ray& ray = io.parent();
     const double ng = lensIndex(e, ray.wavelength);
@@ -170,7 +193,13 @@ void interactRealLens(const Element& e, const Hit& hit, Interaction& io) {
         io.spawn(io.hitPoint(), reflect(hit.d, N), ray.power, 1, kMirrorJones);
         return;
     }
-    io.spawn(io.hitPoint(), dir, ray.power * e.surfT, 0, kIdentity, 0, n2);
+    const Coating coat = hit.kind == kLensRear ? e.backCoat : e.frontCoat;
+    if (coat == Coating::IdealAR) {
+        io.spawn(io.hitPoint(), dir, ray.power * e.surfT, 0, kIdentity, 0, n2);
+        return;
+    }
+    const double coatR = hit.kind == kLensRear ? e.backCoatR : e.frontCoatR;
+    ghostAndPass(coat, coatR, n1, n2, -dot(hit.d, N), reflect(hit.d, N), dir, 1, 1, ray.power, n2, io);
 }
 
 void interactIdealLens(const Surface& s, const Hit& hit, Interaction& io) {
@@ -207,16 +236,33 @@ void interactSplitter(const Element& e, const Hit& hit, Interaction& io) {
     const double P = io.parent().power;
     const double s = hit.d.x >= 0 ? 1 : -1;
     const Vec2 reflected{-hit.d.x, hit.d.y};
+    // A plate's second face, when not an ideal AR coating, reflects part of
+    // the light that passes. The plate is traced as one plane, so its ghost
+    // leaves beside the split light; the second face lies on the +u side,
+    // so light along +u meets it from inside the glass.
+    const bool secondFace = !e.cube && e.backCoat != Coating::IdealAR;
+    auto pass = [&](double power, cplx passP, cplx passS) {
+        if (!secondFace) {
+            io.spawn(io.hitPoint(), hit.d, power, 0, diag(passP, passS));
+            return;
+        }
+        const double ng = lensIndex(e, io.parent().wavelength);
+        const double sin2 = 1 - hit.d.x * hit.d.x;
+        const double cosInside = std::sqrt(std::max(0.0, 1 - sin2 / (ng * ng)));
+        const bool fromInside = s > 0;
+        ghostAndPass(e.backCoat, e.backCoatR, fromInside ? ng : 1, fromInside ? 1 : ng,
+                     fromInside ? cosInside : std::fabs(hit.d.x), reflected, hit.d, passP, passS, power, 0, io);
+    };
     if (e.polarizing) {
         // p passes, s reflects; unpolarized light splits through the Jones rule.
         io.spawn(io.hitPoint(), reflected, P, 1, diag(0, s));
-        io.spawn(io.hitPoint(), hit.d, P, 0, diag(1, 0));
+        pass(P, 1, 0);
         return;
     }
     // Reflections from the two sides are opposite in phase.
     io.spawn(io.hitPoint(), reflected, P * e.splitR, 1, diag(-s, s));
     const double T = 1 - e.splitR - e.splitLoss;
-    io.spawn(io.hitPoint(), hit.d, P * (T > 0 ? T : 0), 0, kIdentity);
+    pass(P * (T > 0 ? T : 0), 1, 1);
 }
 
 // Whether the wavelength lies in one of the sorted, disjoint bands (edges included).

@@ -15,7 +15,8 @@ namespace {
 RayStep traceRun(const TraceBench& bench, const Ray& ray, const RayOrigin& origin, Hit& hit, std::vector<Ray>& stack,
                  TraceLog& log) {
     return stepRay(bench.surfaces, bench.settings, ray, origin, hit, stack, log, [&](const RayRun& run) {
-        if (run.hasEnd()) appendSegment(log, ray.pos, run.end, ray.wavelength, ray.power, origin.brightness);
+        if (run.hasEnd())
+            appendSegment(log, ray.pos, run.end, ray.wavelength, ray.power, origin.brightness, ray.ghost);
     });
 }
 
@@ -38,7 +39,7 @@ void resetResult(const Scene& scene, TraceWorkspace::Impl& w, TraceResult& out) 
     }
     w.detectorHits.clear();
     for (int32_t id : detectorIds) w.detectorHits.push_back(&out.hits[id]);
-    out.emitted = out.onDetectors = out.absorbed = out.leftBench = 0;
+    out.emitted = out.onDetectors = out.absorbed = out.leftBench = out.ghosts = 0;
     out.sourceRays = 0;
     out.limitReached = false;
 }
@@ -104,7 +105,7 @@ void tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, int6
             rays[m] = tree.stack.back();
             tree.stack.pop_back();
             if (raySpent(rays[m], roots[j].origin, bench.settings)) {
-                tree.log.steps.push_back({rays[m].power, Account::Absorbed});
+                tree.log.steps.push_back({rays[m].power, Account::Absorbed, 0, 0, rays[m].ghost});
                 continue;
             }
             packet[m] = &rays[m];
@@ -124,7 +125,8 @@ void tracePacket(const TraceBench& bench, const SourceRay* roots, size_t n, int6
             RayStep step = finishStep(
                 surfaces, ray, origin, met[k], hits[k], lane.packet[owner[k]].stack, log, [&](const RayRun& run) {
                     if (run.hasEnd())
-                        appendSegment(log, ray.pos, run.end, ray.wavelength, ray.power, origin.brightness);
+                        appendSegment(log, ray.pos, run.end, ray.wavelength, ray.power, origin.brightness,
+                                      ray.ghost);
                 });
             step.segments = uint8_t(log.segments.size() - segments);
             step.hits = uint8_t(log.hits.size() - detected);

@@ -20,11 +20,13 @@ struct TraceSettings {
     int32_t threads = 0;
 };
 
-// A drawn straight run of a ray; power is 0..1 after the source's brightness scale.
+// A drawn straight run of a ray; power is 0..1 after the source's brightness
+// scale. A ghost run belongs to light a glass face reflected.
 struct Segment {
     Vec2 a, b;
     float wavelength = 0;
     float power = 0;
+    bool ghost = false;
 };
 
 // A ray that reached a detector's sensitive face.
@@ -51,6 +53,9 @@ struct TraceResult {
     double onDetectors = 0;
     double absorbed = 0;
     double leftBench = 0;
+    // mW: what ghost rays (light glass faces reflected, and all that came
+    // of it) carried at their end; part of the three figures above.
+    double ghosts = 0;
     int32_t sourceRays = 0;
     bool limitReached = false;
 

@@ -35,6 +35,7 @@ void bookSteps(const TraceLog& log, size_t firstStep, size_t stepEnd, TraceResul
             case Account::LeftBench: out.leftBench += step.power; break;
             case Account::OnDetectors: out.onDetectors += step.power; break;
         }
+        if (step.ghost) out.ghosts += step.power;
     }
 }
 

@@ -25,6 +25,9 @@ constexpr float kHoleLinesMinPx = 14;  // pixels per inch
 constexpr float kHolesMinPx = 5;
 constexpr float kLabelPadPx = 5;
 constexpr float kHoleRingPx = 0.8f;
+// Ghosts are drawn at this share of the alpha their power gives, so that a
+// bench with bare glass still reads as its main beams.
+constexpr float kGhostRayShare = 0.45f;
 // The logo of an exported picture, as a share of the margin above the board.
 constexpr float kPictureLogoShare = 0.6f;
 
@@ -142,7 +145,7 @@ void drawRays(DrawSurface& out, const View& view, const lf::TraceResult& tr, flo
             lf::wavelengthToRGB(s.wavelength, rgb);
             lastWl = s.wavelength;
         }
-        const float a = brightness * (0.9f * std::sqrt(s.power) + 0.1f);
+        const float a = brightness * (0.9f * std::sqrt(s.power) + 0.1f) * (s.ghost ? kGhostRayShare : 1.0f);
         if (a < 0.02f) continue;
         // Segments wholly off the view would only feed the clipper.
         const ImVec2 p = view.toScreen(s.a), q = view.toScreen(s.b);

@@ -8,6 +8,7 @@
 #include "core/base/optics_laws.h"
 #include "core/base/units.h"
 #include "core/model/spectrum.h"
+#include "ui/panels/coating_rows.h"
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"
 #include "ui/panels/property_blocks.h"
@@ -105,6 +106,7 @@ void beamSplitterRows(const RowStyle& rows, lf::Element& e) {
     boolCombo(rows, "Style", "##style", e.cube, "Plate\0Cube\0");
     boolCombo(rows, "Type", "##type", e.polarizing, "Non-polarizing\0Polarizing (PBS)\0");
     propL(rows, e.cube ? "Diagonal" : "Width", &e.size, lf::Field::Size);
+    if (!e.cube) coatingRow(rows, "Second face", &e.backCoat, &e.backCoatR);
     if (e.polarizing) {
         wrappedNote("Reflects s (vertical) and transmits p (in the bench plane).");
         return;

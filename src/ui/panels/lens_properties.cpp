@@ -6,6 +6,7 @@
 #include "core/model/catalog.h"
 #include "core/model/geometry.h"
 #include "core/model/stock_parts.h"
+#include "ui/panels/coating_rows.h"
 #include "ui/panels/length_field.h"
 #include "ui/panels/prop_rows.h"
 #include "ui/panels/property_blocks.h"
@@ -129,6 +130,10 @@ void lensProperties(const PropertyContext& ctx, lf::Element& e) {
     shapeRows(rows, e);
     glassRows(rows, e);
     propPct(rows, "Surface transmission", &e.surfT, "Transmission of each of the two surfaces.");
+    if (e.lModel == lf::LensModel::Real) {
+        coatingRow(rows, "Front coating", &e.frontCoat, &e.frontCoatR);
+        coatingRow(rows, "Back coating", &e.backCoat, &e.backCoatR);
+    }
     rowLabel(rows, "Ray model",
              "Real: rays refract at the actual glass surfaces, including aberrations.\n"
              "Ideal: an aberration-free lens acting at its nodal planes.");

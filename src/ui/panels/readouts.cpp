@@ -49,6 +49,8 @@ ReadoutsExport readoutsPanel(lf::Scene& scene, int& selectedId, const TraceCache
             if (tails.differs()) infoRow(rows, "Laser beams", "%s", lf::tailText(tails).c_str());
             powerRow(rows, "Absorbed / lost", r.absorbed, r.emitted);
             powerRow(rows, "Leaves the bench", r.leftBench, r.emitted);
+            // Light glass faces reflected, wherever it ended: part of the rows above.
+            if (r.ghosts > 0) powerRow(rows, "Ghosts", r.ghosts, r.emitted);
             if (r.emitted > 0) powerBar(r, uiScale);
             ImGui::Separator();
             infoRow(rows, "Source rays", "%d", r.sourceRays);

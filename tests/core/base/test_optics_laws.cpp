@@ -136,5 +136,47 @@ TEST(OpticsLaws, GratingOrderDirections) {
     }
 }
 
+// Fresnel's reflectances against the textbook forms: ((n1 - n2)/(n1 + n2))^2
+// square on, Rs = sin^2(i - t)/sin^2(i + t) and Rp = tan^2(i - t)/tan^2(i + t)
+// elsewhere, Rp = 0 at Brewster's angle, and total reflection past the
+// critical angle.
+TEST(OpticsLaws, FresnelReflectanceClosedForms) {
+    const struct {
+        const char* what;
+        double n1, n2, incidenceDeg;
+    } cases[] = {
+        {"air into glass, square on", 1, 1.5168, 0},
+        {"glass into air, square on", 1.5168, 1, 0},
+        {"air into a high index, square on", 1, 4, 0},
+        {"air into glass at 30 degrees", 1, 1.5168, 30},
+        {"air into glass at 70 degrees", 1, 1.5168, 70},
+        {"glass into air at 30 degrees", 1.5168, 1, 30},
+        {"air into glass at Brewster's angle", 1, 1.5168, std::atan(1.5168) / kDeg},
+        {"glass into air at Brewster's angle", 1.5168, 1, std::atan(1 / 1.5168) / kDeg},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double i = c.incidenceDeg * kDeg;
+        const FresnelR f = fresnel(c.n1, c.n2, std::cos(i));
+        if (c.incidenceDeg == 0) {
+            const double R = std::pow((c.n1 - c.n2) / (c.n1 + c.n2), 2);
+            EXPECT_NEAR(f.Rs(), R, 1e-15);
+            EXPECT_NEAR(f.Rp(), R, 1e-15);
+            continue;
+        }
+        const double t = std::asin(c.n1 * std::sin(i) / c.n2);
+        EXPECT_NEAR(f.Rs(), std::pow(std::sin(i - t) / std::sin(i + t), 2), 1e-14);
+        EXPECT_NEAR(f.Rp(), std::pow(std::tan(i - t) / std::tan(i + t), 2), 1e-14);
+        if (std::string(c.what).find("Brewster") != std::string::npos) {
+            EXPECT_NEAR(f.Rp(), 0, 1e-28);
+            EXPECT_GT(f.Rs(), 0.1);
+        }
+    }
+    // Past the critical angle both polarizations reflect wholly.
+    const FresnelR tir = fresnel(1.5168, 1, std::cos(50 * kDeg));
+    EXPECT_EQ(tir.Rs(), 1);
+    EXPECT_EQ(tir.Rp(), 1);
+}
+
 }  // namespace
 }  // namespace lf

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/check/bench_check.h"
+#include "core/check/expected_findings.h"
+#include "core/check/stray_light.h"
 #include "core/hardware/mount_trace.h"
 #include "core/model/catalog.h"
 #include "core/model/examples.h"
+#include "core/trace/bench_surfaces.h"
 #include "support/builders.h"
 
 using namespace lf;
@@ -42,10 +46,71 @@ Element laser(double x = 100) {
 
 }  // namespace
 
+// A glass window square to a laser: bare, each face sends R = ((n - 1)/(n + 1))^2
+// of what reaches it back into the laser, R from the front face and
+// (1 - R)^2 R from the back, and the check names the face met square on.
+// Tilted by 2 degrees, or with the default ideal coating, nothing comes back.
+TEST(BenchCheck, WindowSquareToALaserReturnsItsReflections) {
+    const struct {
+        const char* what;
+        Coating coat;
+        double angle;
+        bool returns;
+    } cases[] = {
+        {"bare, square on", Coating::Uncoated, 0, true},
+        {"bare, tilted 2 degrees", Coating::Uncoated, 2, false},
+        {"ideal AR, square on", Coating::IdealAR, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Element source = laser();
+        source.rays = 1;  // on the axis, where the window's faces are square to it
+        Element window = at(lens(LensShape::Meniscus, 1e7, 1e7, 5), 250, 200, c.angle);
+        window.name = "Window";
+        window.frontCoat = window.backCoat = c.coat;
+        const Scene s = bench({source, window});
+        const double P = s.elements[0].power_mW;
+        const double n = lensIndex(s.elements[1], s.elements[0].wavelength);
+        const double R = std::pow((n - 1) / (n + 1), 2);
+
+        BenchSurfaces surfaces;
+        surfaces.build(s, TraceSettings{});
+        std::vector<CheckItem> strays;
+        addStrayLight(strays, s, surfaces, TraceSettings{});
+        double returned = 0;
+        int paths = 0;
+        for (const CheckItem& item : strays) {
+            if (item.text.find("returns into " + s.elements[0].name + " via Window: ") == std::string::npos) continue;
+            returned += item.lost_mW;
+            ++paths;
+        }
+        const std::vector<CheckItem> items = check(s);
+        const CheckItem* square = findKind(items, CheckKind::SquareOn);
+        if (!c.returns) {
+            EXPECT_EQ(paths, 0);
+            EXPECT_EQ(square, nullptr) << square->text;
+            continue;
+        }
+        EXPECT_EQ(paths, 2);
+        EXPECT_NEAR(returned, P * (R + (1 - R) * (1 - R) * R), 1e-9 * P);
+        EXPECT_NEAR(returned, 2 * 0.04 * P, 0.01 * P) << "about 4 % from each face";
+        ASSERT_NE(square, nullptr);
+        EXPECT_EQ(square->elementId, 2);
+        // Sent back at each face, and again by the inner faces' ghosts.
+        EXPECT_NEAR(square->lost_mW, P * (2 * R - R * R), 0.05 * P * R);
+        EXPECT_NE(square->text.find("Window: the beam from " + s.elements[0].name + " meets its front face square on"),
+                  std::string::npos)
+            << square->text;
+    }
+}
+
+// Findings an example has by design are marked expected on it.
 TEST(BenchCheck, QuietOnTheExamples) {
     for (int i = 0; i < exampleCount(); ++i) {
-        const std::vector<CheckItem> items = check(makeExample(i));
-        EXPECT_TRUE(items.empty()) << exampleName(i) << ":\n" << listed(items);
+        const Scene s = makeExample(i);
+        std::vector<CheckItem> items = check(s);
+        markExpected(items, s);
+        EXPECT_EQ(unexpectedCount(items), 0u) << exampleName(i) << ":\n" << listed(items);
     }
 }
 

@@ -625,6 +625,29 @@ TEST(LayoutFile, OlderFileKeepsItsTextAndNewKeysOnlyAdd) {
 
 // Hostile input: never a crash, a failure leaves the scene alone, and whatever
 // loads has sound ids and a stable text.
+// Coatings are written only away from the default and read back as they
+// were; a coating the reader does not know is an ideal one.
+TEST(LayoutFile, CoatingsRoundTripAndUnknownOnesAreIdeal) {
+    Scene s;
+    Element e;
+    e.type = ElemType::Lens;
+    e.frontCoat = Coating::Uncoated;
+    e.backCoat = Coating::FixedR;
+    e.backCoatR = 0.0125;
+    s.add(e);
+    const std::string text = serialize(s);
+    for (const char* key : {"\nfrontCoat=1\n", "\nbackCoat=2\n", "\nbackCoatR=0.0125\n"})
+        EXPECT_NE(text.find(key), std::string::npos) << key;
+    EXPECT_EQ(text.find("frontCoatR"), std::string::npos);
+    const Element back = loaded(text).elements.at(0);
+    EXPECT_EQ(back.frontCoat, Coating::Uncoated);
+    EXPECT_EQ(back.backCoat, Coating::FixedR);
+    EXPECT_EQ(back.backCoatR, 0.0125);
+    std::string odd = text;
+    odd.replace(odd.find("frontCoat=1"), 11, "frontCoat=7");
+    EXPECT_EQ(loaded(odd).elements.at(0).frontCoat, Coating::IdealAR);
+}
+
 TEST(LayoutFile, SurvivesGarbage) {
     const std::string valid = serialize(sceneRandom(7, 6));
     std::vector<std::pair<std::string, std::string>> inputs;

@@ -401,6 +401,8 @@ FieldSlots slotsOf(Element& e, Field field) {
         case Field::Nd: return one(e.nd);
         case Field::Vd: return one(e.vd);
         case Field::SurfT: return one(e.surfT);
+        case Field::FrontCoatR: return one(e.frontCoatR);
+        case Field::BackCoatR: return one(e.backCoatR);
         case Field::LinesPerMm: return one(e.linesPerMm);
         case Field::MaxOrder: return integer(e.maxOrder);
         case Field::Eff:

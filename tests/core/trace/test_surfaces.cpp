@@ -282,6 +282,91 @@ TEST(Surfaces, PolarizingSplitterSeparatesPAndS) {
     }
 }
 
+// A lens's flat back face met from air, as each coating treats it. What a
+// bare face reflects follows Fresnel for s and p (nothing for p at
+// Brewster's angle) and leaves as a ghost; what it passes carries the rest,
+// so nothing is lost; an ideal AR face passes surfT and reflects nothing.
+TEST(Surfaces, CoatedFacesReflectGhostsWithoutLoss) {
+    Element glass = element(ElemType::Lens);
+    glass.lShape = LensShape::PlanoConvex;
+    sanitize(glass);
+    const double n = lensIndex(glass, 632.8);
+    const double brewster = std::atan(n) * 180 / M_PI;
+    auto fresnelRs = [&](double i, double t) { return std::pow(std::sin(i - t) / std::sin(i + t), 2); };
+    auto fresnelRp = [&](double i, double t) { return std::pow(std::tan(i - t) / std::tan(i + t), 2); };
+    const double square = std::pow((n - 1) / (n + 1), 2);
+    const struct {
+        const char* what;
+        Coating coat;
+        double incidenceDeg;
+        PolKind pol;
+        double polAngle;
+        double ghost;  // the ghost's share; -1: from the angle by Fresnel
+    } cases[] = {
+        {"uncoated, square on, unpolarized", Coating::Uncoated, 0, PolKind::Unpolarized, 0, square},
+        {"uncoated, 30 degrees, s", Coating::Uncoated, 30, PolKind::Linear, 90, -1},
+        {"uncoated, 30 degrees, p", Coating::Uncoated, 30, PolKind::Linear, 0, -1},
+        {"uncoated, 60 degrees, unpolarized", Coating::Uncoated, 60, PolKind::Unpolarized, 0, -1},
+        {"uncoated, Brewster, p", Coating::Uncoated, brewster, PolKind::Linear, 0, 0},
+        {"uncoated, Brewster, s", Coating::Uncoated, brewster, PolKind::Linear, 90, -1},
+        {"AR 1 %, 30 degrees, s", Coating::FixedR, 30, PolKind::Linear, 90, 0.01},
+        {"AR 1 %, 30 degrees, unpolarized", Coating::FixedR, 30, PolKind::Unpolarized, 0, 0.01},
+    };
+    const double rear = 100 + glass.thickness / 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Element e = glass;
+        e.backCoat = c.coat;
+        e.backCoatR = 0.01;
+        const double i = c.incidenceDeg * M_PI / 180, t = std::asin(std::sin(i) / n);
+        double ghost = c.ghost;
+        if (ghost < 0) {
+            const double s = std::pow(std::sin(c.polAngle * M_PI / 180), 2);
+            ghost = c.pol == PolKind::Unpolarized ? 0.5 * (fresnelRs(i, t) + fresnelRp(i, t))
+                                                  : s * fresnelRs(i, t) + (1 - s) * fresnelRp(i, t);
+        }
+        const Ray ray = rayAt({rear + 1, 100 - std::tan(i)}, {-std::cos(i), std::sin(i)}, 632.8, 2);
+        const Outcome o = meetOnce(e, ray, polarized(c.pol, c.polAngle));
+        ASSERT_TRUE(o.met);
+        EXPECT_EQ(o.hit.kind, kLensRear);
+        ASSERT_EQ(o.children.size(), ghost > 0 ? 2u : 1u);
+        const Ray& passed = o.children.back();
+        EXPECT_FALSE(passed.ghost);
+        EXPECT_NEAR(passed.power, 2 * (1 - ghost), 1e-12);
+        EXPECT_NEAR(passed.dir.y, std::sin(i) / n, 1e-12);  // Snell, unchanged by the coating
+        EXPECT_NEAR(o.childPower, 2, 1e-12) << "R + T = 1";
+        if (ghost > 0) {
+            const Ray& g = o.children.front();
+            EXPECT_TRUE(g.ghost);
+            EXPECT_NEAR(g.power, 2 * ghost, 1e-12);
+            EXPECT_NEAR(gap(g.dir, {std::cos(i), std::sin(i)}), 0, 1e-12);
+            EXPECT_NE(g.pathKey, passed.pathKey);
+        }
+    }
+    // The default, an ideal AR face, passes surfT and reflects nothing.
+    const Outcome ideal = meetOnce(glass, rayAt({rear + 1, 100}, {-1, 0}, 632.8));
+    ASSERT_EQ(ideal.children.size(), 1u);
+    EXPECT_EQ(ideal.children[0].power, glass.surfT);
+    EXPECT_FALSE(ideal.children[0].ghost);
+
+    // A bare second face of a 50/50 plate at 45 degrees reflects its
+    // Fresnel share of the transmitted half beside the split light.
+    Element plate = element(ElemType::BeamSplitter, 135);
+    plate.backCoat = Coating::Uncoated;
+    const double i = M_PI / 4, t = std::asin(std::sin(i) / lensIndex(plate, 550));
+    const Outcome split = meetOnce(plate, rayAt({0, 100}, {1, 0}), polarized(PolKind::Linear, 90));
+    ASSERT_EQ(split.children.size(), 3u);
+    EXPECT_NEAR(split.children[0].power, 0.5, 1e-15);
+    EXPECT_FALSE(split.children[0].ghost);
+    EXPECT_TRUE(split.children[1].ghost);
+    EXPECT_NEAR(split.children[1].power, 0.5 * fresnelRs(i, t), 1e-12);
+    EXPECT_NEAR(gap(split.children[1].dir, split.children[0].dir), 0, 1e-12);
+    EXPECT_NEAR(split.children[2].power, 0.5 * (1 - fresnelRs(i, t)), 1e-12);
+    EXPECT_NEAR(split.childPower, 1, 1e-12);
+    plate.cube = true;  // a cube has no second face
+    EXPECT_EQ(meetOnce(plate, rayAt({0, 100}, {1, 0})).children.size(), 2u);
+}
+
 TEST(Surfaces, SplitterAndDichroicShares) {
     Element plate = element(ElemType::BeamSplitter, 135);
     plate.splitR = 0.3;

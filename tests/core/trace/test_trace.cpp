@@ -342,6 +342,37 @@ TEST(Trace, ThreadsGiveTheSingleThreadedResultWhenTreesGrowWithoutWarning) {
     }
 }
 
+// A bare glass window square to a collimated beam: each face reflects
+// R = ((n - 1)/(n + 1))^2 of what reaches it, so the ghosts carry R from the
+// front face and (1 - R) R from the back, wherever they end; the budget still
+// balances, and several threads book it as one does. With the default
+// coating there are no ghosts at all.
+TEST(Trace, GhostsOfABareWindowAreBookedOnAnyThreadCount) {
+    Element beam = at(source(SourceKind::Collimated, 600), 100, 200);
+    beam.size = 20;
+    Element window = at(lens(LensShape::Meniscus, 1e7, 1e7, 5), 250, 200);
+    window.size = 50;
+    const Scene ideal = bench({beam, window});
+    EXPECT_EQ(trace(ideal, TraceSettings{}).ghosts, 0);
+
+    window.frontCoat = window.backCoat = Coating::Uncoated;
+    const Scene bare = bench({beam, window});
+    const double n = lensIndex(bare.elements[1], 550);
+    const double R = std::pow((n - 1) / (n + 1), 2);
+    TraceSettings single, parallel;
+    single.threads = 1;
+    parallel.threads = 3;
+    const TraceResult one = trace(bare, single), three = trace(bare, parallel);
+    EXPECT_NEAR(one.ghosts, beam.power_mW * (R + (1 - R) * R), 1e-12);
+    EXPECT_LE(imbalance(one), 1e-12);
+    size_t ghostRuns = 0;
+    for (const Segment& g : one.segments) ghostRuns += g.ghost;
+    EXPECT_GE(ghostRuns, 3 * size_t(beam.rays));  // back from each face, and on from the second
+    expectIdentical(one, three);
+    EXPECT_EQ(one.ghosts, three.ghosts);
+    for (size_t i = 0; i < one.segments.size(); ++i) ASSERT_EQ(one.segments[i].ghost, three.segments[i].ghost) << i;
+}
+
 // A workspace and result reused across benches must not carry anything over.
 TEST(Trace, ReusedWorkspaceTracesAsAFreshOne) {
     std::mt19937 rng(12);
