@@ -54,6 +54,9 @@ public:
     void frame();
     void layoutDock();
     void retraceIfStale(const std::string& sceneText);
+    // The stray beams of the last trace above the threshold the check window
+    // sets, listed again once no mouse edit is under way.
+    void refreshStrays();
 
     // The document's steps as the window carries them out (app_document.cpp):
     // the status line, the file dialogs, quitting, a fresh view of a new bench.
@@ -119,6 +122,10 @@ public:
     void reportBeamsLeft();
     void addOffBeamChecks(const std::vector<lf::BeamAxis>& axes);
     void measureClick(const CanvasInput& in);
+    // Where a measure click or the hover lands: a snap point, or along a beam in that mode.
+    SnapResult measurePoint(const CanvasInput& in) const;
+    // How far from a beam (mm) a point along it is taken onto it, at this zoom.
+    double beamReach() const;
     void measureHover(const CanvasInput& in);
     void drawElementMenu();
     bool aimMenu(const lf::Element& e);

@@ -41,6 +41,9 @@ const HelpRow kHelp[] = {
     {"Measure",
      "M, then click a start point and an end point; a third click clears. Snaps to corners, edges, "
      "vertices, nodal and focal points (Alt: free)"},
+    {"Optical path",
+     "M, then Along beam: both points snap onto a laser beam, and the readout gives the optical path "
+     "between them"},
     {"Typing lengths",
      "Double-click a length field and type, with or without a unit: 25 mm, 1.5 in, 1/4 in, 2.5 cm, "
      "12 1/2 in, 1 ft 3 in"},

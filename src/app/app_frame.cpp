@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "core/analysis/bench_analysis.h"
 #include "core/check/expected_findings.h"
+#include "core/check/stray_light.h"
 #include "core/model/layout_file.h"
 #include "ui/panels/detector_windows.h"
 
@@ -25,6 +26,7 @@ void App::frame() {
     const std::string sceneText = lf::serialize(doc.scene);
     doc.noteText(sceneText, ImGui::IsMouseDown(ImGuiMouseButton_Left) || ImGui::IsAnyItemActive());
     retraceIfStale(sceneText);
+    refreshStrays();
     refreshCollisions();
     handleShortcuts();
     drawMenuBar();
@@ -69,4 +71,14 @@ void App::retraceIfStale(const std::string& sceneText) {
     addOffBeamChecks(trace.axes);
     lf::markExpected(trace.check, doc.scene);
     trace.key = std::move(key);
+}
+
+void App::refreshStrays() {
+    if (trace.strayKey == trace.key) return;
+    // The walk steps every ray again on one thread: not on every frame of a drag.
+    if (ImGui::IsMouseDown(ImGuiMouseButton_Left) || ImGui::IsAnyItemActive()) return;
+    trace.strays.clear();
+    lf::addStrayLight(trace.strays, doc.scene, trace.workspace.bench(), trace.settings, trace.strayThreshold_mW);
+    lf::markExpected(trace.strays, doc.scene);
+    trace.strayKey = trace.key;
 }

@@ -39,7 +39,12 @@ void App::drawReadouts() {
 
 void App::drawBenchCheck() {
     res.dock.tabLabels[2] = benchCheckTabLabel(lf::unexpectedCount(trace.check));
-    if (res.dock.begin("Bench check")) benchCheckPanel(trace.check, doc.scene, doc.selectedId);
+    if (res.dock.begin("Bench check")) {
+        benchCheckPanel(trace.check, doc.scene, doc.selectedId);
+        // A new mark changes the scene text and so lists everything again next frame.
+        if (strayLightPanel(trace.strays, trace.strayThreshold_mW, doc.scene, doc.selectedId, res.uiScale))
+            trace.strayKey.clear();
+    }
     ImGui::End();
 }
 

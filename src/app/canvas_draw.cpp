@@ -126,6 +126,15 @@ void App::drawCanvasToolbar() {
         tools.tool = Tool::Measure;
         tools.placement.preset = -1;
     }
+    if (tools.tool == Tool::Measure && !placing) {
+        ImGui::SameLine();
+        if (modeButton("Along beam", tools.measure.alongBeam,
+                       "Measure along a laser beam: both points snap onto the beam, and the readout gives\n"
+                       "the optical path between them (each medium's index times its length).")) {
+            tools.measure.alongBeam = !tools.measure.alongBeam;
+            tools.measure.state = MeasureState::Empty;
+        }
+    }
     toolbarGroup(ImGui::CalcTextSize("Snap").x + px.snapCombo + ImGui::CalcTextSize("Units").x + buttonWidth("in") +
                      buttonWidth("mm") + 4 * spacing,
                  rowStartX);
@@ -274,5 +283,7 @@ void App::drawMarks(DrawSurface& out, const CanvasInput& in) const {
                    in.hovered ? in.mouse : nowhere);
     }
     drawCheckMarks(out, canvas.view, trace.check, res.uiScale);
+    // Marks of an earlier bench would stand where nothing leaves now.
+    if (trace.strayKey == trace.key) drawStrayMarks(out, canvas.view, trace.strays, res.uiScale);
     if (display.showLogo) drawLogo(out, canvas.view, res.uiScale);
 }

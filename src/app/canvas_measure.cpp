@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/canvas/canvas_hint.h"
 #include "app/canvas/canvas_input.h"
+#include "core/analysis/beam_span.h"
 #include "core/base/units.h"
 #include "core/report/canvas_text.h"
 #include "ui/draw/colors.h"
@@ -14,6 +15,8 @@ namespace {
 
 constexpr float kMarkerHalf = 6, kCrossHalf = 7, kTickHalf = 6, kEndDot = 3;
 const ImVec2 kLabelOffset(10, 8);
+// How near a beam, in pixels, a point along it snaps onto it.
+constexpr double kBeamReachPx = 10;
 
 // Where the mouse would snap: a diamond and its name, or a faint cross when free.
 void drawSnapMarker(ImDrawList* dl, ImVec2 c, const SnapResult& r) {
@@ -32,8 +35,19 @@ void drawSnapMarker(ImDrawList* dl, ImVec2 c, const SnapResult& r) {
 
 }  // namespace
 
+double App::beamReach() const { return kBeamReachPx / canvas.view.scale; }
+
+SnapResult App::measurePoint(const CanvasInput& in) const {
+    if (!tools.measure.alongBeam) return measureSnap(canvas.view, doc.scene, tools.snapGrid, in.mouse, in.alt);
+    SnapResult r;
+    r.pos = in.bench;
+    r.snapped = lf::nearestBeamPoint(trace.analysis.beams, in.bench, beamReach(), r.pos);
+    if (r.snapped) r.label = "Beam";
+    return r;
+}
+
 void App::measureClick(const CanvasInput& in) {
-    const SnapResult r = measureSnap(canvas.view, doc.scene, tools.snapGrid, in.mouse, in.alt);
+    const SnapResult r = measurePoint(in);
     Measure& m = tools.measure;
     switch (m.state) {
         case MeasureState::Empty:
@@ -53,7 +67,7 @@ void App::measureClick(const CanvasInput& in) {
 void App::measureHover(const CanvasInput& in) {
     if (!in.hovered || tools.tool != Tool::Measure || tools.placement.preset >= 0) return;
     Measure& m = tools.measure;
-    m.hover = measureSnap(canvas.view, doc.scene, tools.snapGrid, in.mouse, in.alt);
+    m.hover = measurePoint(in);
     if (m.state == MeasureState::Started) {
         m.b = m.hover.pos;
         m.labelB = m.hover.label;
@@ -66,8 +80,10 @@ void App::drawMeasure(const CanvasInput& in) const {
         drawSnapMarker(dl, canvas.view.toScreen(tools.measure.hover.pos), tools.measure.hover);
         if (tools.measure.state == MeasureState::Empty && tools.measure.hover.label.empty())
             canvasHint(dl, canvas.view,
-                       "Click the start point   -   snaps to corners, edges, vertices, nodal and focal points "
-                       "(Alt: free)",
+                       tools.measure.alongBeam
+                           ? "Click a point on a laser beam   -   the readout gives the optical path along it"
+                           : "Click the start point   -   snaps to corners, edges, vertices, nodal and focal points "
+                             "(Alt: free)",
                        colors::kMuted, 0);
     }
     if (tools.measure.state == MeasureState::Empty) return;
@@ -85,8 +101,12 @@ void App::drawMeasure(const CanvasInput& in) const {
     dl->AddCircleFilled(a, kEndDot, colors::kAccent);
     dl->AddCircleFilled(b, kEndDot, colors::kAccent);
 
-    const std::string text = lf::measureReadout(tools.measure.a, tools.measure.b, tools.measure.labelA,
-                                                tools.measure.labelB, display.inches);
+    const std::string text =
+        tools.measure.alongBeam
+            ? lf::beamSpanReadout(lf::beamSpan(trace.analysis.beams, tools.measure.a, tools.measure.b, beamReach()),
+                                  display.inches)
+            : lf::measureReadout(tools.measure.a, tools.measure.b, tools.measure.labelA, tools.measure.labelB,
+                                 display.inches);
 
     // Above the higher end, or below the lower one when that leaves the canvas.
     const ImVec2 ts = ImGui::CalcTextSize(text.c_str());

@@ -56,6 +56,7 @@ struct Drag {
 // The measure tool's two ends and what they snapped to.
 struct Measure {
     MeasureState state = MeasureState::Empty;
+    bool alongBeam = false;  // the ends snap to laser beams; the readout is the optical path between them
     lf::Vec2 a, b;
     std::string labelA, labelB;
     SnapResult hover;

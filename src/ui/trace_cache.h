@@ -4,6 +4,7 @@
 
 #include "core/analysis/bench_analysis.h"
 #include "core/check/bench_check.h"
+#include "core/check/stray_light.h"
 #include "core/trace/beam_placement.h"
 #include "core/trace/trace.h"
 
@@ -16,5 +17,10 @@ struct TraceCache {
     lf::TraceWorkspace workspace;
     std::vector<lf::BeamAxis> axes;    // every source's central ray: where elements go onto a beam
     std::vector<lf::CheckItem> check;  // what the bench check found in this trace
+    // Beams above the threshold that leave the board or end on an optic; a
+    // list of their own, so that the threshold can be tuned without the rest.
+    std::vector<lf::CheckItem> strays;
+    double strayThreshold_mW = lf::kStrayThreshold_mW;
+    std::string strayKey;  // the key the strays were listed for; they wait while the mouse edits
     std::string key;
 };

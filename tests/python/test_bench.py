@@ -356,6 +356,18 @@ def test_detectors_map_names_to_readings_and_beams_give_gaussian_figures(fold_pa
     assert beam == json.loads(trace.report_json())["lasers"][0]
 
 
+def test_sample_the_tails_is_a_laser_field_written_only_when_on(fold_path):
+    bench = lumenfold.Bench.load(fold_path)
+    assert bench.get("Source 1", "tailRays") is False
+    assert "tailRays" not in bench.text()
+    emitted = bench.trace().budget["emitted_mW"]
+    assert bench.set("Source 1", "tailRays", True) is True
+    assert "\ntailRays=1\n" in bench.text()
+    # The rays spread wider but share the laser's power as before.
+    assert bench.trace().budget["emitted_mW"] == pytest.approx(emitted)
+    assert "tailRays" in {f["name"] for f in lumenfold.fields("Laser")}
+
+
 def test_bare_window_ghosts_in_the_budget():
     # A bare N-BK7 window square to a 632.8 nm laser: the front face reflects
     # R = ((n - 1)/(n + 1))^2, the back face R of the rest; the default AR

@@ -29,11 +29,11 @@ const char* const kHelp =
     "  lumenfold trace LAYOUT.lfl [--json] [--strict]\n"
     "                                  trace the bench and print the power budget and every\n"
     "                                  detector's figures, as text or as JSON\n"
-    "  lumenfold check LAYOUT.lfl [--json] [--strict] [--stray [THRESHOLD_mW]]\n"
-    "                                  trace the bench and list what looks wrong with it;\n"
-    "                                  exit code 3 when it lists anything not marked expected;\n"
-    "                                  --stray adds every beam above THRESHOLD_mW (1 mW when\n"
-    "                                  not given) that leaves the board or ends on an optic\n"
+    "  lumenfold check LAYOUT.lfl [--json] [--strict] [--stray THRESHOLD_mW]\n"
+    "                                  trace the bench and list what looks wrong with it,\n"
+    "                                  with every beam above THRESHOLD_mW (1 mW when not\n"
+    "                                  given) that leaves the board or ends on an optic;\n"
+    "                                  exit code 3 when it lists anything not marked expected\n"
     "  lumenfold export LAYOUT.lfl OUT.svg|OUT.pdf|OUT.png [--style paper|screen] [--mounts]\n"
     "                                  write the bench picture: SVG and PDF at true scale,\n"
     "                                  PNG at 4 pixels per mm; paper colours are the default\n"
@@ -144,7 +144,8 @@ int runCheck(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnaly
     lf::addBeamClips(items, a.beams.clips);
     lf::addCollisions(items, scene, lf::findCollisions(scene, lf::TraceSettings{}));
     lf::addHardwareMisfits(items, scene);
-    if (cl.stray_mW >= 0) lf::addStrayLight(items, scene, traced.bench(), lf::TraceSettings{}, cl.stray_mW);
+    const double strayAbove_mW = cl.stray_mW >= 0 ? cl.stray_mW : lf::kStrayThreshold_mW;
+    lf::addStrayLight(items, scene, traced.bench(), lf::TraceSettings{}, strayAbove_mW);
     lf::markExpected(items, scene);
     const std::string report = cl.json ? lf::checkReportJson(scene, items) : lf::checkReportText(items);
     std::fputs(report.c_str(), out);

@@ -48,7 +48,7 @@ struct CommandLine {
     std::string usageError;         // Usage: what was wrong
     std::vector<std::string> vary;  // sweep: Name.field=start:stop:step, one per varied field
     std::string shard;              // sweep, tolerance: "i/N", empty for the whole run
-    double stray_mW = -1;           // check: list stray beams above this power; negative when not asked
+    double stray_mW = -1;           // check: list stray beams above this power; negative for the default
 
     std::string command;                          // align: "sensitivity", "aim" or "tolerance"
     std::string figure;                           // sensitivity: the detector figure

@@ -42,6 +42,7 @@ struct CheckItem {
     Vec2 at;                // where to mark it on the bench
     double lost_mW = 0;     // the power the fault costs, when it has one
     bool expected = false;  // marked by the user as part of the design (expected_findings.h)
+    Vec2 dir;               // a stray beam's heading where it leaves the board, else zero
 };
 
 struct BenchSurfaces;

@@ -24,6 +24,7 @@ struct Stray {
     double power = 0;
     double strongest = 0;
     Vec2 at, dir;
+    int last = 0;  // the element that sent it off the board, 0 for the source itself
 };
 
 // Where a ray from p along d leaves the board; p itself when it starts outside.
@@ -52,10 +53,11 @@ bool entersLaser(const Surface& laser, Vec2 pos, Vec2 dir, double runLength) {
 }
 
 // A ray waiting to be stepped, with the last element that turned it back
-// (0 while none has).
+// and the last it met at all (0 while none has).
 struct Pending {
     Ray ray;
     int from = 0;
+    int last = 0;
 };
 
 // Light back into one laser by one path: its power and the element that sent it back.
@@ -87,7 +89,7 @@ void addStrayLight(std::vector<CheckItem>& items, const Scene& scene, const Benc
     int64_t runs = 0;
     while (!emission.done() && runs < cap) {
         emission.next(root);
-        stack.assign(1, Pending{root.ray, 0});
+        stack.assign(1, Pending{root.ray, 0, 0});
         while (!stack.empty() && runs < cap) {
             const Pending at = stack.back();
             const Ray& ray = at.ray;
@@ -108,7 +110,8 @@ void addStrayLight(std::vector<CheckItem>& items, const Scene& scene, const Benc
                 }
             }
             for (const Ray& c : children)
-                stack.push_back({c, seen.met && dot(c.dir, ray.dir) < -0.5 ? seen.met->id : at.from});
+                stack.push_back({c, seen.met && dot(c.dir, ray.dir) < -0.5 ? seen.met->id : at.from,
+                                 seen.met ? seen.met->id : at.last});
             const bool leaves = step.account == Account::LeftBench;
             // A beam ends where an element lets nothing out; spent rays are too weak to count.
             const bool ends = step.account == Account::Absorbed && seen.met && children.empty() &&
@@ -120,6 +123,7 @@ void addStrayLight(std::vector<CheckItem>& items, const Scene& scene, const Benc
                 s.strongest = ray.power;
                 s.at = leaves ? boardExit(ray.pos, ray.dir, width, depth) : seen.end;
                 s.dir = ray.dir;
+                s.last = at.last;
             }
         }
     }
@@ -133,13 +137,19 @@ void addStrayLight(std::vector<CheckItem>& items, const Scene& scene, const Benc
         item.kind = CheckKind::StrayLight;
         item.at = s.at;
         item.lost_mW = s.power;
-        char buf[256];
+        char buf[320];
         if (elementId < 0) {
             double heading = degrees(std::atan2(s.dir.y, s.dir.x));
-            if (heading <= -180) heading += 360;
-            std::snprintf(buf, sizeof buf, "%s: %s of stray light leaves the board at (%.1f, %.1f) mm heading %.0f\u00b0",
-                          from.c_str(), fmtPower(s.power).c_str(), s.at.x, s.at.y, heading);
-            item.elementId = sourceId;
+            if (heading < -179.5) heading += 360;  // printed as 180, not -180
+            // Named by the element that sent it off, where a mark of it as expected belongs.
+            const Element* last = s.last != sourceId ? scene.find(s.last) : nullptr;
+            const std::string by = last ? last->name : from;
+            const std::string of = last ? " from " + from : "";
+            std::snprintf(buf, sizeof buf, "%s: %s of stray light%s leaves the board at (%.1f, %.1f) mm heading %.0f\u00b0",
+                          by.c_str(), fmtPower(s.power).c_str(), of.c_str(), s.at.x, s.at.y, heading);
+            item.elementId = last ? last->id : sourceId;
+            item.otherId = last ? sourceId : 0;
+            item.dir = s.dir;
         } else {
             const Element* e = scene.find(elementId);
             std::snprintf(buf, sizeof buf, "%s: %s of stray light from %s ends on it", e ? e->name.c_str() : "?",

@@ -12,6 +12,8 @@
 namespace lf {
 
 constexpr double kStrayThreshold_mW = 1;
+// The most the check window's threshold goes to: past any laser on a bench.
+constexpr double kStrayThresholdMax_mW = 1e6;
 
 // Adds a StrayLight finding per such beam (one source's rays that took the
 // same path), and per path by which light returns into a laser's exit (above

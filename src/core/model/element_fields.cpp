@@ -145,6 +145,7 @@ constexpr FieldMeaning kFieldMeanings[] = {
     {"retardWaves", kAsRanged, "waves", false},
     {"designWl", kAsRanged, "nm", false},
     {"waistPos", kAsRanged, "mm", false},
+    {"tailRays", kSource, "", false},
     {"apShape", kindBit(ElemType::Aperture), "", false},
     {"frontCoat", kLens, "", false},
     {"frontCoatR", kAsRanged, "", true},

@@ -82,7 +82,8 @@ Scene transmissionSpectrometer() {
     // edges, and the spectrum's ends, meet their mounts by design.
     Element g = preset(PresetId::GratingT, "Grating 600/mm", grating.x, grating.y, 0);
     g.size = 30;
-    g.expected = "mount_collision";
+    // What it does not send to the sensor or the dump leaves the board.
+    g.expected = "mount_collision stray_light:1";
     s.add(g);
 
     // First order at 550 nm leaves the grating at phi.
@@ -150,6 +151,8 @@ Scene czernyTurner() {
     grating.size = 50;
     grating.angle = searchGratingAngle(grating, {-0.927265199815956, -0.37440519388795207},
                                        {0.9320706634168335, -0.3622765220072976});
+    // What it does not send to the focusing mirror leaves the board.
+    grating.expected = "stray_light:1";
     s.add(grating);
 
     Element focusing = preset(PresetId::ConcaveMirror, "Focusing mirror", 480, 125, 167.39371652053808);
@@ -207,14 +210,17 @@ Scene michelson() {
     Scene s = emptyBench();
     Element laser = preset(PresetId::Laser, "HeNe laser", 90, 250, 0);
     laser.rays = 11;
-    // Half the recombined light goes back along the input: on a real bench, into the housing too.
-    laser.expected = "mount_collision";
+    // Half the recombined light goes back along the input: on a real bench, into the housing too,
+    // by way of either arm.
+    laser.expected = "mount_collision stray_light:5 stray_light:6";
     s.add(laser);
 
     const double l1 = laser.x + 70, l2 = l1 + 20 + 100;
     Element first = solvedLens("Expander L1 f=20", 20, kMmPerInch / 2, 3, LensAnchor::RearNodal);
     first.x = l1;
     first.y = laser.y;
+    // What passes the housing on its way back leaves the board behind it.
+    first.expected = "stray_light:1";
     s.add(first);
     Element second = solvedLens("Expander L2 f=100", 100, kMmPerInch, 4, LensAnchor::FrontNodal);
     second.x = l2;

@@ -112,6 +112,7 @@ void ioElement(Ar& ar, Element& e) {
     ar.io("retardWaves", e.retardWaves);
     ar.io("designWl", e.designWl);
     ar.ioUnlessDefault("waistPos", e.waistPos, 0.0);
+    ar.ioUnlessDefault("tailRays", e.tailRays, false);
     ar.ioUnlessDefault("apShape", e.apShape, ApertureShape::Round);
     ar.ioUnlessDefault("frontCoat", e.frontCoat, Coating::IdealAR);
     ar.ioUnlessDefault("frontCoatR", e.frontCoatR, kCoatRDefault);

@@ -154,6 +154,9 @@ struct Element {
     // Laser: mm from the exit to the beam's waist along the beam (negative
     // behind the exit).
     double waistPos = 0;
+    // Laser: its rays reach 1.5 times the beam's 1/e² radius, weighted as the
+    // Gaussian, so that the trace itself clips the beam's tails.
+    bool tailRays = false;
     // Mount; the rectangle (mm) is used by a Custom mount: width across the
     // axis, depth along it, and its centre's offset along the axis.
     MountKind mount = MountKind::Default;

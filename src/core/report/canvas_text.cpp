@@ -63,4 +63,10 @@ std::string measureReadout(Vec2 a, Vec2 b, const std::string& labelA, const std:
     return text;
 }
 
+std::string beamSpanReadout(const BeamSpan& span, bool inches) {
+    if (!span.found) return "The two points are not on one beam's path";
+    return "Optical path " + fmtLenD(span.optical_mm, inches, 4, 3) + "   (geometric " +
+           fmtLenD(span.geometric_mm, inches, 4, 3) + ")\nalong " + span.label;
+}
+
 }  // namespace lf

@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 
+#include "core/analysis/beam_span.h"
 #include "core/analysis/detector.h"
 #include "core/base/vec2.h"
 #include "core/model/scene.h"
@@ -31,5 +32,9 @@ std::string cursorReadout(Vec2 p, bool inches);
 // The measure line from a to b: length and angle, the two components, and
 // what the ends snapped to (the third line only when either end has a label).
 std::string measureReadout(Vec2 a, Vec2 b, const std::string& labelA, const std::string& labelB, bool inches);
+
+// The measure line along a beam: the optical path and the length between its
+// ends, and the beam's name; or why there is none.
+std::string beamSpanReadout(const BeamSpan& span, bool inches);
 
 }  // namespace lf

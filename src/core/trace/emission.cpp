@@ -48,11 +48,14 @@ void diffuseProtos(const Element& e, int n, std::vector<Proto>& out) {
 void beamProtos(const Element& e, int n, bool gaussian, std::vector<Proto>& out) {
     const double theta = 0.001 * e.divergence_mrad;
     const double R = e.divergence_mrad > 0 ? e.size / theta : 0;
+    // In 1/e² radii, how far out the rays reach; the factor is exact at 1, so
+    // the usual rays stay as they were to the last bit.
+    const double reach = gaussian && e.tailRays ? kTailReach : 1;
     for (int j = 0; j < n; ++j) {
-        const double w = e.rays < 2 ? 0 : double(j) / (n - 1) - 0.5;
+        const double w = (e.rays < 2 ? 0 : double(j) / (n - 1) - 0.5) * reach;
         const double v = w * e.size;
         const double opl = e.divergence_mrad > 0 ? std::sqrt(v * v + R * R) - R : 0;
-        // exp(-8 w^2): the outermost rays carry 1/e^2 of the centre.
+        // exp(-8 w^2) = exp(-2 v^2 / r^2) for the 1/e^2 radius r: at r, 1/e^2 of the centre.
         const double weight = gaussian ? std::exp(-8 * w * w) : 1;
         out.push_back({{0, v}, dirAt(w * theta), weight, 0, opl});
     }

@@ -9,6 +9,9 @@
 
 namespace lf {
 
+// How far a laser's rays reach when they sample its tails, in 1/e² radii.
+constexpr double kTailReach = 1.5;
+
 // One emitted direction of a source, in the source's frame.
 struct Proto {
     Vec2 pos, dir;

@@ -36,6 +36,7 @@ constexpr ImU32 kBoxText = IM_COL32(0xE2, 0xE7, 0xEE, 255);
 constexpr ImVec4 kActiveButtonText{0.08f, 0.09f, 0.11f, 1.0f};
 constexpr ImU32 kEmptyDock = IM_COL32(22, 26, 33, 255);
 constexpr ImU32 kCheckMark = IM_COL32(255, 196, 64, 255);  // a bench check finding
+constexpr ImU32 kStrayMark = IM_COL32(255, 92, 160, 255);  // where stray light leaves the board or ends
 
 // The colours of a bench picture: the screen's here, paper's in paper_colors.h.
 struct BenchColors {

@@ -77,6 +77,10 @@ void typeRows(const RowStyle& rows, lf::Element& e) {
                   e.srcKind == lf::SourceKind::Laser ? "1/e² diameter of the Gaussian beam." : nullptr);
             propD(rows, "Divergence", &e.divergence_mrad, 0.02f, lf::Field::DivergenceMrad, "%.2f mrad",
                   "Full divergence angle.");
+            if (e.srcKind == lf::SourceKind::Laser)
+                propB(rows, "Sample the tails", &e.tailRays,
+                      "On: the rays reach 1.5 times the 1/e² radius, weighted as the Gaussian beam,\n"
+                      "so that apertures and edges clip its tails in the trace itself.");
             break;
     }
 }

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 
 #include "core/beams/beam_path.h"
+#include "core/check/stray_light.h"
 #include "core/hardware/hardware_check.h"
 #include "core/model/examples.h"
 #include "core/model/layout_file.h"
@@ -16,13 +19,17 @@ using namespace lf::testing;
 
 namespace {
 
-// Everything the window's check lists with the mounts shown, marked from the scene.
+// Everything the window's check lists with the mounts shown, and the stray
+// light at its usual threshold, marked from the scene.
 std::vector<CheckItem> fullCheck(const Scene& s) {
     TraceSettings settings;
     settings.threads = 1;
     std::vector<CheckItem> items = benchCheck(s, trace(s, settings), settings);
     addBeamClips(items, traceBeams(s, settings).clips);
     addCollisions(items, s, findCollisions(s, settings));
+    BenchSurfaces surfaces;
+    surfaces.build(s, settings);
+    addStrayLight(items, s, surfaces, settings);
     markExpected(items, s);
     return items;
 }
@@ -91,10 +98,23 @@ TEST(ExpectedFindings, TheExamplesShipWithTheirDeliberateFindingsMarked) {
 
     for (int i = 0; i < exampleCount(); ++i) {
         const Scene s = makeExample(i);
-        size_t marks = 0, used = 0;
-        for (const Element& e : s.elements) marks += e.expected.empty() ? 0 : 1;
-        for (const CheckItem& item : fullCheck(s)) used += item.expected ? 1 : 0;
-        EXPECT_EQ(used, marks) << exampleName(i) << ": a mark without its finding";
+        const std::vector<CheckItem> found = fullCheck(s);
+        for (const Element& e : s.elements) {
+            std::istringstream marks(e.expected);
+            for (std::string mark; marks >> mark;) {
+                bool used = false;
+                for (const CheckItem& item : found) used |= item.elementId == e.id && findingKey(item) == mark;
+                EXPECT_TRUE(used) << exampleName(i) << ": " << e.name << " marks " << mark << " without its finding\n"
+                                  << listed(found);
+            }
+        }
+    }
+    // The deliberate strays: a grating's unused orders, and the Michelson's return past its laser.
+    for (ExampleId id : {ExampleId::TransmissionSpectrometer, ExampleId::CzernyTurner, ExampleId::Michelson}) {
+        const std::vector<CheckItem> found = fullCheck(makeExample(id));
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                                [](const CheckItem& c) { return c.kind == CheckKind::StrayLight && c.expected; }))
+            << listed(found);
     }
     // Benches lit by a lamp's wide cone catch its edges on their mounts by design.
     for (ExampleId id : {ExampleId::TransmissionSpectrometer, ExampleId::CzernyTurner, ExampleId::BeamExpander,

@@ -44,6 +44,18 @@ TEST(StrayLight, BeamsThatLeaveOrEndOnAnOptic) {
     EXPECT_TRUE(strayOf(bench({laser(0.5)})).empty());
     EXPECT_EQ(strayOf(bench({laser(0.5)}), 0.1).size(), 1u);
 
+    // Folded off the board's top edge, the beam is named by the mirror that sent it there.
+    const Scene folded = bench({laser(5), at(mirror(MirrorShape::Flat, true, 50), 300, 200, 135)});
+    const std::vector<CheckItem> off = strayOf(folded);
+    ASSERT_EQ(off.size(), 1u);
+    EXPECT_EQ(off[0].elementId, 2);
+    EXPECT_EQ(off[0].otherId, 1);
+    EXPECT_NEAR(off[0].at.y, boardDepthMm(folded), 1e-9);
+    EXPECT_NEAR(off[0].dir.y, 1, 1e-9);
+    EXPECT_EQ(off[0].text.find(folded.elements[1].name + ": "), 0u) << off[0].text;
+    EXPECT_NE(off[0].text.find("from " + folded.elements[0].name + " leaves the board"), std::string::npos)
+        << off[0].text;
+
     // A mirror met from its back ends the beam on an optic.
     const Scene back = bench({laser(5), elementAt(ElemType::Mirror, 300, 200, 0)});
     const std::vector<CheckItem> onMirror = strayOf(back);

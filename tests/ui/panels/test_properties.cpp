@@ -295,3 +295,16 @@ TEST(Properties, NearestStockPartAndBackToCustom) {
     EXPECT_TRUE(h.app.doc.scene.find(id)->stock.empty());
     EXPECT_EQ(h.app.window.status, std::string("Collimator is no longer the stock part \"") + part + "\": custom");
 }
+
+// "Sample the tails" is a laser's alone, and a click sets the field.
+TEST(Properties, SampleTheTailsOnALaser) {
+    Harness h(kTallDisplay);
+    const int id = selectOnly(h, {at(lf::makePreset(lf::PresetId::Laser), 200, 200, 0)});
+    const ItemProbe::Item* box = propertiesItem(h, {"kind", "Sample the tails", "##v"});
+    ASSERT_NE(box, nullptr);
+    h.click(box->rect.GetCenter());
+    h.frame();
+    EXPECT_TRUE(h.app.doc.scene.find(id)->tailRays);
+    selectOnly(h, {at(lf::makePreset(lf::PresetId::Collimated), 200, 200, 0)});
+    EXPECT_EQ(propertiesItem(h, {"kind", "Sample the tails", "##v"}), nullptr) << "a collimated beam is flat";
+}
