@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <tuple>
 
 #include "core/base/length_text.h"
@@ -53,19 +54,26 @@ bool entersLaser(const Surface& laser, Vec2 pos, Vec2 dir, double runLength) {
 }
 
 // A ray waiting to be stepped, with the last element that turned it back
-// and the last it met at all (0 while none has).
+// (and the face it did it at) and the last it met at all (0 while none has).
 struct Pending {
     Ray ray;
     int from = 0;
+    int fromFace = 0;
     int last = 0;
 };
 
-// Light back into one laser by one path: its power and the element that sent it back.
+// Light back into one laser by one path: its power and the element and face that sent it back.
 struct Return {
     double power = 0;
     int via = 0;
+    int viaFace = 0;
     Vec2 at;
 };
+
+// A glass face is worth naming: a lens's ghosts come off either one.
+std::string faceName(int kind) {
+    return kind == kLensFront ? " front face" : kind == kLensRear ? " back face" : "";
+}
 
 }  // namespace
 
@@ -106,12 +114,15 @@ void addStrayLight(std::vector<CheckItem>& items, const Scene& scene, const Benc
                     Return& r = returns[{l->id, root.origin.source, ray.pathKey}];
                     r.power += ray.power;
                     r.via = at.from;
+                    r.viaFace = at.fromFace;
                     r.at = l->origin;
                 }
             }
-            for (const Ray& c : children)
-                stack.push_back({c, seen.met && dot(c.dir, ray.dir) < -0.5 ? seen.met->id : at.from,
+            for (const Ray& c : children) {
+                const bool turnedBack = seen.met && dot(c.dir, ray.dir) < -0.5;
+                stack.push_back({c, turnedBack ? seen.met->id : at.from, turnedBack ? hit.kind : at.fromFace,
                                  seen.met ? seen.met->id : at.last});
+            }
             const bool leaves = step.account == Account::LeftBench;
             // A beam ends where an element lets nothing out; spent rays are too weak to count.
             const bool ends = step.account == Account::Absorbed && seen.met && children.empty() &&
@@ -173,7 +184,7 @@ void addStrayLight(std::vector<CheckItem>& items, const Scene& scene, const Benc
         item.otherId = r.via;
         item.at = r.at;
         item.lost_mW = r.power;
-        item.text = fmtPower(r.power) + " returns into " + laser->name + (via ? " via " + via->name : "") +
+        item.text = fmtPower(r.power) + " returns into " + laser->name + (via ? " via " + via->name + faceName(r.viaFace) : "") +
                     ": an isolator or a tilt may be needed";
         found.push_back(std::move(item));
     }

@@ -77,10 +77,12 @@ TEST(BenchCheck, WindowSquareToALaserReturnsItsReflections) {
         surfaces.build(s, TraceSettings{});
         std::vector<CheckItem> strays;
         addStrayLight(strays, s, surfaces, TraceSettings{});
-        double returned = 0;
+        double returned = 0, front = 0, back = 0;
         int paths = 0;
         for (const CheckItem& item : strays) {
-            if (item.text.find("returns into " + s.elements[0].name + " via Window: ") == std::string::npos) continue;
+            const std::string into = "returns into " + s.elements[0].name + " via Window ";
+            if (item.text.find(into) == std::string::npos) continue;
+            (item.text.find(into + "front face: ") != std::string::npos ? front : back) += item.lost_mW;
             returned += item.lost_mW;
             ++paths;
         }
@@ -94,6 +96,8 @@ TEST(BenchCheck, WindowSquareToALaserReturnsItsReflections) {
         EXPECT_EQ(paths, 2);
         EXPECT_NEAR(returned, P * (R + (1 - R) * (1 - R) * R), 1e-9 * P);
         EXPECT_NEAR(returned, 2 * 0.04 * P, 0.01 * P) << "about 4 % from each face";
+        EXPECT_NEAR(front, P * R, 1e-9 * P);
+        EXPECT_NEAR(back, P * (1 - R) * (1 - R) * R, 1e-9 * P);
         ASSERT_NE(square, nullptr);
         EXPECT_EQ(square->elementId, 2);
         // Sent back at each face, and again by the inner faces' ghosts.
