@@ -5,11 +5,13 @@
 #include <cmath>
 #include <memory>
 
+#include "core/check/all_findings.h"
 #include "core/model/archive.h"
 #include "core/model/catalog.h"
 #include "core/model/examples.h"
 #include "core/model/field_ranges.h"
 #include "core/model/layout_file.h"
+#include "core/report/check_report.h"
 #include "core/report/csv_export.h"
 #include "core/trace/setting_ranges.h"
 #include "python/bindings.h"
@@ -36,6 +38,23 @@ void setSettingValue(BenchObject& b, const lf::SettingRange& r, const py::handle
         valueError(std::string(r.scriptName) + " takes a whole number, not " + lf::formatDouble(v));
     Hold h(b);
     lf::setSetting(b.settings, r.setting, v);
+}
+
+// The command line's check of the bench as it stands, as a list of findings.
+py::object checkBench(BenchObject& b, double stray_mW) {
+    if (!(stray_mW >= 0 && stray_mW <= lf::kStrayThresholdMax_mW))
+        valueError("stray_mW runs from 0 to " + lf::formatDouble(lf::kStrayThresholdMax_mW) + " mW, not " +
+                   lf::formatDouble(stray_mW));
+    std::string json;
+    {
+        py::gil_scoped_release released;
+        std::lock_guard<std::mutex> lock(b.busy);
+        lf::BenchAnalysis analysis;
+        lf::analyzeBench(b.scene, b.settings, b.interference, b.workspace, analysis);
+        json = lf::checkReportJson(
+            b.scene, lf::allFindings(b.scene, b.workspace.bench(), analysis, b.settings, stray_mW));
+    }
+    return py::module_::import("json").attr("loads")(json)["findings"];
 }
 
 py::object settingObject(BenchObject& b, const lf::SettingRange& r) {
@@ -213,6 +232,10 @@ BenchClass bindBench(py::module_& m) {
             },
             "Whether coherent light interferes at the detectors, as the window's \"Interference\" switch.")
         .def("trace", &traceBench, "Traces the bench and analyses every detector (without the interpreter lock).")
+        .def("check", &checkBench, py::arg("stray_mW") = lf::kStrayThreshold_mW,
+             "The bench check as `lumenfold check --json` gives it: one dict per finding (kind, element, "
+             "elementId, other, text, at_mm, lost_mW, expected, and heading_deg for a beam leaving the board), "
+             "stray light above stray_mW included.")
         // A notebook shows the bench traced, with its rays.
         .def("_repr_svg_", [](BenchObject& b) { return notebookPicture(*traceBench(b), false); })
         .def("_repr_png_", [](BenchObject& b) { return notebookPicture(*traceBench(b), true); })

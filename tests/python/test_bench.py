@@ -395,3 +395,33 @@ def test_bare_window_ghosts_in_the_budget():
     bench.set(window, "frontCoat", 2)
     bench.set(window, "frontCoatR", "1 %")
     assert bench.get(window, "frontCoatR") == pytest.approx(0.01)
+
+
+def test_check_names_returns_into_the_laser_and_stray_beams_as_the_command_line(program, tmp_path):
+    # A 5 mW laser through a bare window and on off the board: the front face
+    # sends R back into the laser, the beam leaves the board heading 0°.
+    bench = lumenfold.Bench()
+    laser = bench.add("Laser", x=100, y=200)
+    bench.set(laser, "rays", 1)
+    bench.set(laser, "power_mW", 5)
+    window = bench.add("Meniscus", x=250, y=200)
+    for field, value in (("r1", 1e7), ("r2", 1e7), ("frontCoat", 1)):
+        bench.set(window, field, value)
+    findings = bench.check()
+    n = 1.515  # near N-BK7 at 632.8 nm; R moves by under 1e-4 of itself per 1e-3 in n
+    R = ((n - 1) / (n + 1)) ** 2
+    [back] = [f for f in findings if f"returns into {laser} via {window} front face: " in f["text"]]
+    assert back["lost_mW"] == pytest.approx(5 * R, rel=2e-3)
+    [leaves] = [f for f in findings if f["kind"] == "stray_light" and "leaves the board" in f["text"]]
+    assert leaves["heading_deg"] == pytest.approx(0, abs=1e-9)
+    # What comes back passes the laser and leaves behind it, under the threshold.
+    left = bench.trace().budget["leftBench_mW"]
+    assert leaves["lost_mW"] == pytest.approx(left - back["lost_mW"], rel=1e-9)
+    assert bench.check(stray_mW=10) == [f for f in findings if "leaves the board" not in f["text"]]
+    with pytest.raises(ValueError, match="stray_mW"):
+        bench.check(stray_mW=-1)
+    path = tmp_path / "window.lfl"
+    bench.save(str(path))
+    cli = subprocess.run([program, "check", "--json", str(path)], capture_output=True, text=True, timeout=60)
+    assert cli.returncode == 3
+    assert json.loads(cli.stdout)["findings"] == findings

@@ -11,9 +11,8 @@
 #include "app/shell/rgba_image.h"
 #include "core/analysis/bench_analysis.h"
 #include "core/base/file_output.h"
-#include "core/check/bench_check.h"
+#include "core/check/all_findings.h"
 #include "core/check/expected_findings.h"
-#include "core/check/stray_light.h"
 #include "core/hardware/bill_of_materials.h"
 #include "core/hardware/hardware_check.h"
 #include "core/model/layout_file.h"
@@ -140,13 +139,9 @@ bool reportProblems(const CommandLine& cl, const lf::ReadProblems& problems, std
 // Exit code 3 when the check found anything not marked expected.
 int runCheck(const CommandLine& cl, const lf::Scene& scene, const lf::BenchAnalysis& a,
              const lf::TraceWorkspace& traced, std::FILE* out) {
-    std::vector<lf::CheckItem> items = lf::benchCheck(scene, traced.bench(), a.trace, lf::TraceSettings{});
-    lf::addBeamClips(items, a.beams.clips);
-    lf::addCollisions(items, scene, lf::findCollisions(scene, lf::TraceSettings{}));
-    lf::addHardwareMisfits(items, scene);
     const double strayAbove_mW = cl.stray_mW >= 0 ? cl.stray_mW : lf::kStrayThreshold_mW;
-    lf::addStrayLight(items, scene, traced.bench(), lf::TraceSettings{}, strayAbove_mW);
-    lf::markExpected(items, scene);
+    const std::vector<lf::CheckItem> items =
+        lf::allFindings(scene, traced.bench(), a, lf::TraceSettings{}, strayAbove_mW);
     const std::string report = cl.json ? lf::checkReportJson(scene, items) : lf::checkReportText(items);
     std::fputs(report.c_str(), out);
     return lf::unexpectedCount(items) == 0 ? 0 : 3;

@@ -1,6 +1,10 @@
 #include "core/report/check_report.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
+
+#include "core/base/units.h"
 
 namespace lf {
 
@@ -31,6 +35,8 @@ std::string checkReportJson(const Scene& scene, const std::vector<CheckItem>& it
         j["text"] = item.text;
         j["at_mm"] = {item.at.x, item.at.y};
         j["lost_mW"] = item.lost_mW;
+        // A beam leaving the board: which way, as the text says it.
+        if (item.dir.x != 0 || item.dir.y != 0) j["heading_deg"] = degrees(std::atan2(item.dir.y, item.dir.x));
         j["expected"] = item.expected;
         list.push_back(std::move(j));
     }
