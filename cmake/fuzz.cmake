@@ -11,3 +11,9 @@ foreach(src ${LF_FUZZERS})
   target_link_libraries(${name} PRIVATE lumenfold_core)
 endforeach()
 
+# The interference sampler's loops compare floating-point values millions of
+# times per input; hooking each comparison cost half of the fuzzing time and
+# guides nothing there. Their branches still count as coverage.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/core/analysis/interference.cpp
+                            ${CMAKE_SOURCE_DIR}/src/core/analysis/detector.cpp
+                            PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
