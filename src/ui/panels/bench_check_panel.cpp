@@ -83,7 +83,10 @@ bool strayLightPanel(const std::vector<lf::CheckItem>& strays, double& threshold
                                            &highest, "%.3g mW",
                                            ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_Logarithmic);
     ImGui::SetItemTooltip("Beams carrying more than this that leave the board or end on an optic.");
-    if (open == 0) ImGui::TextDisabled("No beam above it leaves the board or ends on an optic.");
+    if (strays.empty())
+        ImGui::TextDisabled("No beam above it leaves the board or ends on an optic.");
+    else if (open == 0)
+        ImGui::TextDisabled("Only beams marked expected leave the board or end on an optic:");
     ImGui::PushID("stray");
     for (const bool expected : {false, true}) {
         for (size_t i = 0; i < strays.size(); ++i) {

@@ -142,6 +142,10 @@ TEST_F(CanvasTest, StrayLightListsABeamOffTheBoardAndMarksWhereItLeaves) {
     ASSERT_EQ(h.app.trace.strays.size(), 1u);
     EXPECT_TRUE(h.app.trace.strays[0].expected);
     EXPECT_EQ(strayMarkVertices(h), 0);
+    bool saysOnlyExpected = false;
+    for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        saysOnlyExpected |= readback::shows(w->Name, "Only beams marked expected");
+    EXPECT_TRUE(saysOnlyExpected) << "not that no beam leaves the board";
     h.app.doUndo();
     h.frame(2);
     ASSERT_GT(strayMarkVertices(h), 0);
