@@ -89,13 +89,18 @@ void detectorCombo(const lf::Scene& scene, int& id) {
 void figureBoxes(std::vector<std::string>& chosen) {
     ImGui::TextUnformatted("Figures");
     std::vector<std::string> kept;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     bool first = true;
     for (const lf::DetectorFigure& f : lf::kDetectorFigures) {
         if (!f.swept) continue;
         bool on = std::find(chosen.begin(), chosen.end(), f.name) != chosen.end();
-        if (!first) ImGui::SameLine();
+        const std::string word = lf::figureWord(f);
+        // Wrapped to the window, so a narrow one still shows every box.
+        const float width = ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize(word.c_str()).x;
+        if (!first && ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right) ImGui::SameLine();
         first = false;
-        ImGui::Checkbox(lf::figureWord(f).c_str(), &on);
+        ImGui::Checkbox(word.c_str(), &on);
         if (on) kept.emplace_back(f.name);
     }
     chosen = std::move(kept);
@@ -245,7 +250,9 @@ void tolerancePanel(const lf::Scene& scene, TolerancePanelState& state, const lf
     figureBoxes(state.figures);
     char rules[256];
     std::snprintf(rules, sizeof rules, "%s", state.passRules.c_str());
-    if (ImGui::InputTextWithHint("Pass rule", "Detector 1.power_mW>0.9; ...", rules, sizeof rules))
+    const lf::Element* detector = scene.find(state.detectorId);
+    const std::string hint = (detector ? detector->name : std::string("Detector 1")) + ".power_mW>0.9; ...";
+    if (ImGui::InputTextWithHint("Pass rule", hint.c_str(), rules, sizeof rules))
         state.passRules = rules;
     ImGui::InputInt("Runs", &state.runs);
     state.runs = std::clamp(state.runs, 1, kMaxRuns);
