@@ -308,3 +308,27 @@ TEST(Properties, SampleTheTailsOnALaser) {
     selectOnly(h, {at(lf::makePreset(lf::PresetId::Collimated), 200, 200, 0)});
     EXPECT_EQ(propertiesItem(h, {"kind", "Sample the tails", "##v"}), nullptr) << "a collimated beam is flat";
 }
+
+// A face's coating: the combo sets the kind, and only a fixed coating shows its
+// reflectance, in percent, stored as a fraction.
+TEST(Properties, CoatingRowsSetEachFace) {
+    Harness h(kTallDisplay);
+    const int id = selectOnly(h, {at(lf::makePreset(lf::PresetId::Meniscus), 300, 200, 0)});
+    EXPECT_EQ(propertiesItem(h, {"kind", "Front coating", "AR R", "##v"}), nullptr) << "no reflectance for ideal AR";
+    choose(h, {"kind", "Front coating", "##coat"}, "Uncoated");
+    choose(h, {"kind", "Back coating", "##coat"}, "AR R = 0.5 %");
+    const lf::Element& e = *h.app.doc.scene.find(id);
+    EXPECT_EQ(e.frontCoat, lf::Coating::Uncoated);
+    EXPECT_EQ(e.backCoat, lf::Coating::FixedR);
+    EXPECT_EQ(propertiesItem(h, {"kind", "Front coating", "AR R", "##v"}), nullptr);
+    const ItemProbe::Item* pct = propertiesItem(h, {"kind", "Back coating", "AR R", "##v"});
+    ASSERT_NE(pct, nullptr) << "a fixed coating shows its reflectance";
+    h.doubleClick(pct->rect.GetCenter());
+    h.frame();
+    h.key(ImGuiKey_A, ImGuiMod_Ctrl);
+    h.type("2");
+    h.key(ImGuiKey_Enter);
+    h.frame(2);
+    EXPECT_DOUBLE_EQ(h.app.doc.scene.find(id)->backCoatR, 0.02);
+    EXPECT_EQ(h.app.doc.scene.find(id)->frontCoatR, 0.005) << "the other face keeps its own";
+}
