@@ -159,8 +159,9 @@ void bindAlign(py::module_& m, BenchClass& bench) {
               "one figure of a detector, most effect first: a dict with the figure's value and its rows, each with "
               "the slope, the effect of a typical mount error and the turn or shift that moves the figure by `by`.");
     bench.def("aim", &aimBench, py::arg("reflector"), py::kw_only(), py::arg("at"),
-              "Turns a mirror, grating or splitter so that the laser beam leaving it meets `at` (an element's "
-              "name or id, or a point (x, y) in mm); ValueError, with the bench unchanged, when no angle does.");
+              "Turns a mirror, grating or splitter so that the laser beam leaving it (with no laser, a lamp's or "
+              "beam source's chief ray) meets `at` (an element's name or id, or a point (x, y) in mm); "
+              "ValueError, with the bench unchanged, when no angle does.");
     bench.def("walk", &walkBench, py::arg("first"), py::arg("second"), py::kw_only(), py::arg("at"),
               "Turns two reflectors the beam meets in turn so that it passes two targets, at=(first, second).");
     bench.def("tolerance", &toleranceRuns, py::arg("tol"), py::arg("runs") = 1000, py::arg("seed") = 1,
