@@ -11,6 +11,7 @@
 #include "core/align/detector_reading.h"
 #include "core/align/tolerance.h"
 #include "core/analysis/detector_figures.h"
+#include "ui/panels/detector_combo.h"
 #include "core/base/length_text.h"
 #include "ui/draw/colors.h"
 #include "ui/draw/plot_axes.h"
@@ -65,24 +66,6 @@ void kindTable(const lf::Scene& scene, std::vector<lf::KindTolerance>& kinds) {
         ImGui::PopID();
     }
     ImGui::EndTable();
-}
-
-void detectorCombo(const lf::Scene& scene, int& id) {
-    const lf::Element* chosen = id ? scene.find(id) : nullptr;
-    if (!chosen || chosen->type != lf::ElemType::Detector) {
-        chosen = nullptr;
-        for (const lf::Element& e : scene.elements)
-            if (e.type == lf::ElemType::Detector && !chosen) chosen = &e;
-        id = chosen ? chosen->id : 0;
-    }
-    if (!ImGui::BeginCombo("Detector", chosen ? chosen->name.c_str() : "(none)")) return;
-    for (const lf::Element& e : scene.elements) {
-        if (e.type != lf::ElemType::Detector) continue;
-        ImGui::PushID(e.id);
-        if (ImGui::Selectable(e.name.c_str(), e.id == id)) id = e.id;
-        ImGui::PopID();
-    }
-    ImGui::EndCombo();
 }
 
 // A box for each figure the runs read, in the order of the table's columns.
