@@ -50,7 +50,8 @@ py::object checkBench(BenchObject& b, double stray_mW) {
         py::gil_scoped_release released;
         std::lock_guard<std::mutex> lock(b.busy);
         lf::BenchAnalysis analysis;
-        lf::analyzeBench(b.scene, b.settings, b.interference, b.workspace, analysis);
+        // The check reads no path figures, so their re-traces are skipped.
+        lf::analyzeBench(b.scene, b.settings, b.interference, b.workspace, analysis, false);
         json = lf::checkReportJson(
             b.scene, lf::allFindings(b.scene, b.workspace.bench(), analysis, b.settings, stray_mW));
     }

@@ -209,7 +209,8 @@ int runWindowlessCommand(const CommandLine& cl, const StartupPaths& paths, std::
     // The window's defaults: interference on, the default trace settings.
     lf::TraceWorkspace workspace;
     lf::BenchAnalysis a;
-    lf::analyzeBench(scene, lf::TraceSettings{}, true, workspace, a);
+    // The check reads no path figures, so it skips their re-traces.
+    lf::analyzeBench(scene, lf::TraceSettings{}, true, workspace, a, cl.action != A::Check);
 
     if (cl.action == A::Trace) {
         const std::string report = cl.json ? lf::traceReportJson(scene, a) : lf::traceReportText(scene, a);
